@@ -1,0 +1,4 @@
+// The cube demonstration's entry point.
+#include "app/frame_loop.h"
+
+int main() { return cube_main(); }

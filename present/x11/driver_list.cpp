@@ -1,0 +1,10 @@
+// The back ends tried on the Linux desktop, in order.
+#include "present/driver.h"
+#include "present/x11/drivers.h"
+
+namespace {
+const PresentationDriver* const LINUX_DRIVERS[] = {&OPENGL_DRIVER};
+}  // namespace
+
+extern const std::span<const PresentationDriver* const> DRIVER_LIST;
+const std::span<const PresentationDriver* const> DRIVER_LIST{LINUX_DRIVERS};

@@ -1,0 +1,224 @@
+// Opening and closing the one graphics screen; everything a screen needs is allocated here.
+#include <cstdlib>
+#include <new>
+
+#include "present/driver.h"
+#include "screen/builtin_data.h"
+#include "screen/operation_switch.h"
+#include "screen/pixel_routines.h"
+#include "screen/screen.h"
+#include "screen/screen_internal.h"
+
+GraphicsContext* current_context = nullptr;
+uint8_t* conversion_table = nullptr;
+
+namespace {
+
+constexpr size_t CONVERSION_TABLE_BYTES = 2048;
+// Page memory of one screen is capped so that absurd sizes or page counts fail instead of
+// grinding through allocations; byte offsets within a page must also fit int32.
+constexpr uint64_t MAX_PAGE_BYTES = 0x7FFFFFFFull;
+constexpr uint64_t MAX_SCREEN_BYTES = 1ull << 32;
+
+bool exit_handler_registered = false;
+
+template <typename T>
+T* zeroed(size_t count) {
+    return static_cast<T*>(std::calloc(count ? count : 1, sizeof(T)));
+}
+
+void destroy_context(GraphicsContext* ctx) {
+    if (ctx->driver && ctx->driver->stop) ctx->driver->stop();
+    if (ctx->text_cells) {
+        for (int32_t i = 0; i < ctx->page_count; ++i) std::free(ctx->text_cells[i]);
+        std::free(ctx->text_cells);
+    }
+    if (ctx->pages) {
+        for (int32_t i = 0; i < ctx->page_count; ++i) std::free(ctx->pages[i]);
+        std::free(ctx->pages);
+    }
+    std::free(ctx->line_starts);
+    std::free(ctx->palette);
+    std::free(ctx->mode_colors);
+    std::free(ctx->color_assoc);
+    std::free(ctx->dirty);
+    std::free(ctx->key_down);
+    delete ctx;
+}
+
+// Allocates every buffer of the screen; false when memory cannot be had.
+bool allocate_buffers(GraphicsContext* ctx, int32_t pages) {
+    const size_t page_bytes = static_cast<size_t>(ctx->height) * static_cast<size_t>(ctx->pitch);
+    ctx->pages = zeroed<uint8_t*>(static_cast<size_t>(pages));
+    if (!ctx->pages) return false;
+    for (int32_t i = 0; i < pages; ++i) {
+        ctx->pages[i] = zeroed<uint8_t>(page_bytes);
+        if (!ctx->pages[i]) {
+            ctx->page_count = i;
+            return false;
+        }
+    }
+    ctx->page_count = pages;
+    ctx->visible_page = ctx->pages[0];
+    ctx->line_starts = zeroed<uint8_t*>(static_cast<size_t>(ctx->height));
+    ctx->dirty = zeroed<uint8_t>(static_cast<size_t>(ctx->height) * ctx->line_multiplier);
+    ctx->palette = zeroed<uint32_t>(256);
+    ctx->mode_colors = zeroed<uint32_t>(256);
+    ctx->color_assoc = zeroed<uint8_t>(16);
+    ctx->key_down = zeroed<uint8_t>(128);
+    conversion_table = zeroed<uint8_t>(CONVERSION_TABLE_BYTES);
+    ctx->text_cells = zeroed<TextCell*>(static_cast<size_t>(pages));
+    if (!ctx->line_starts || !ctx->dirty || !ctx->palette || !ctx->mode_colors ||
+        !ctx->color_assoc || !ctx->key_down || !conversion_table || !ctx->text_cells)
+        return false;
+    const size_t cells = static_cast<size_t>(ctx->text_cols) * static_cast<size_t>(ctx->text_rows);
+    for (int32_t i = 0; i < pages; ++i) {
+        ctx->text_cells[i] = zeroed<TextCell>(cells);
+        if (!ctx->text_cells[i]) return false;
+    }
+    for (int32_t y = 0; y < ctx->height; ++y)
+        ctx->line_starts[y] = ctx->pages[0] + static_cast<size_t>(y) * ctx->pitch;
+    return true;
+}
+
+void palette_reset() {
+    GraphicsContext* ctx = current_context;
+    if (!ctx || ctx->depth > 8) return;
+    auto_lock();
+    const ModePalette* mp = ctx->mode_palette;
+    const uint8_t* assoc = color_association(ctx->mode);
+    const int32_t shown = 1 << ctx->depth;
+    auto packed = [mp](int32_t i) {
+        return static_cast<uint32_t>(mp->rgb[i * 3]) | static_cast<uint32_t>(mp->rgb[i * 3 + 1]) << 8 |
+               static_cast<uint32_t>(mp->rgb[i * 3 + 2]) << 16;
+    };
+    for (int32_t i = 0; i < mp->count && i < 256; ++i) {
+        ctx->mode_colors[i] = packed(i);
+        if (i >= shown) continue;
+        uint32_t colour = ctx->mode_colors[i];
+        if (assoc && i < 16) {
+            ctx->color_assoc[i] = assoc[i];
+            colour = packed(assoc[i] < mp->count ? assoc[i] : 0);
+        }
+        ctx->palette[i] = colour;
+        ctx->driver->set_palette_entry(i, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    }
+    mark_rows_dirty(0, ctx->height - 1);
+    auto_unlock();
+}
+
+void blank_text_grid(GraphicsContext* ctx, int32_t page, int32_t first_row, int32_t last_row) {
+    TextCell* grid = ctx->text_cells[page];
+    for (int32_t r = first_row; r <= last_row && r < ctx->text_rows; ++r)
+        for (int32_t c = 0; c < ctx->text_cols; ++c)
+            grid[static_cast<size_t>(r) * ctx->text_cols + c] = TextCell{32, ctx->fg_color, ctx->bg_color};
+}
+
+// The depth a screen gets: the row's, or an accepted request above mode 13, raised for OpenGL,
+// then 15 and 24 folded into 16 and 32.
+int32_t normalised_depth(int32_t mode_number, int32_t row_depth, int32_t requested, int32_t flags) {
+    int32_t d = row_depth;
+    const bool accepted = requested == 8 || requested == 15 || requested == 16 || requested == 24 || requested == 32;
+    if ((mode_number > 13 || mode_number < 0) && accepted) d = requested;
+    if (flags >= 0 && (flags & SCREEN_OPENGL) && d < 16) d = 16;
+    if (d == 24) d = 32;
+    if (d == 15) d = 16;
+    return d;
+}
+
+// Opens a screen from a mode row; mode_number is -1 for a screen opened by size.
+int32_t open_row(int32_t mode_number, const ScreenMode& row, int32_t depth, int32_t pages,
+                 int32_t flags, int32_t refresh) {
+    if (pages < 1) pages = 1;
+    const int32_t d = mode_number == 0 ? 0 : normalised_depth(mode_number, row.depth, depth, flags);
+    if (mode_number != 0) {
+        // Checked before the old screen goes, so a screen too large to hold changes nothing.
+        const uint64_t page_bytes = static_cast<uint64_t>(row.width) * static_cast<uint64_t>((d + 7) / 8) *
+                                    static_cast<uint64_t>(row.height);
+        if (page_bytes > MAX_PAGE_BYTES || page_bytes * static_cast<uint64_t>(pages) > MAX_SCREEN_BYTES)
+            return set_error(1);
+    }
+    if (current_context) {
+        GraphicsContext* old = current_context;
+        current_context = nullptr;
+        destroy_context(old);
+    }
+    std::free(conversion_table);
+    conversion_table = nullptr;
+    if (mode_number == 0) {
+        switch_to_console();
+    } else {
+        auto* ctx = new (std::nothrow) GraphicsContext{};
+        if (!ctx) {
+            switch_to_console();
+            return set_error(1);
+        }
+        ctx->mode = mode_number;
+        ctx->width = row.width;
+        ctx->height = row.height;
+        ctx->mode_palette = row.palette;
+        ctx->line_multiplier = row.line_multiplier;
+        ctx->font = row.font;
+        ctx->depth = d;
+        ctx->color_mask = d == 32 ? 0xFFFFFFFFu : d == 16 ? 0xFFFFu : (1u << d) - 1;
+        ctx->bytes_per_pixel = (d + 7) / 8;
+        ctx->text_cols = row.text_cols;
+        ctx->text_rows = row.text_rows;
+        ctx->pitch = ctx->target_pitch = row.width * ctx->bytes_per_pixel;
+        // Made current before allocation so that a failure is undone by the ordinary close.
+        current_context = ctx;
+        switch_to_graphics();
+        if (!allocate_buffers(ctx, pages)) {
+            screen_close();
+            return set_error(1);
+        }
+        ctx->px = pixel_routines_for_depth(d);
+        if (choose_memory_routines()) ctx->set(ctx_flag::mmx_present);
+        if (choose_driver(flags, refresh) != 0) {
+            screen_close();
+            return set_error(1);
+        }
+        palette_reset();
+        ctx->fg_color = (d >= 5 && d <= 8) ? 15u : ctx->color_mask;
+        ctx->view_x = ctx->view_y = 0;
+        ctx->view_width = ctx->width;
+        ctx->view_height = ctx->height;
+        ctx->line_capacity = ctx->height;
+        blank_text_grid(ctx, ctx->work_page, 0, ctx->text_rows - 1);
+        if (!exit_handler_registered) {
+            exit_handler_registered = true;
+            std::atexit(exit_close);
+        }
+    }
+    if (flags != SCREEN_QUIET) set_text_view(0, 0, current_context != nullptr);
+    output_column = 0;
+    return 0;
+}
+
+}  // namespace
+
+int32_t screen_open(int32_t mode, int32_t depth, int32_t pages, int32_t flags, int32_t refresh) {
+    if (mode < 0 || mode >= SCREEN_MODE_COUNT || SCREEN_MODES[mode].width < 0) return set_error(1);
+    return open_row(mode, SCREEN_MODES[mode], depth, pages, flags, refresh);
+}
+
+int32_t screen_open_size(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags,
+                         int32_t refresh) {
+    if (width < 1 || height < 1) return set_error(1);
+    if (depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32) return set_error(1);
+    const ScreenMode row{width, height, depth, 1, &PALETTE_256, &FONT_8X8, width / 8, height / 8};
+    return open_row(-1, row, depth, pages, flags, refresh);
+}
+
+void screen_close() {
+    if (!current_context) return;
+    screen_open(0, 0, 0, SCREEN_QUIET, 0);
+}
+
+void exit_close() { screen_close(); }
+
+void blank_text_rows(int32_t first_row, int32_t last_row) {
+    GraphicsContext* ctx = current_context;
+    if (!ctx) return;
+    blank_text_grid(ctx, ctx->work_page, first_row < 0 ? 0 : first_row, last_row);
+}

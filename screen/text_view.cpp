@@ -1,0 +1,30 @@
+// The text view rows and the text cursor that clears and text output share.
+#include "screen/operation_switch.h"
+#include "screen/screen.h"
+
+int32_t text_view_top = -1;
+int32_t text_view_bottom = -1;
+int32_t output_column = 0;
+
+void screen_text_size(int32_t* cols, int32_t* rows) {
+    *cols = 0;
+    *rows = 0;
+    if (operation_switch.text_size) operation_switch.text_size(cols, rows);
+}
+
+void set_text_view(int32_t first, int32_t last, bool move_cursor) {
+    int32_t cols = 0, rows = 0;
+    screen_text_size(&cols, &rows);
+    if (rows <= 0) rows = 25;
+    if (first == 0) first = 1;
+    if (last == 0) last = rows;
+    if (first < 1 || first > last || last > rows) return;
+    text_view_top = first - 1;
+    text_view_bottom = last - 1;
+    if (operation_switch.text_view_changed) operation_switch.text_view_changed();
+    if (move_cursor) screen_locate(first, 1);
+}
+
+void screen_locate(int32_t row, int32_t column) {
+    if (operation_switch.locate) operation_switch.locate(row, column);
+}

@@ -1,0 +1,220 @@
+// Window coordinates, clipping and lines. Pixel arithmetic runs in 64 bits so that end points far
+// outside the screen can neither overflow nor escape the view.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "present/driver.h"
+#include "screen/screen.h"
+
+namespace {
+
+constexpr int64_t NOT_A_PIXEL = std::numeric_limits<int32_t>::min();
+constexpr int OUT_LEFT = 1, OUT_RIGHT = 2, OUT_BELOW = 4, OUT_ABOVE = 8;
+
+struct Point64 {
+    int64_t x;
+    int64_t y;
+};
+
+// Halves away from zero; NaN and values outside int32 become INT32_MIN.
+int64_t round_half_away(double v) {
+    if (!(v == v)) return NOT_A_PIXEL;
+    double r = v > 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
+    if (r < -2147483648.0 || r > 2147483647.0) return NOT_A_PIXEL;
+    return static_cast<int64_t>(r);
+}
+
+Point64 to_pixel64(const GraphicsContext* ctx, float x, float y) {
+    double X = x, Y = y;
+    const bool mapped = ctx->has(ctx_flag::window_active);
+    if (mapped) {
+        X = (static_cast<double>(x) - ctx->window_x_min) * ctx->view_width *
+            (1.0 / (static_cast<double>(ctx->window_width) - 1.0));
+        Y = (static_cast<double>(y) - ctx->window_y_min) * ctx->view_height *
+            (1.0 / (static_cast<double>(ctx->window_height) - 1.0));
+    }
+    Point64 p{round_half_away(X), round_half_away(Y)};
+    if (mapped && !ctx->has(ctx_flag::window_y_down)) p.y = ctx->view_height - 1 - p.y;
+    if (!ctx->has(ctx_flag::view_absolute)) {
+        p.x += ctx->view_x;
+        p.y += ctx->view_y;
+    }
+    return p;
+}
+
+int outcode(const GraphicsContext* ctx, int64_t px, int64_t py) {
+    int code = 0;
+    if (px < ctx->view_x) code |= OUT_LEFT;
+    else if (px >= static_cast<int64_t>(ctx->view_x) + ctx->view_width) code |= OUT_RIGHT;
+    if (py >= static_cast<int64_t>(ctx->view_y) + ctx->view_height) code |= OUT_BELOW;
+    else if (py < ctx->view_y) code |= OUT_ABOVE;
+    return code;
+}
+
+// Integer part of a crossing, kept well inside int64.
+int64_t crossing(double v) {
+    if (!(v == v)) return 0;
+    v = std::clamp(v, -4.0e18, 4.0e18);
+    return static_cast<int64_t>(v);
+}
+
+// Cohen-Sutherland that always moves the first point; false when nothing is left to draw.
+bool clip_line(const GraphicsContext* ctx, Point64& a, Point64& b) {
+    const int64_t left = ctx->view_x, top = ctx->view_y;
+    const int64_t right = left + ctx->view_width - 1, bottom = top + ctx->view_height - 1;
+    // Each round settles one edge; a few extra rounds absorb rounding at the corners.
+    for (int round = 0; round < 12; ++round) {
+        int c1 = outcode(ctx, a.x, a.y);
+        int c2 = outcode(ctx, b.x, b.y);
+        if ((c1 | c2) == 0) return true;
+        if (c1 & c2) return false;
+        if (c1 == 0) {
+            std::swap(a, b);
+            c1 = c2;
+        }
+        const double dx = static_cast<double>(b.x - a.x), dy = static_cast<double>(b.y - a.y);
+        const double m = dy / dx;
+        if (c1 & OUT_LEFT) {
+            a.y = crossing(static_cast<double>(a.y) + m * static_cast<double>(left - a.x));
+            a.x = left;
+        } else if (c1 & OUT_RIGHT) {
+            a.y = crossing(static_cast<double>(a.y) + m * static_cast<double>(right - a.x));
+            a.x = right;
+        } else if (c1 & OUT_ABOVE) {
+            if (a.x != b.x) a.x = crossing(static_cast<double>(a.x) + (1.0 / m) * static_cast<double>(top - a.y));
+            a.y = top;
+        } else {
+            if (a.x != b.x) a.x = crossing(static_cast<double>(a.x) + (1.0 / m) * static_cast<double>(bottom - a.y));
+            a.y = bottom;
+        }
+    }
+    return false;
+}
+
+bool drawing_on_visible(const GraphicsContext* ctx) { return ctx->line_starts[0] == ctx->visible_page; }
+
+void draw_clipped_line(GraphicsContext* ctx, Point64 a, Point64 b, uint32_t colour, uint32_t style,
+                       int64_t& mark_top, int64_t& mark_bottom) {
+    if (!clip_line(ctx, a, b)) return;
+    ctx->px.raster_line(ctx, static_cast<int32_t>(a.x), static_cast<int32_t>(a.y), static_cast<int32_t>(b.x),
+                        static_cast<int32_t>(b.y), colour, style);
+    mark_top = std::min({mark_top, a.y, b.y});
+    mark_bottom = std::max({mark_bottom, a.y, b.y});
+}
+
+void draw_box(GraphicsContext* ctx, Point64 a, Point64 b, uint32_t colour, uint32_t style, bool filled) {
+    int64_t mark_top = std::numeric_limits<int64_t>::max(), mark_bottom = std::numeric_limits<int64_t>::min();
+    if (filled) {
+        const int64_t x0 = std::max<int64_t>(std::min(a.x, b.x), ctx->view_x);
+        const int64_t x1 = std::min<int64_t>(std::max(a.x, b.x), static_cast<int64_t>(ctx->view_x) + ctx->view_width - 1);
+        const int64_t y0 = std::max<int64_t>(std::min(a.y, b.y), ctx->view_y);
+        const int64_t y1 = std::min<int64_t>(std::max(a.y, b.y), static_cast<int64_t>(ctx->view_y) + ctx->view_height - 1);
+        if (x0 > x1 || y0 > y1) return;
+        auto_lock();
+        for (int64_t y = y0; y <= y1; ++y)
+            ctx->px.fill_span(ctx->line_starts[y] + x0 * ctx->bytes_per_pixel, colour, static_cast<size_t>(x1 - x0 + 1));
+        mark_top = y0;
+        mark_bottom = y1;
+    } else {
+        const Point64 c{b.x, a.y}, d{a.x, b.y};
+        auto_lock();
+        draw_clipped_line(ctx, a, c, colour, style, mark_top, mark_bottom);
+        draw_clipped_line(ctx, c, b, colour, style, mark_top, mark_bottom);
+        draw_clipped_line(ctx, b, d, colour, style, mark_top, mark_bottom);
+        draw_clipped_line(ctx, d, a, colour, style, mark_top, mark_bottom);
+    }
+    if (mark_top <= mark_bottom && drawing_on_visible(ctx))
+        mark_rows_dirty(static_cast<int32_t>(mark_top), static_cast<int32_t>(mark_bottom));
+    auto_unlock();
+}
+
+}  // namespace
+
+void screen_set_window(float x1, float y1, float x2, float y2, int32_t orientation) {
+    GraphicsContext* ctx = current_context;
+    if (!ctx) return;
+    if (x1 == 0 && y1 == 0 && x2 == 0 && y2 == 0) {
+        ctx->clear(ctx_flag::window_active | ctx_flag::window_y_down);
+        return;
+    }
+    const float x_max = std::max(x1, x2), y_max = std::max(y1, y2);
+    ctx->window_x_min = std::min(x1, x2);
+    ctx->window_y_min = std::min(y1, y2);
+    ctx->window_width = static_cast<float>(static_cast<double>(x_max) - ctx->window_x_min + 1.0);
+    ctx->window_height = static_cast<float>(static_cast<double>(y_max) - ctx->window_y_min + 1.0);
+    ctx->set(ctx_flag::window_active);
+    if (orientation != 0) ctx->set(ctx_flag::window_y_down);
+    else ctx->clear(ctx_flag::window_y_down);
+}
+
+PixelPoint window_to_pixel(float x, float y) {
+    GraphicsContext* ctx = current_context;
+    if (!ctx) return {NOT_A_PIXEL, NOT_A_PIXEL};
+    const Point64 p = to_pixel64(ctx, x, y);
+    auto narrow = [](int64_t v) {
+        return v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()
+                   ? static_cast<int32_t>(NOT_A_PIXEL)
+                   : static_cast<int32_t>(v);
+    };
+    return {narrow(p.x), narrow(p.y)};
+}
+
+int32_t clip_outcode(int64_t px, int64_t py) {
+    return current_context ? outcode(current_context, px, py) : 0;
+}
+
+void set_target(uintptr_t image) {
+    GraphicsContext* ctx = current_context;
+    if (!ctx || image != 0) return;  // no image type exists: only the work page can be a target
+    if (ctx->has(ctx_flag::target_is_image)) {
+        ctx->target_pitch = ctx->pitch;
+        uint8_t* page = ctx->pages[ctx->work_page];
+        for (int32_t y = 0; y < ctx->height; ++y) ctx->line_starts[y] = page + static_cast<size_t>(y) * ctx->pitch;
+        ctx->clear(ctx_flag::target_is_image);
+    }
+    ctx->target = nullptr;
+}
+
+void screen_line(uintptr_t target, float x1, float y1, float x2, float y2, uint32_t colour, int32_t kind,
+                 uint32_t style, int32_t coordinate_mode) {
+    GraphicsContext* ctx = current_context;
+    if (!ctx) return;
+    colour = colour == COLOR_CURRENT ? ctx->fg_color : colour & ctx->color_mask;
+    style &= 0xFFFF;
+    if (target != 0) return;  // an image handle names nothing here; the work page is untouched
+    set_target(0);
+    switch (coordinate_mode) {
+        case 1:
+            x2 += x1;
+            y2 += y1;
+            break;
+        case 2:
+        case 5:
+            x1 += ctx->last_x;
+            y1 += ctx->last_y;
+            break;
+        case 3:
+            x1 += ctx->last_x;
+            y1 += ctx->last_y;
+            x2 += x1;
+            y2 += y1;
+            break;
+        default: break;
+    }
+    ctx->last_x = x2;
+    ctx->last_y = y2;
+    Point64 a = to_pixel64(ctx, x1, y1);
+    Point64 b = to_pixel64(ctx, x2, y2);
+    if (kind != 0) {
+        draw_box(ctx, a, b, colour, style, kind == 2);
+        return;
+    }
+    if (!clip_line(ctx, a, b)) return;
+    auto_lock();
+    ctx->px.raster_line(ctx, static_cast<int32_t>(a.x), static_cast<int32_t>(a.y), static_cast<int32_t>(b.x),
+                        static_cast<int32_t>(b.y), colour, style);
+    if (drawing_on_visible(ctx))
+        mark_rows_dirty(static_cast<int32_t>(std::min(a.y, b.y)), static_cast<int32_t>(std::max(a.y, b.y)));
+    auto_unlock();
+}
