@@ -1,0 +1,23 @@
+// Conversion of the visible page's marked lines into the display's pixel format.
+#pragma once
+
+#include <cstdint>
+
+// Which channel occupies the lowest bits of a display pixel.
+enum class ChannelOrder { blue_low, red_low };
+
+// Converts every marked display line of the visible page into destination; unmarked lines are
+// left untouched and the marks are not changed (the caller clears them).
+using Converter = void (*)(uint8_t* destination, int32_t destination_pitch);
+
+inline constexpr int CONVERTER_COUNT = 48;
+// Four groups of twelve: plain red_low, plain blue_low, packed red_low, packed blue_low; within a
+// group the paletted, 16-bit and 32-bit screen classes; within a class display depths 15, 16, 24, 32.
+extern const Converter CONVERTER_TABLE[CONVERTER_COUNT];
+
+// Copies marked lines unchanged (pitch bytes each).
+void copy_lines(uint8_t* destination, int32_t destination_pitch);
+
+// The converter for the current screen and a display of display_bits (8, 15, 16, 24, 32) in
+// order; null when none fits. Refills conversion_table for 16-bit screens.
+Converter select_converter(int32_t display_bits, ChannelOrder order);
