@@ -1,0 +1,12 @@
+// The executable's path on Windows, from the module file name of the process.
+#include <windows.h>
+
+#include "present/executable_path.h"
+
+void executable_path(char* out, int out_size) {
+    if (out_size <= 0) return;
+    DWORD n = GetModuleFileNameA(nullptr, out, static_cast<DWORD>(out_size));
+    // A cut path is still terminated on newer systems but not on older ones: terminate it here.
+    if (n >= static_cast<DWORD>(out_size)) n = static_cast<DWORD>(out_size - 1);
+    out[n] = '\0';
+}
