@@ -1,0 +1,184 @@
+// The shared window layer: start handshake, update thread, stop, palette hand-over and the event
+// rules of activation, repaint and the switch between window and full screen.
+#include "present/window_system.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "present/driver.h"
+#include "screen/graphics_context.h"
+#include "screen/screen.h"
+
+WindowState window_state;
+
+namespace {
+
+void signal_thread(bool started) {
+    WindowState& ws = window_state;
+    {
+        std::lock_guard<std::mutex> guard(ws.start_mutex);
+        if (started) ws.thread_started = true;
+        else ws.thread_ended = true;
+    }
+    ws.start_signal.notify_all();
+}
+
+void update_thread_main() {
+    WindowState& ws = window_state;
+    if (ws.window_start() != 0) {
+        ws.window_stop();
+        if (ws.thread_end) ws.thread_end();
+        signal_thread(false);
+        return;
+    }
+    ws.active.store(true, std::memory_order_relaxed);
+    signal_thread(true);
+    if (ws.raise_priority) ws.raise_priority();
+    while (ws.running.load(std::memory_order_acquire)) {
+        window_tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(TICK_MS));
+    }
+    ws.window_stop();
+    if (ws.thread_end) ws.thread_end();
+    signal_thread(false);
+}
+
+}  // namespace
+
+void window_state_clear() {
+    WindowState& ws = window_state;
+    ws.title = nullptr;
+    ws.width = ws.height = ws.depth = ws.refresh_rate = ws.flags = 0;
+    std::memset(ws.class_name, 0, sizeof ws.class_name);
+    ws.running.store(false);
+    ws.active.store(false);
+    std::memset(ws.palette_entries, 0, sizeof ws.palette_entries);
+    ws.palette_changed = false;
+    ws.palette_entry_flags = 0;
+    ws.converter = nullptr;
+    ws.pointer_buttons = ws.pointer_wheel = 0;
+    ws.window_start = nullptr;
+    ws.window_stop = nullptr;
+    ws.window_paint = nullptr;
+    ws.present_step = nullptr;
+    ws.handle_events = nullptr;
+    ws.thread_end = nullptr;
+    ws.screen_saver_off = nullptr;
+    ws.screen_saver_restore = nullptr;
+    ws.register_class = nullptr;
+    ws.unregister_class = nullptr;
+    ws.raise_priority = nullptr;
+    ws.thread_started = ws.thread_ended = false;
+    ws.started_by_layer = false;
+}
+
+int32_t window_system_start(const char* title, int32_t width, int32_t height, int32_t depth,
+                            int32_t refresh_rate, int32_t flags) {
+    WindowState& ws = window_state;
+    if (ws.screen_saver_off) ws.screen_saver_off();
+    std::strcpy(ws.class_name, WINDOW_CLASS_PREFIX);
+    if (title) std::strncat(ws.class_name, title, WINDOW_CLASS_TITLE_MAX);
+    ws.title = title;
+    ws.flags = flags;
+    ws.width = width;
+    ws.height = height;
+    ws.depth = depth < 8 ? 8 : depth;
+    ws.refresh_rate = refresh_rate;
+    if (ws.register_class && ws.register_class() != 0) {
+        // Nothing else exists yet; the following stop only restores the screen saver.
+        ws.started_by_layer = true;
+        return -1;
+    }
+    ws.pointer_buttons = ws.pointer_wheel = 0;
+    ws.started_by_layer = true;
+    ws.running.store(true, std::memory_order_release);
+    if (flags >= 0 && (flags & SCREEN_OPENGL)) return 0;  // that back end runs without a thread
+    if (!ws.window_start || !ws.window_stop || !ws.present_step || !ws.handle_events) return -1;
+
+    ws.thread_started = ws.thread_ended = false;
+    try {
+        ws.update_thread = std::thread(update_thread_main);
+    } catch (...) {
+        return -1;
+    }
+    bool started;
+    {
+        std::unique_lock<std::mutex> guard(ws.start_mutex);
+        ws.start_signal.wait(guard, [&] { return ws.thread_started || ws.thread_ended; });
+        started = ws.thread_started;
+    }
+    if (!started) {
+        // The thread has cleaned up after itself and is about to return.
+        ws.update_thread.join();
+        return -1;
+    }
+    return 0;
+}
+
+void window_system_stop() {
+    WindowState& ws = window_state;
+    if (!ws.started_by_layer) return;
+    ws.started_by_layer = false;
+    ws.running.store(false, std::memory_order_release);
+    if (ws.update_thread.joinable()) ws.update_thread.join();
+    if (ws.screen_saver_restore) ws.screen_saver_restore();
+    if (ws.unregister_class) ws.unregister_class();
+}
+
+void window_lock() { window_state.presentation_lock.lock(); }
+
+void window_unlock() { window_state.presentation_lock.unlock(); }
+
+void window_set_palette_entry(int32_t index, int32_t red, int32_t green, int32_t blue) {
+    if (index < 0 || index > 255) return;
+    WindowState& ws = window_state;
+    ws.palette_entries[index] = PaletteEntry{static_cast<uint8_t>(red), static_cast<uint8_t>(green),
+                                             static_cast<uint8_t>(blue), ws.palette_entry_flags};
+    ws.palette_changed = true;
+}
+
+void window_wait_retrace() {
+    const GraphicsContext* ctx = current_context;
+    const int32_t rate = ctx ? ctx->refresh_rate : 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(rate > 0 ? 1000 / rate : 16));
+}
+
+void window_on_activate(bool gained) {
+    window_state.active.store(gained, std::memory_order_relaxed);
+    if (GraphicsContext* ctx = current_context; ctx && ctx->key_down) std::memset(ctx->key_down, 0, 128);
+    window_state.pointer_buttons = 0;
+    mark_all_dirty();
+}
+
+void window_on_paint() {
+    if (window_state.window_paint) window_state.window_paint();
+}
+
+bool window_on_switch_request() {
+    WindowState& ws = window_state;
+    if (!ws.active.load(std::memory_order_relaxed)) return false;
+    if (ws.flags >= 0 && (ws.flags & SCREEN_NO_SWITCH)) return true;
+    ws.window_stop();
+    ws.flags ^= SCREEN_FULLSCREEN;
+    if (ws.window_start() != 0) {
+        ws.window_stop();
+        ws.flags ^= SCREEN_FULLSCREEN;
+        (void)ws.window_start();  // nothing more is tried until the next request or the close
+    }
+    if (const GraphicsContext* ctx = current_context; ctx && ctx->palette) {
+        for (int32_t i = 0; i < 256; ++i) {
+            const uint32_t c = ctx->palette[i];
+            window_set_palette_entry(i, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+        }
+    }
+    mark_all_dirty();
+    ws.active.store(true, std::memory_order_relaxed);
+    return true;
+}
+
+void window_tick() {
+    WindowState& ws = window_state;
+    std::lock_guard<std::mutex> guard(ws.presentation_lock);
+    ws.present_step();
+    ws.handle_events();
+}

@@ -1,0 +1,112 @@
+// The shared window layer of the windowed back ends: one window state, an update thread that owns
+// the window and presents every TICK_MS, and the event rules every platform applies the same way.
+// A back end clears the state, fills its hooks and calls window_system_start; everything the
+// platform does (window, surfaces, events, screen saver) stays behind the hooks.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "present/convert.h"
+
+// Pause between two ticks of the update thread, slept outside the lock.
+inline constexpr int TICK_MS = 10;
+
+// The window class name is this prefix followed by at most WINDOW_CLASS_TITLE_MAX title characters.
+inline constexpr char WINDOW_CLASS_PREFIX[] = "ScreenWindow_";
+inline constexpr int WINDOW_CLASS_TITLE_MAX = 139;
+inline constexpr int WINDOW_CLASS_NAME_SIZE = sizeof WINDOW_CLASS_PREFIX - 1 + WINDOW_CLASS_TITLE_MAX + 1;
+
+struct PaletteEntry {
+    uint8_t red;
+    uint8_t green;
+    uint8_t blue;
+    uint8_t flags;  // the platform's "do not share this slot" flag, from WindowState::palette_entry_flags
+};
+
+struct WindowState {
+    const char* title;  // borrowed from window_title
+    int32_t width;
+    int32_t height;  // display lines
+    int32_t depth;   // at least 8
+    int32_t refresh_rate;  // requested, 0 = any
+    int32_t flags;  // the open flags; a switch toggles SCREEN_FULLSCREEN here
+    char class_name[WINDOW_CLASS_NAME_SIZE];
+
+    // Set by window_system_start, cleared by window_system_stop; the update thread ticks while set.
+    std::atomic<bool> running;
+    // The application has the input focus. Written by the update thread under the lock.
+    std::atomic<bool> active;
+
+    // Guarded by presentation_lock.
+    PaletteEntry palette_entries[256];
+    bool palette_changed;
+    uint8_t palette_entry_flags;  // set by the back end before start (4 on Windows, 0 on X11)
+    Converter converter;
+    int32_t pointer_buttons;
+    int32_t pointer_wheel;
+
+    std::mutex presentation_lock;
+    std::thread update_thread;  // not joinable for a back end without a thread
+
+    // Back-end hooks. window_start, window_stop, present_step and handle_events run on the update
+    // thread; window_paint and the switch run inside handle_events, with the lock held.
+    int32_t (*window_start)();  // create window and surfaces; 0 = success
+    void (*window_stop)();      // destroy whatever window_start created, also after its failure
+    void (*window_paint)();     // the window asks to be repainted
+    void (*present_step)();     // bring marked lines to the window, clear the marks, refresh key_down
+    void (*handle_events)();    // handle every pending window event
+    void (*thread_end)();       // optional: last act of the update thread, after the last window_stop
+
+    // Optional platform hooks, called on the program's thread around the window's life.
+    void (*screen_saver_off)();      // save the desktop's setting and switch the saver off
+    void (*screen_saver_restore)();  // put the saved setting back
+    int32_t (*register_class)();     // 0 = success
+    void (*unregister_class)();
+    void (*raise_priority)();  // called on the update thread once its window exists
+
+    // Private to the layer: the start handshake.
+    std::mutex start_mutex;
+    std::condition_variable start_signal;
+    bool thread_started;
+    bool thread_ended;
+    bool started_by_layer;  // window_system_start got as far as setting running
+};
+
+// The process's one window state.
+extern WindowState window_state;
+
+// Sets every field of window_state to zero or null; a back end calls it first in its start.
+// Must not be called while an update thread runs.
+void window_state_clear();
+
+// Records the window's parameters, switches the screen saver off, registers the class and starts
+// the update thread; returns 0 once the window exists, -1 when the thread ended without one.
+int32_t window_system_start(const char* title, int32_t width, int32_t height, int32_t depth,
+                            int32_t refresh_rate, int32_t flags);
+// Ends the update thread (which destroys the window), restores the screen saver, unregisters the
+// class. Harmless when start never ran or stop already ran. Never call it with the lock held.
+void window_system_stop();
+
+// Driver rows of the threaded back ends.
+void window_lock();    // takes presentation_lock
+void window_unlock();  // releases presentation_lock
+// Stores a palette entry for the next present step; nothing is drawn at once. Caller holds the lock.
+void window_set_palette_entry(int32_t index, int32_t red, int32_t green, int32_t blue);
+// Sleeps one display refresh (1000 / refresh rate ms, 16 ms when the rate is unknown).
+void window_wait_retrace();
+
+// Event rules shared by every platform; called from handle_events with the lock held.
+// Focus gained or lost: sets active, clears key_down and the pointer buttons, marks every line.
+void window_on_activate(bool gained);
+// The window asks to be repainted: the back end's window_paint.
+void window_on_paint();
+// Alt+Enter or a maximise request. False when it is not honoured (no focus) and the platform's
+// default handling should run; true when handled (switched, or switching forbidden).
+bool window_on_switch_request();
+
+// One tick of the update thread without its sleep: lock, present, handle events, unlock.
+void window_tick();
