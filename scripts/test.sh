@@ -22,6 +22,14 @@ cmake --preset tsan >/dev/null
 cmake --build build/tsan -j "$jobs"
 ctest --preset tsan -j "$jobs" -L unit
 
+section "fuzzing: each target for a bounded time from the kept corpus"
+bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+
+if [ -f tests/wine/run.sh ]; then
+    section "Windows build under Wine"
+    bash tests/wine/run.sh
+fi
+
 section "benchmarks (figures only, no pass/fail)"
 for b in build/default/bench/bench_*; do
     [ -x "$b" ] && "$b" --benchmark_min_time=0.05 2>/dev/null | tail -n +4 || true
