@@ -1,12 +1,58 @@
-// Placeholder frame loop until the cube arrives.
+// Start-up and the frame loop. The loop allocates nothing but the polled key string.
 #include "app/frame_loop.h"
 
+#include <cfenv>
+#include <string>
+
+#include "app/cube.h"
+#include "input/console/startup.h"
 #include "input/key_queue.h"
 #include "screen/screen.h"
 
-void frame_draw(FrameState&) {}
-int64_t frame_loop(FrameState&) { return 0; }
-int cube_main() {
-    screen_open(18, 8, 2, 0, 0);
+void frame_draw(FrameState& state) {
+    // The shown page is always the one finished in the previous frame.
+    if (state.page_phase == 0) screen_set_pages(0, 1);
+    else screen_set_pages(1, 0);
+
+    const float s = static_cast<float>(state.half_extent);
+    screen_set_window(-s, s, s, -s, 0);
+    screen_clear(ARG_OMITTED);
+
+    const CubeGeometry cube = cube_compute(state.angle_a, state.angle_b, state.viewer_distance);
+    int32_t colour = -1;
+    for (const CubeEdge& edge : CUBE_EDGES) {
+        if (edge.colour != colour) {
+            colour = edge.colour;
+            screen_set_color(colour, -1);
+        }
+        const WindowPoint& a = cube.projected[edge.from];
+        const WindowPoint& b = cube.projected[edge.to];
+        screen_line(0, static_cast<float>(a.wx), static_cast<float>(a.wy), static_cast<float>(b.wx),
+                    static_cast<float>(b.wy), COLOR_CURRENT, 0, SOLID_LINE, 0);
+    }
+
+    // Accumulated by addition, frame after frame: the picture depends on the exact sums.
+    state.angle_a = ANGLE_A_STEP + state.angle_a;
+    state.angle_b = ANGLE_B_STEP + state.angle_b;
+    state.page_phase = state.page_phase == 0 ? 1 : 0;
+}
+
+int64_t frame_loop(FrameState& state) {
+    for (int64_t frames = 1;; ++frames) {
+        frame_draw(state);
+        pause_ms(FRAME_PAUSE_MS);
+        const std::string key = key_poll();
+        if (string_compare(key, "") != 0) return frames;
+    }
+}
+
+void cube_main() {
+    // Round to nearest; with SSE arithmetic there is no wider intermediate precision to choose.
+    std::fesetround(FE_TONEAREST);
+    console_processed_input_on();
+    // A failed open is not examined: the operations fall back to the console and a key still ends it.
+    screen_open(CUBE_SCREEN_MODE, CUBE_DEPTH, CUBE_PAGES, 0, 0);
+    FrameState state = INITIAL_FRAME_STATE;
+    frame_loop(state);
     program_end(0);
 }

@@ -1,4 +1,4 @@
-// The cube demonstration's entry point.
+// The cube demonstration's entry point. Command-line arguments are not used.
 #include "app/frame_loop.h"
 
-int main() { return cube_main(); }
+int main() { cube_main(); }

@@ -1,0 +1,4 @@
+// A POSIX terminal already turns Ctrl+C into a signal: nothing to prepare.
+#include "input/console/startup.h"
+
+void console_processed_input_on() {}
