@@ -1,5 +1,5 @@
 // Conversion of characters to code page 437 by tables of our own, so that every platform converts
-// the same way (Part 3.2): Unicode directly (what X11 delivers), Windows-1252 by way of Unicode
+// the same way: Unicode directly (what X11 delivers), Windows-1252 by way of Unicode
 // (what the Windows character events deliver). '?' stands for a character code page 437 lacks.
 #include <algorithm>
 #include <array>

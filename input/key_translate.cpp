@@ -1,4 +1,4 @@
-// Translation of key-down events, character events and close requests into key codes (Part 3.2).
+// Translation of key-down events, character events and close requests into key codes.
 // Platform-neutral: the window layers reduce their events to KeyDownEvent and call these rules on
 // the update thread with the presentation lock held; key_push relies on that lock.
 #include "input/key_translate.h"

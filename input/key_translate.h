@@ -1,4 +1,4 @@
-// Translation of window key events and close requests into key codes (Part 3.2). The window
+// Translation of window key events and close requests into key codes. The window
 // layers reduce their platform's events to this model and call these rules on the update thread,
 // with the presentation lock held (key_push takes no lock). The rules are platform-neutral: what
 // depends on the keyboard layout (the produced and base characters, the kind of key, dead keys)

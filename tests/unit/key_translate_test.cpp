@@ -1,4 +1,4 @@
-// Key translation (Part 3.2): one table of events, delivered as the Windows window layer delivers
+// Key translation: one table of events, delivered as the Windows window layer delivers
 // them (a key-down, plain or system, then its character event), with the codes they queue; then
 // checks of the tables and of the code page 437 conversions.
 #include <gtest/gtest.h>
