@@ -3,7 +3,7 @@
 #include "present/x11/drivers.h"
 
 namespace {
-const PresentationDriver* const LINUX_DRIVERS[] = {&OPENGL_DRIVER};
+const PresentationDriver* const LINUX_DRIVERS[] = {&X11_DRIVER, &OPENGL_DRIVER};
 }  // namespace
 
 extern const std::span<const PresentationDriver* const> DRIVER_LIST;

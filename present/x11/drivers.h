@@ -3,4 +3,5 @@
 
 #include "present/driver.h"
 
+extern const PresentationDriver X11_DRIVER;
 extern const PresentationDriver OPENGL_DRIVER;

@@ -1,0 +1,86 @@
+// Private state of the "X11" back end. Everything here belongs to the update thread, except the
+// screen-saver fields, which the program's thread uses before the thread starts and after it ends.
+#pragma once
+
+#include "present/x11/xlib.h"
+
+#include <atomic>
+#include <cstdint>
+
+struct X11Atoms {
+    Atom wm_protocols;
+    Atom wm_delete_window;
+    Atom net_wm_name;
+    Atom utf8_string;
+    Atom net_wm_state;
+    Atom net_wm_state_fullscreen;
+    Atom net_wm_state_maximized_vert;
+    Atom net_wm_state_maximized_horz;
+    Atom net_supporting_wm_check;
+    Atom net_active_window;
+};
+
+struct X11WindowData {
+    Display* display;
+    int screen;
+    Window root;
+    Window window;
+    Visual* visual;
+    int visual_depth;
+    GC gc;
+    X11Atoms atoms;
+    bool window_manager;  // an EWMH window manager runs on the display
+
+    XImage* image;
+    XShmSegmentInfo shm;
+    bool shm_attached;
+    bool put_pending;  // the server may still read the shared image
+
+    XIM input_method;
+    XIC input_context;
+    unsigned int level3_mask;  // modifier bit of ISO_Level3_Shift (AltGr)
+
+    int32_t window_width;  // the window's actual size, as the server reports it
+    int32_t window_height;
+    int32_t origin_x;  // where the picture sits in the window (centred in full screen)
+    int32_t origin_y;
+    bool fullscreen;
+    bool maximized;  // last seen maximised state, so only a change counts as a request
+    bool has_focus;  // keyboard focus as the focus events tell it
+
+    // The display or the window went away; presenting stops and a close code is queued once.
+    bool lost;
+    bool close_queued;
+    uint32_t generation;  // counts window_start calls, so event handling notices a switch
+
+    // Screen-saver setting saved at start.
+    bool saver_saved;
+    int saver_timeout;
+    int saver_interval;
+    int saver_prefer_blanking;
+    int saver_allow_exposures;
+};
+
+extern X11WindowData x11;
+
+// Set by the error handlers, which Xlib calls on whichever thread made the failing call.
+struct X11ErrorState {
+    std::atomic<bool> io_error;       // the update thread's connection broke
+    std::atomic<bool> window_gone;    // BadWindow / BadDrawable naming the current window
+    std::atomic<bool> trapping;       // collect the next error instead of judging it
+    std::atomic<int> trapped_code;    // first error seen while trapping, 0 = none
+    std::atomic<Display*> watched_display;
+    std::atomic<unsigned long> watched_window;
+};
+
+extern X11ErrorState x11_errors;
+
+// Installs the process's silent error handlers and the connection's own I/O exit handler.
+void x11_install_error_handlers(Display* display);
+
+// Hooks of the shared window layer.
+int32_t x11_window_start();
+void x11_window_stop();
+void x11_window_paint();
+void x11_present_step();
+void x11_handle_events();

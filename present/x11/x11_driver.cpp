@@ -1,0 +1,92 @@
+// "X11": the shared window layer on the X Window System. The update thread owns its own display
+// connection, window and image; the program's thread only touches the screen saver, through short
+// connections of its own before the thread starts and after it has ended.
+#include <cstring>
+
+#include "present/window_system.h"
+#include "present/x11/drivers.h"
+#include "present/x11/window_data_x11.h"
+#include "screen/screen.h"
+
+X11WindowData x11;
+X11ErrorState x11_errors;
+
+namespace {
+
+// Xlib's default handlers print and exit the process; a vanished display or window must instead
+// end the program through its ordinary close path, so errors are only recorded.
+int on_x_error(Display* display, XErrorEvent* error) {
+    if (x11_errors.trapping.load()) {
+        int none = 0;
+        x11_errors.trapped_code.compare_exchange_strong(none, error->error_code);
+        return 0;
+    }
+    if (display == x11_errors.watched_display.load() &&
+        (error->error_code == BadWindow || error->error_code == BadDrawable) &&
+        error->resourceid == x11_errors.watched_window.load())
+        x11_errors.window_gone.store(true);
+    return 0;
+}
+
+int on_io_error(Display*) { return 0; }
+
+// Called instead of exit() once a connection has broken; the caller's Xlib call then returns.
+void on_io_error_exit(Display* display, void*) {
+    if (display == x11_errors.watched_display.load()) x11_errors.io_error.store(true);
+}
+
+// A throw-away connection for the screen-saver calls on the program's thread.
+Display* open_short_connection() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display) x11_install_error_handlers(display);
+    return display;
+}
+
+void saver_off() {
+    Display* display = open_short_connection();
+    if (!display) return;
+    XGetScreenSaver(display, &x11.saver_timeout, &x11.saver_interval, &x11.saver_prefer_blanking,
+                    &x11.saver_allow_exposures);
+    XSetScreenSaver(display, 0, x11.saver_interval, x11.saver_prefer_blanking, x11.saver_allow_exposures);
+    x11.saver_saved = true;
+    XCloseDisplay(display);
+}
+
+void saver_restore() {
+    if (!x11.saver_saved) return;
+    x11.saver_saved = false;
+    Display* display = open_short_connection();  // fails at once when the server has gone
+    if (!display) return;
+    XSetScreenSaver(display, x11.saver_timeout, x11.saver_interval, x11.saver_prefer_blanking,
+                    x11.saver_allow_exposures);
+    XCloseDisplay(display);
+}
+
+int32_t x11_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
+                  int32_t flags) {
+    window_state_clear();
+    if (flags >= 0 && (flags & SCREEN_OPENGL)) return -1;
+    std::memset(static_cast<void*>(&x11), 0, sizeof x11);
+    WindowState& ws = window_state;
+    ws.window_start = x11_window_start;
+    ws.window_stop = x11_window_stop;
+    ws.window_paint = x11_window_paint;
+    ws.present_step = x11_present_step;
+    ws.handle_events = x11_handle_events;
+    ws.screen_saver_off = saver_off;
+    ws.screen_saver_restore = saver_restore;
+    return window_system_start(title, width, height, depth < 8 ? 8 : depth, refresh_rate, flags);
+}
+
+}  // namespace
+
+void x11_install_error_handlers(Display* display) {
+    XSetErrorHandler(on_x_error);
+    XSetIOErrorHandler(on_io_error);
+    XSetIOErrorExitHandler(display, on_io_error_exit, nullptr);
+}
+
+const PresentationDriver X11_DRIVER = {
+    "X11",         x11_start, window_system_stop, window_lock, window_unlock, window_set_palette_entry,
+    window_wait_retrace, nullptr, nullptr, nullptr, nullptr, nullptr,
+};

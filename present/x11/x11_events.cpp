@@ -1,0 +1,186 @@
+// X events of the window: focus, repaint, close requests, maximise requests and keys.
+
+#include "input/key_translate.h"
+#include "present/driver.h"
+#include "present/window_system.h"
+#include "present/x11/window_data_x11.h"
+#include "present/x11/x11_keys.h"
+
+namespace {
+
+constexpr int MAX_CHARS = 16;
+
+struct KeyText {
+    char32_t chars[MAX_CHARS];
+    int count;
+    KeySym keysym;
+};
+
+// Text of an unfiltered key press: through the input method, so dead keys compose.
+KeyText lookup_text(XKeyEvent* event) {
+    KeyText text{};
+    char buffer[64];
+    int length = 0;
+    if (x11.input_context) {
+        Status status = 0;
+        length = Xutf8LookupString(x11.input_context, event, buffer, sizeof buffer, &text.keysym, &status);
+        if (status != XLookupChars && status != XLookupBoth) length = 0;
+        if (status != XLookupKeySym && status != XLookupBoth) text.keysym = NoSymbol;
+        text.count = decode_utf8(buffer, length, text.chars, MAX_CHARS);
+    } else {
+        // Without an input method the text is Latin-1.
+        length = XLookupString(event, buffer, sizeof buffer, &text.keysym, nullptr);
+        for (int i = 0; i < length && i < MAX_CHARS; ++i) text.chars[text.count++] = static_cast<unsigned char>(buffer[i]);
+    }
+    // The desktop convention: Delete types nothing (X gives DEL), Shift+Tab types a tab (X gives none).
+    if ((text.keysym == XK_Delete || text.keysym == XK_KP_Delete) && text.count == 1 && text.chars[0] == 0x7F)
+        text.count = 0;
+    if (text.keysym == XK_ISO_Left_Tab && text.count == 0) text.chars[text.count++] = 9;
+    return text;
+}
+
+KeyModifiers modifiers_of(unsigned int state) {
+    KeyModifiers m = 0;
+    if (state & ShiftMask) m |= MOD_SHIFT;
+    if (state & ControlMask) m |= MOD_LEFT_CTRL;
+    if (state & Mod1Mask) m |= MOD_LEFT_ALT;
+    if (state & x11.level3_mask) m |= MOD_LEFT_CTRL | MOD_RIGHT_ALT;  // AltGr, as the PC reports it
+    return m;
+}
+
+bool alt_without_ctrl(KeyModifiers m) { return (m & MOD_ALT) && !(m & MOD_CTRL); }
+
+void queue_characters(const KeyText& text) {
+    for (int i = 0; i < text.count; ++i) on_character(unicode_to_cp437(text.chars[i]), 1);
+}
+
+// Returns true when the key caused a switch: the connection it came from is closed then.
+bool key_press(XEvent& event, bool filtered) {
+    XKeyEvent& key = event.xkey;
+    const KeyModifiers modifiers = modifiers_of(key.state);
+    if (key.keycode == 0) {
+        // The composed character of a dead-key sequence, after its key press was filtered.
+        if (!filtered && !alt_without_ctrl(modifiers)) queue_characters(lookup_text(&key));
+        return false;
+    }
+    const ScanInfo scan = scan_from_evdev(static_cast<int>(key.keycode) - 8);
+    const unsigned group = XkbGroupForCoreState(key.state);
+    const KeySym first_level = XkbKeycodeToKeysym(x11.display, static_cast<X11KeyCode>(key.keycode), group, 0);
+    KeyText text{};
+    if (!filtered) text = lookup_text(&key);
+
+    KeyDownEvent down{};
+    down.key = static_cast<uint32_t>(first_level);
+    down.kind = first_level == XK_F10                                          ? KeyKind::f10
+                : first_level == XK_Alt_L || first_level == XK_Alt_R ||
+                          first_level == XK_ISO_Level3_Shift                   ? KeyKind::alt
+                : first_level == XK_Return || first_level == XK_KP_Enter       ? KeyKind::enter
+                                                                               : KeyKind::other;
+    down.scan = scan.scan;
+    down.repeat = 1;
+    down.modifiers = modifiers | (scan.extended ? MOD_EXTENDED : 0);
+    // A filtered press is a dead key or part of a composition: it produces nothing itself.
+    down.produced = text.count == 1 && text.chars[0] <= 0xFF ? static_cast<uint8_t>(text.chars[0]) : 0;
+    down.base = keysym_base_char(static_cast<uint32_t>(first_level));
+
+    const bool system = alt_without_ctrl(modifiers) || down.kind == KeyKind::f10;
+    if (system) {
+        const SystemKeyResult result = on_system_key_down(down, window_state.active.load(std::memory_order_relaxed));
+        if (result == SystemKeyResult::switch_request) {
+            const uint32_t before = x11.generation;
+            window_on_switch_request();
+            return x11.generation != before;
+        }
+    } else {
+        on_key_down(down);
+    }
+    if (!alt_without_ctrl(modifiers)) queue_characters(text);
+    return false;
+}
+
+void focus_change(bool gained) {
+    if (x11.input_context) {
+        if (gained) XSetICFocus(x11.input_context);
+        else XUnsetICFocus(x11.input_context);
+    }
+    if (gained == x11.has_focus) return;
+    x11.has_focus = gained;
+    window_on_activate(gained);
+}
+
+// A manager's maximise of the window asks for full screen; only the change to maximised counts.
+bool maximise_request() {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool maximized = false;
+    if (XGetWindowProperty(x11.display, x11.window, x11.atoms.net_wm_state, 0, 64, False, XA_ATOM, &type, &format,
+                           &count, &after, &data) == Success &&
+        type == XA_ATOM && format == 32) {
+        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            if (atoms[i] == x11.atoms.net_wm_state_maximized_vert || atoms[i] == x11.atoms.net_wm_state_maximized_horz)
+                maximized = true;
+    }
+    if (data) XFree(data);
+    const bool request = maximized && !x11.maximized && !x11.fullscreen;
+    x11.maximized = maximized;
+    return request;
+}
+
+}  // namespace
+
+void x11_handle_events() {
+    Display* d = x11.display;
+    if (!d || x11.lost) return;
+    XEvent event;
+    while (!x11_errors.io_error.load() && XPending(d) > 0) {
+        XNextEvent(d, &event);
+        // The input method may rewrite a key press it swallows; its scan code is taken from before.
+        const unsigned int keycode = event.type == KeyPress ? event.xkey.keycode : 0;
+        const bool filtered = XFilterEvent(&event, None) == True;
+        if (event.type == KeyPress) event.xkey.keycode = keycode;
+        if (event.xany.window != x11.window) continue;
+        switch (event.type) {
+            case KeyPress:
+                if (key_press(event, filtered)) return;  // the window was rebuilt on a new connection
+                break;
+            case Expose:
+                window_on_paint();
+                break;
+            case FocusIn:
+            case FocusOut:
+                if (event.xfocus.detail != NotifyInferior) focus_change(event.type == FocusIn);
+                break;
+            case ClientMessage:
+                if (event.xclient.message_type == x11.atoms.wm_protocols &&
+                    static_cast<Atom>(event.xclient.data.l[0]) == x11.atoms.wm_delete_window)
+                    on_close_request();
+                break;
+            case PropertyNotify:
+                if (event.xproperty.atom == x11.atoms.net_wm_state && maximise_request()) {
+                    const uint32_t before = x11.generation;
+                    window_on_switch_request();
+                    if (x11.generation != before) return;
+                }
+                break;
+            case ConfigureNotify: {
+                const int32_t w = event.xconfigure.width, h = event.xconfigure.height;
+                if (w == x11.window_width && h == x11.window_height) break;
+                x11.window_width = w;
+                x11.window_height = h;
+                x11.origin_x = w > window_state.width ? (w - window_state.width) / 2 : 0;
+                x11.origin_y = h > window_state.height ? (h - window_state.height) / 2 : 0;
+                mark_all_dirty();
+                break;
+            }
+            case DestroyNotify:
+                x11_errors.window_gone.store(true);
+                break;
+            default:
+                break;
+        }
+    }
+    if (x11_errors.io_error.load() || x11_errors.window_gone.load()) x11.lost = true;
+}

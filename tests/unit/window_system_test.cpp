@@ -1,0 +1,426 @@
+// The shared window layer driven by a fake back end whose window is only bookkeeping: the start
+// handshake, the tick, the palette hand-over, the event rules and the stop, on a real update thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "locked_driver.h"
+#include "present/driver.h"
+#include "present/window_system.h"
+#include "screen/screen.h"
+
+namespace {
+
+// What the update thread is asked to do inside its next event handling.
+enum class Action { none, switch_request, focus_lost, focus_gained, paint };
+
+struct FakeWindow {
+    // Configuration, set before a start.
+    bool fail_windowed = false;
+    bool fail_fullscreen = false;
+
+    // Written by the update thread; read by the test under the presentation lock.
+    std::vector<std::string> calls;  // "start", "start-full", "stop", "thread-end"
+    int presents = 0;
+    int first_marked = -1;  // span of the last present that found marks
+    int last_marked = -1;
+    bool saw_palette_change = false;
+    PaletteEntry seen_palette[256] = {};
+    bool switch_result = false;
+
+    // Lock-free, for the thread ids and the handshake with the test.
+    std::atomic<Action> action{Action::none};
+    std::atomic<bool> action_done{false};
+    std::thread::id window_thread;
+    std::atomic<int> saver_off{0};
+    std::atomic<int> saver_restore{0};
+};
+
+FakeWindow fake;
+
+int32_t fake_window_start() {
+    const bool full = (window_state.flags & SCREEN_FULLSCREEN) != 0;
+    fake.calls.push_back(full ? "start-full" : "start");
+    fake.window_thread = std::this_thread::get_id();
+    return (full ? fake.fail_fullscreen : fake.fail_windowed) ? -1 : 0;
+}
+
+void fake_window_stop() { fake.calls.push_back("stop"); }
+
+void fake_window_paint() { mark_dirty(0, window_state.height - 1); }
+
+// Presents as the GDI back end does: one span from the first to the last mark, then every mark cleared.
+void fake_present_step() {
+    ++fake.presents;
+    if (window_state.palette_changed) {
+        std::memcpy(fake.seen_palette, window_state.palette_entries, sizeof fake.seen_palette);
+        fake.saw_palette_change = true;
+        window_state.palette_changed = false;
+    }
+    GraphicsContext* ctx = current_context;
+    if (!ctx || !ctx->dirty) return;
+    const int lines = window_state.height;
+    int first = 0;
+    while (first < lines && !ctx->dirty[first]) ++first;
+    if (first == lines) return;
+    int last = lines - 1;
+    while (!ctx->dirty[last]) --last;
+    fake.first_marked = first;
+    fake.last_marked = last;
+    std::memset(ctx->dirty, 0, static_cast<size_t>(lines));
+}
+
+void fake_handle_events() {
+    const Action action = fake.action.exchange(Action::none);
+    switch (action) {
+        case Action::none: return;
+        case Action::switch_request: fake.switch_result = window_on_switch_request(); break;
+        case Action::focus_lost: window_on_activate(false); break;
+        case Action::focus_gained: window_on_activate(true); break;
+        case Action::paint: window_on_paint(); break;
+    }
+    fake.action_done = true;
+}
+
+void fake_thread_end() { fake.calls.push_back("thread-end"); }
+
+void fill_hooks() {
+    WindowState& ws = window_state;
+    ws.window_start = fake_window_start;
+    ws.window_stop = fake_window_stop;
+    ws.window_paint = fake_window_paint;
+    ws.present_step = fake_present_step;
+    ws.handle_events = fake_handle_events;
+    ws.thread_end = fake_thread_end;
+    ws.screen_saver_off = [] { ++fake.saver_off; };
+    ws.screen_saver_restore = [] { ++fake.saver_restore; };
+}
+
+int32_t fake_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
+                   int32_t flags) {
+    window_state_clear();
+    fill_hooks();
+    return window_system_start(title, width, height, depth, refresh_rate, flags);
+}
+
+const PresentationDriver FAKE_DRIVER = {
+    "Fake", fake_start, window_system_stop, window_lock, window_unlock, window_set_palette_entry,
+    window_wait_retrace, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+const PresentationDriver* const FAKE_LIST[] = {&FAKE_DRIVER};
+
+// Runs check under the presentation lock until it holds; false after a generous failure timeout.
+bool eventually(const std::function<bool()>& check) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < give_up) {
+        {
+            std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+            if (check()) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+// Hands an action to the update thread and waits until its event handling has run it.
+bool perform(Action action) {
+    fake.action_done = false;
+    fake.action = action;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fake.action_done.load()) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+template <typename T>
+T locked(const std::function<T()>& read) {
+    std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+    return read();
+}
+
+bool all_marks(uint8_t value) {
+    for (int i = 0; i < 480; ++i)
+        if (current_context->dirty[i] != value) return false;
+    return true;
+}
+
+bool palette_entries_match_context() {
+    for (int i = 0; i < 256; ++i) {
+        const uint32_t c = current_context->palette[i];
+        const PaletteEntry& e = window_state.palette_entries[i];
+        if (e.red != (c & 0xFF) || e.green != ((c >> 8) & 0xFF) || e.blue != ((c >> 16) & 0xFF)) return false;
+    }
+    return true;
+}
+
+class WindowSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        locked_driver::reset_all();
+        fake.~FakeWindow();
+        new (&fake) FakeWindow();
+        locked_driver::set_env(DRIVER_ENV, nullptr);
+        set_driver_list(FAKE_LIST);
+    }
+    void TearDown() override {
+        screen_close();
+        window_system_stop();
+        locked_driver::reset_all();
+    }
+    int32_t open(int32_t flags = 0) { return screen_open(18, 8, 2, flags, 0); }
+
+    locked_driver::DriverEnvGuard env_;
+};
+
+TEST_F(WindowSystemTest, StartReturnsOnceTheWindowExistsAndTicksPresentAndClearTheMarks) {
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(current_context->driver, &FAKE_DRIVER);
+    EXPECT_TRUE(window_state.running.load());
+    EXPECT_TRUE(window_state.active.load());
+    EXPECT_EQ(locked<std::vector<std::string>>([] { return fake.calls; }), std::vector<std::string>{"start"});
+    EXPECT_NE(fake.window_thread, std::this_thread::get_id());
+    EXPECT_EQ(fake.saver_off.load(), 1);
+
+    // The open's palette reset marked every line; a tick presents all of them and clears the marks.
+    ASSERT_TRUE(eventually([] { return fake.presents > 0 && fake.first_marked == 0 && all_marks(0); }));
+    EXPECT_EQ(locked<int>([] { return fake.last_marked; }), 479);
+
+    // Lines marked by the program reach the next tick as one span, unmarked lines between included.
+    auto_lock();
+    fake.first_marked = fake.last_marked = -1;
+    mark_dirty(10, 10);
+    mark_dirty(400, 400);
+    auto_unlock();
+    ASSERT_TRUE(eventually([] { return fake.first_marked == 10 && all_marks(0); }));
+    EXPECT_EQ(locked<int>([] { return fake.last_marked; }), 400);
+
+    // Making the other page visible marks every line for the next tick.
+    {
+        std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+        fake.first_marked = fake.last_marked = -1;
+    }
+    screen_set_pages(0, 1);
+    ASSERT_TRUE(eventually([] { return fake.first_marked == 0 && fake.last_marked == 479 && all_marks(0); }));
+}
+
+TEST_F(WindowSystemTest, PaletteEntriesAreHandedToTheNextPresentStep) {
+    ASSERT_EQ(open(), 0);
+    // The open handed the built-in palette over.
+    ASSERT_TRUE(eventually([] { return fake.saw_palette_change && !window_state.palette_changed; }));
+    EXPECT_TRUE(locked<bool>([] {
+        for (int i = 0; i < 256; ++i) {
+            const uint32_t c = current_context->palette[i];
+            const PaletteEntry& e = fake.seen_palette[i];
+            if (e.red != (c & 0xFF) || e.green != ((c >> 8) & 0xFF) || e.blue != ((c >> 16) & 0xFF) || e.flags != 0)
+                return false;
+        }
+        return true;
+    }));
+
+    // One entry changed by the program: stored with the platform's flag, shown by the next tick.
+    auto_lock();
+    window_state.palette_entry_flags = 4;
+    fake.saw_palette_change = false;
+    window_set_palette_entry(12, 1, 2, 3);
+    window_set_palette_entry(256, 9, 9, 9);  // out of range: ignored
+    window_set_palette_entry(-1, 9, 9, 9);
+    EXPECT_TRUE(window_state.palette_changed);
+    auto_unlock();
+    ASSERT_TRUE(eventually([] { return fake.saw_palette_change; }));
+    const PaletteEntry e = locked<PaletteEntry>([] { return fake.seen_palette[12]; });
+    EXPECT_EQ(e.red, 1);
+    EXPECT_EQ(e.green, 2);
+    EXPECT_EQ(e.blue, 3);
+    EXPECT_EQ(e.flags, 4);
+}
+
+TEST_F(WindowSystemTest, AFailedWindowStartEndsTheThreadAndTheChoiceGoesOn) {
+    fake.fail_windowed = fake.fail_fullscreen = true;
+    // Two passes, the back end twice in each: four attempts, each cleaned up by its own thread.
+    EXPECT_EQ(open(), 1);
+    EXPECT_EQ(current_context, nullptr);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"start", "stop", "thread-end", "start", "stop", "thread-end",
+                                                    "start-full", "stop", "thread-end", "start-full", "stop",
+                                                    "thread-end"}));
+    EXPECT_FALSE(window_state.update_thread.joinable());
+    EXPECT_FALSE(window_state.running.load());
+    // Every attempt's stop put the screen saver back.
+    EXPECT_EQ(fake.saver_off.load(), 4);
+    EXPECT_EQ(fake.saver_restore.load(), 4);
+
+    // A stop after a failed start, and a second one, change nothing.
+    EXPECT_EQ(fake_start("t", 640, 480, 8, 0, 0), -1);
+    window_system_stop();
+    window_system_stop();
+    EXPECT_EQ(fake.saver_restore.load(), 5);
+    EXPECT_EQ(fake.calls.size(), 15u);
+}
+
+TEST_F(WindowSystemTest, WithoutAWindowThreadNothingIsStartedAndStopIsHarmless) {
+    window_state_clear();
+    window_system_stop();  // never started
+    fill_hooks();
+    // A back end without a thread (OpenGL) only records its parameters.
+    EXPECT_EQ(window_system_start("t", 640, 480, 4, 60, SCREEN_OPENGL), 0);
+    EXPECT_FALSE(window_state.update_thread.joinable());
+    EXPECT_EQ(window_state.depth, 8);
+    EXPECT_EQ(window_state.refresh_rate, 60);
+    window_system_stop();
+    EXPECT_FALSE(window_state.running.load());
+    EXPECT_TRUE(fake.calls.empty());
+}
+
+TEST_F(WindowSystemTest, ClassNameIsThePrefixAndAtMost139CharactersOfTheTitle) {
+    struct Case {
+        std::string title;
+        std::string expected;
+    };
+    const std::string long_title(200, 'x');
+    const Case cases[] = {
+        {"cube", std::string(WINDOW_CLASS_PREFIX) + "cube"},
+        {"", WINDOW_CLASS_PREFIX},
+        {long_title, WINDOW_CLASS_PREFIX + std::string(139, 'x')},
+    };
+    for (const Case& c : cases) {
+        fake.fail_windowed = true;  // no window needed; the class name is made before the thread
+        EXPECT_EQ(fake_start(c.title.c_str(), 640, 480, 8, 0, 0), -1);
+        EXPECT_EQ(std::string(window_state.class_name), c.expected) << c.title.size();
+        EXPECT_EQ(window_state.title, c.title.c_str());
+        window_system_stop();
+    }
+}
+
+TEST_F(WindowSystemTest, SwitchRequestRebuildsTheWindowAndRehandsThePalette) {
+    ASSERT_EQ(open(), 0);
+    ASSERT_TRUE(eventually([] { return fake.presents > 0 && all_marks(0); }));
+    {
+        std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+        fake.calls.clear();
+        std::memset(window_state.palette_entries, 0x77, sizeof window_state.palette_entries);
+    }
+    ASSERT_TRUE(perform(Action::switch_request));
+    std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+    EXPECT_TRUE(fake.switch_result);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"stop", "start-full"}));
+    EXPECT_TRUE(window_state.flags & SCREEN_FULLSCREEN);
+    EXPECT_TRUE(palette_entries_match_context());
+    EXPECT_TRUE(window_state.active.load());
+}
+
+TEST_F(WindowSystemTest, SwitchWhoseStartFailsGoesBackToThePreviousMode) {
+    fake.fail_fullscreen = true;
+    ASSERT_EQ(open(), 0);
+    ASSERT_TRUE(eventually([] { return fake.presents > 0 && all_marks(0); }));
+    {
+        std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+        fake.calls.clear();
+        fake.first_marked = fake.last_marked = -1;
+        std::memset(window_state.palette_entries, 0x77, sizeof window_state.palette_entries);
+    }
+    ASSERT_TRUE(perform(Action::switch_request));
+    {
+        std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+        EXPECT_TRUE(fake.switch_result);
+        EXPECT_EQ(fake.calls, (std::vector<std::string>{"stop", "start-full", "stop", "start"}));
+        EXPECT_FALSE(window_state.flags & SCREEN_FULLSCREEN);
+        EXPECT_TRUE(palette_entries_match_context());
+        EXPECT_TRUE(window_state.active.load());
+    }
+    // Every line was marked and the next tick presents the whole page.
+    ASSERT_TRUE(eventually([] { return fake.first_marked == 0 && fake.last_marked == 479; }));
+
+    // When the way back fails too, nothing more is tried; the loop keeps ticking.
+    {
+        std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+        fake.fail_windowed = true;
+        fake.calls.clear();
+    }
+    ASSERT_TRUE(perform(Action::switch_request));
+    EXPECT_EQ(locked<std::vector<std::string>>([] { return fake.calls; }),
+              (std::vector<std::string>{"stop", "start-full", "stop", "start"}));
+    const int presents = locked<int>([] { return fake.presents; });
+    ASSERT_TRUE(eventually([&] { return fake.presents > presents + 2; }));
+}
+
+TEST_F(WindowSystemTest, SwitchIsRefusedWithoutFocusAndSwallowedWhenForbidden) {
+    struct Case {
+        int32_t open_flags;
+        bool focused;
+        bool handled;
+    };
+    const Case cases[] = {
+        {0, false, false},                // not honoured: the platform's default handling runs
+        {SCREEN_NO_SWITCH, true, true},  // handled, nothing changes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.open_flags);
+        ASSERT_EQ(open(c.open_flags), 0);
+        ASSERT_TRUE(perform(c.focused ? Action::focus_gained : Action::focus_lost));
+        {
+            std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+            fake.calls.clear();
+        }
+        ASSERT_TRUE(perform(Action::switch_request));
+        std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+        EXPECT_EQ(fake.switch_result, c.handled);
+        EXPECT_TRUE(fake.calls.empty());
+        EXPECT_EQ(window_state.flags & SCREEN_FULLSCREEN, 0);
+        EXPECT_EQ(window_state.active.load(), c.focused);
+    }
+}
+
+TEST_F(WindowSystemTest, FocusChangesClearKeyStateAndRepaintEverything) {
+    ASSERT_EQ(open(), 0);
+    for (const bool gained : {false, true}) {
+        SCOPED_TRACE(gained);
+        ASSERT_TRUE(eventually([] { return all_marks(0); }));
+        {
+            std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+            std::memset(current_context->key_down, 1, 128);
+            fake.first_marked = fake.last_marked = -1;
+        }
+        ASSERT_TRUE(perform(gained ? Action::focus_gained : Action::focus_lost));
+        {
+            std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+            EXPECT_EQ(window_state.active.load(), gained);
+            for (int i = 0; i < 128; ++i) ASSERT_EQ(current_context->key_down[i], 0) << i;
+        }
+        ASSERT_TRUE(eventually([] { return fake.first_marked == 0 && fake.last_marked == 479; }));
+    }
+
+    // A repaint request marks the whole page for the next tick.
+    ASSERT_TRUE(eventually([] { return all_marks(0); }));
+    {
+        std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+        fake.first_marked = fake.last_marked = -1;
+    }
+    ASSERT_TRUE(perform(Action::paint));
+    ASSERT_TRUE(eventually([] { return fake.first_marked == 0 && fake.last_marked == 479; }));
+}
+
+TEST_F(WindowSystemTest, StopEndsTheThreadAfterItHasDestroyedTheWindow) {
+    ASSERT_EQ(open(), 0);
+    ASSERT_TRUE(eventually([] { return fake.presents > 0; }));
+    screen_close();
+    // The join makes the thread's last acts visible here without the lock.
+    EXPECT_FALSE(window_state.update_thread.joinable());
+    EXPECT_FALSE(window_state.running.load());
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"start", "stop", "thread-end"}));
+    EXPECT_EQ(fake.saver_restore.load(), 1);
+    const int presents = fake.presents;
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * TICK_MS));
+    EXPECT_EQ(fake.presents, presents);
+    window_system_stop();  // a second stop is harmless
+    EXPECT_EQ(fake.saver_restore.load(), 1);
+}
+
+}  // namespace
