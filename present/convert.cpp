@@ -1,0 +1,162 @@
+// Converter selection, copy_lines, the plain group and the run-time choice of the packed group.
+#include "present/convert.h"
+
+#include <atomic>
+
+#include "present/convert_internal.h"
+
+using namespace convert_detail;
+
+namespace {
+
+constexpr ChannelOrder R = ChannelOrder::red_low;
+constexpr ChannelOrder B = ChannelOrder::blue_low;
+
+template <int Bits, ChannelOrder Order>
+void plain_paletted_converter(uint8_t* destination, int32_t destination_pitch) {
+    const GraphicsContext* ctx = walkable_screen(destination, PALETTED);
+    if (!ctx) return;
+    const int64_t first = first_marked_line(*ctx);
+    if (first == static_cast<int64_t>(ctx->height) * ctx->line_multiplier) return;
+    uint32_t values[256];
+    palette_values<Bits, Order>(*ctx, values);
+    walk_lines(*ctx, first, destination, destination_pitch,
+               [&values](uint8_t* d, const uint8_t* s, int32_t w) { plain_paletted<Bits>(d, s, w, values); });
+}
+
+template <int Bits, ChannelOrder Order>
+void plain_screen16_converter(uint8_t* destination, int32_t destination_pitch) {
+    const GraphicsContext* ctx = walkable_screen(destination, SCREEN16);
+    if (!ctx) return;
+    const uint8_t* table = conversion_table;
+    walk_lines(*ctx, first_marked_line(*ctx), destination, destination_pitch,
+               [table](uint8_t* d, const uint8_t* s, int32_t w) { plain_screen16<Bits, Order>(d, s, w, table); });
+}
+
+template <int Bits, ChannelOrder Order>
+void plain_screen32_converter(uint8_t* destination, int32_t destination_pitch) {
+    const GraphicsContext* ctx = walkable_screen(destination, SCREEN32);
+    if (!ctx) return;
+    walk_lines(*ctx, first_marked_line(*ctx), destination, destination_pitch,
+               [](uint8_t* d, const uint8_t* s, int32_t w) { plain_screen32<Bits, Order>(d, s, w); });
+}
+
+// The packed entries in use: one of the levels' sets, or the plain pair of groups when the
+// processor has none. Chosen on first use; a race only chooses the same set twice.
+std::atomic<const Converter*> packed_set{nullptr};
+
+const Converter* best_packed_set() {
+    for (int level = PACKED_LEVEL_COUNT - 1; level >= 0; --level)
+        if (const Converter* set = packed_converters_for(static_cast<PackedLevel>(level))) return set;
+    return CONVERTER_TABLE;
+}
+
+template <int Slot>
+void packed_entry(uint8_t* destination, int32_t destination_pitch) {
+    const Converter* set = packed_set.load(std::memory_order_acquire);
+    if (!set) {
+        set = best_packed_set();
+        packed_set.store(set, std::memory_order_release);
+    }
+    set[Slot](destination, destination_pitch);
+}
+
+void fill_conversion_tables(uint8_t* table) {
+    for (uint32_t b = 0; b < 256; ++b) {
+        store32(table + b * 4, screen16_low_part(b));
+        store32(table + 1024 + b * 4, screen16_high_part(b));
+    }
+}
+
+int depth_slot(int32_t display_bits) {
+    for (int i = 0; i < 4; ++i)
+        if (DISPLAY_DEPTHS[i] == display_bits) return i;
+    return -1;
+}
+
+}  // namespace
+
+#define PALETTED_ROW(O)                                                                          \
+    plain_paletted_converter<15, O>, plain_paletted_converter<16, O>, plain_paletted_converter<24, O>, \
+        plain_paletted_converter<32, O>
+
+const Converter CONVERTER_TABLE[CONVERTER_COUNT] = {
+    // plain red_low
+    PALETTED_ROW(R),
+    plain_screen16_converter<15, R>, plain_screen16_converter<16, R>, plain_screen16_converter<24, R>,
+    plain_screen16_converter<32, R>,
+    plain_screen32_converter<15, R>, plain_screen32_converter<16, R>, plain_screen32_converter<24, R>,
+    plain_screen32_converter<32, R>,
+    // plain blue_low: 16- and 32-bit screens already store these formats
+    PALETTED_ROW(B),
+    plain_screen16_converter<15, B>, copy_lines, plain_screen16_converter<24, B>,
+    plain_screen16_converter<32, B>,
+    plain_screen32_converter<15, B>, plain_screen32_converter<16, B>, plain_screen32_converter<24, B>,
+    copy_lines,
+    // packed red_low
+    packed_entry<0>, packed_entry<1>, packed_entry<2>, packed_entry<3>,
+    packed_entry<4>, packed_entry<5>, packed_entry<6>, packed_entry<7>,
+    packed_entry<8>, packed_entry<9>, packed_entry<10>, packed_entry<11>,
+    // packed blue_low
+    packed_entry<12>, packed_entry<13>, packed_entry<14>, packed_entry<15>,
+    packed_entry<16>, copy_lines, packed_entry<18>, packed_entry<19>,
+    packed_entry<20>, packed_entry<21>, packed_entry<22>, copy_lines,
+};
+
+#undef PALETTED_ROW
+
+void copy_lines(uint8_t* destination, int32_t destination_pitch) {
+    const GraphicsContext* ctx = current_context;
+    if (!ctx || !destination || !ctx->visible_page || !ctx->dirty || ctx->pitch <= 0 || ctx->height <= 0 ||
+        ctx->line_multiplier <= 0)
+        return;
+    walk_lines(*ctx, first_marked_line(*ctx), destination, destination_pitch,
+               [pitch = ctx->pitch](uint8_t* d, const uint8_t* s, int32_t) {
+                   mem_copy(d, s, static_cast<size_t>(pitch));
+               });
+}
+
+Converter select_converter(int32_t display_bits, ChannelOrder order) {
+    const GraphicsContext* ctx = current_context;
+    if (!ctx) return nullptr;
+    if (conversion_table) fill_conversion_tables(conversion_table);
+    if (order != ChannelOrder::blue_low && order != ChannelOrder::red_low) return nullptr;
+    const int32_t d = ctx->depth;
+    const int source_class = (d == 1 || d == 2 || d == 4 || d == 8) ? PALETTED
+                             : (d == 15 || d == 16)                 ? SCREEN16
+                             : (d == 24 || d == 32)                 ? SCREEN32
+                                                                    : -1;
+    if (source_class < 0) return nullptr;
+    if (source_class == PALETTED && display_bits == 8) return copy_lines;
+    const int slot = depth_slot(display_bits);
+    if (slot < 0) return nullptr;
+    const bool packed = ctx->has(ctx_flag::mmx_present) && ctx->line_multiplier == 1;
+    return CONVERTER_TABLE[(packed ? 24 : 0) + group_slot(order, source_class, slot)];
+}
+
+bool use_packed_level(PackedLevel level) {
+    const Converter* set = packed_converters_for(level);
+    if (!set) return false;
+    packed_set.store(set, std::memory_order_release);
+    return true;
+}
+
+void use_best_packed_level() { packed_set.store(best_packed_set(), std::memory_order_release); }
+
+const char* packed_level_in_use() {
+    const Converter* set = packed_set.load(std::memory_order_acquire);
+    if (!set) set = best_packed_set();
+    for (int level = 0; level < PACKED_LEVEL_COUNT; ++level)
+        if (set == packed_converters_for(static_cast<PackedLevel>(level)))
+            return packed_level_name(static_cast<PackedLevel>(level));
+    return "plain";
+}
+
+const char* packed_level_name(PackedLevel level) {
+    switch (level) {
+        case PackedLevel::sse2: return "sse2";
+        case PackedLevel::avx2: return "avx2";
+        case PackedLevel::avx512_vbmi: return "avx512vbmi";
+    }
+    return "unknown";
+}
