@@ -1,5 +1,5 @@
 // The executable's path on Windows, from the module file name of the process.
-#include <windows.h>
+#include "present/windows/win_api.h"
 
 #include "present/executable_path.h"
 

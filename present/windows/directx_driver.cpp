@@ -1,0 +1,336 @@
+// "DirectX": DirectDraw presents the visible page and DirectInput reads the keyboard, both loaded
+// at run time so that a desktop without them is served by the next back end.
+#include "present/windows/win_api.h"
+// Defines the interface and device GUIDs here instead of linking a GUID library.
+#include <initguid.h>
+#include <ddraw.h>
+#define DIRECTINPUT_VERSION 0x0300
+#include <dinput.h>
+
+#include <cstring>
+
+#include "present/driver.h"
+#include "present/window_system.h"
+#include "present/windows/directx_rules.h"
+#include "present/windows/drivers.h"
+#include "present/windows/win_window.h"
+#include "screen/graphics_context.h"
+#include "screen/screen.h"
+
+namespace {
+
+using DirectDrawCreateFn = HRESULT(WINAPI*)(GUID*, LPDIRECTDRAW*, IUnknown*);
+using DirectInputCreateFn = HRESULT(WINAPI*)(HINSTANCE, DWORD, LPDIRECTINPUTA*, LPUNKNOWN);
+
+constexpr DWORD DIRECTINPUT_VERSION_USED = 0x0300;
+constexpr int KEY_OBJECTS = 256;
+
+struct DirectXState {
+    HMODULE ddraw_module;
+    HMODULE dinput_module;
+    IDirectDraw2* ddraw;
+    IDirectInputA* dinput;
+    IDirectInputDeviceA* keyboard;
+    IDirectDrawSurface* display;
+    IDirectDrawSurface* offscreen;  // windowed mode only
+    IDirectDrawSurface* drawing;    // offscreen, or the display itself in full screen
+    IDirectDrawClipper* clipper;
+    IDirectDrawPalette* palette;    // 8-bit displays only
+    bool fullscreen;
+    int32_t vertical_offset;
+};
+
+DirectXState dx;
+
+DIOBJECTDATAFORMAT key_objects[KEY_OBJECTS];
+DIDATAFORMAT key_format;
+
+template <typename T>
+void release(T*& object) {
+    if (object) object->Release();
+    object = nullptr;
+}
+
+bool fullscreen_requested() { return window_state.flags >= 0 && (window_state.flags & SCREEN_FULLSCREEN); }
+
+// Object i reports key i in byte i of a 256-byte state.
+void build_key_format() {
+    for (int i = 0; i < KEY_OBJECTS; ++i) {
+        key_objects[i].pguid = &GUID_Key;
+        key_objects[i].dwOfs = static_cast<DWORD>(i);
+        key_objects[i].dwType = DIDFT_BUTTON | DIDFT_OPTIONAL | DIDFT_MAKEINSTANCE(i);
+        key_objects[i].dwFlags = 0;
+    }
+    key_format.dwSize = sizeof key_format;
+    key_format.dwObjSize = sizeof(DIOBJECTDATAFORMAT);
+    key_format.dwFlags = DIDF_RELAXIS;
+    key_format.dwDataSize = KEY_OBJECTS;
+    key_format.dwNumObjs = KEY_OBJECTS;
+    key_format.rgodf = key_objects;
+}
+
+bool set_mode(int32_t height, int32_t depth) {
+    const WindowState& ws = window_state;
+    const DWORD vga = (ws.width == 320 && height == 200 && depth == 8) ? DDSDM_STANDARDVGAMODE : 0;
+    return dx.ddraw->SetDisplayMode(static_cast<DWORD>(ws.width), static_cast<DWORD>(height),
+                                    static_cast<DWORD>(depth), static_cast<DWORD>(ws.refresh_rate),
+                                    vga) == DD_OK;
+}
+
+// Finds a display mode that holds the screen, taller if need be; the picture is centred in it.
+bool search_display_mode() {
+    const WindowState& ws = window_state;
+    int32_t h = ws.height;
+    for (;;) {
+        if (set_mode(h, ws.depth)) break;
+        if (const int32_t twin = twin_depth(ws.depth); twin != 0 && set_mode(h, twin)) break;
+        h = next_mode_height(h);
+        if (h == 0) return false;
+    }
+    dx.vertical_offset = (h - ws.height) / 2;
+    return true;
+}
+
+IDirectDrawSurface* create_offscreen(DWORD memory) {
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | memory;
+    desc.dwWidth = static_cast<DWORD>(window_state.width);
+    desc.dwHeight = static_cast<DWORD>(window_state.height);
+    IDirectDrawSurface* surface = nullptr;
+    if (dx.ddraw->CreateSurface(&desc, &surface, nullptr) != DD_OK) return nullptr;
+    return surface;
+}
+
+void restore_if_lost(IDirectDrawSurface* surface) {
+    if (surface && surface->IsLost() == DDERR_SURFACELOST) surface->Restore();
+}
+
+void copy_to_window() {
+    if (!dx.offscreen || !dx.display || !main_window) return;
+    const WindowState& ws = window_state;
+    POINT origin{0, 0};
+    ClientToScreen(main_window, &origin);
+    RECT target{origin.x, origin.y, origin.x + ws.width, origin.y + ws.height};
+    RECT source{0, 0, ws.width, ws.height};
+    dx.display->Blt(&target, dx.offscreen, &source, DDBLT_WAIT, nullptr);
+}
+
+void directx_window_stop() {
+    const WindowState& ws = window_state;
+    if (dx.keyboard) {
+        dx.keyboard->Unacquire();
+        release(dx.keyboard);
+    }
+    release(dx.dinput);
+    if (dx.ddraw) {
+        if (dx.fullscreen && dx.display) {
+            DDBLTFX fill{};
+            fill.dwSize = sizeof fill;
+            fill.dwFillColor = 0;
+            RECT area{0, 0, ws.width, ws.height};
+            dx.display->Blt(&area, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fill);
+        }
+        release(dx.palette);
+        release(dx.offscreen);
+        release(dx.display);
+        release(dx.clipper);
+        if (dx.fullscreen) {
+            dx.ddraw->RestoreDisplayMode();
+            dx.ddraw->SetCooperativeLevel(main_window, DDSCL_NORMAL);
+        }
+        release(dx.ddraw);
+    }
+    dx.drawing = nullptr;
+    destroy_main_window();
+    if (dx.ddraw_module) FreeLibrary(dx.ddraw_module);
+    if (dx.dinput_module) FreeLibrary(dx.dinput_module);
+    dx = DirectXState{};
+}
+
+int32_t directx_window_start() {
+    WindowState& ws = window_state;
+    dx = DirectXState{};
+    dx.fullscreen = fullscreen_requested();
+
+    dx.ddraw_module = LoadLibraryA("ddraw.dll");
+    dx.dinput_module = LoadLibraryA("dinput.dll");
+    if (!dx.ddraw_module || !dx.dinput_module) return -1;
+    const auto ddraw_create =
+        reinterpret_cast<DirectDrawCreateFn>(reinterpret_cast<void*>(GetProcAddress(dx.ddraw_module, "DirectDrawCreate")));
+    const auto dinput_create = reinterpret_cast<DirectInputCreateFn>(
+        reinterpret_cast<void*>(GetProcAddress(dx.dinput_module, "DirectInputCreateA")));
+    if (!ddraw_create || !dinput_create) return -1;
+
+    IDirectDraw* first = nullptr;
+    if (ddraw_create(nullptr, &first, nullptr) != DD_OK || !first) return -1;
+    const HRESULT second = first->QueryInterface(IID_IDirectDraw2, reinterpret_cast<void**>(&dx.ddraw));
+    first->Release();
+    if (second != S_OK || !dx.ddraw) return -1;
+    if (dinput_create(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION_USED, &dx.dinput, nullptr) != DI_OK) return -1;
+
+    if (dx.fullscreen) {
+        if (!create_fullscreen_window()) return -1;
+        if (dx.ddraw->SetCooperativeLevel(main_window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT) != DD_OK)
+            return -1;
+        if (!search_display_mode()) return -1;
+    } else {
+        if (!create_framed_window((ws.flags & SCREEN_NO_SWITCH) == 0)) return -1;
+        if (dx.ddraw->SetCooperativeLevel(main_window, DDSCL_NORMAL) != DD_OK) return -1;
+        if (dx.ddraw->CreateClipper(0, &dx.clipper, nullptr) != DD_OK) return -1;
+        if (dx.clipper->SetHWnd(0, main_window) != DD_OK) return -1;
+        dx.vertical_offset = 0;
+    }
+
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = DDSD_CAPS;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    if (dx.ddraw->CreateSurface(&desc, &dx.display, nullptr) != DD_OK) return -1;
+    if (dx.fullscreen) {
+        dx.drawing = dx.display;
+    } else {
+        if (dx.display->SetClipper(dx.clipper) != DD_OK) return -1;
+        // Video memory makes the per-tick copy a device-side one; where it is refused, system
+        // memory still serves.
+        dx.offscreen = create_offscreen(DDSCAPS_VIDEOMEMORY);
+        if (!dx.offscreen) dx.offscreen = create_offscreen(DDSCAPS_SYSTEMMEMORY);
+        if (!dx.offscreen) return -1;
+        dx.drawing = dx.offscreen;
+    }
+
+    DDPIXELFORMAT format{};
+    format.dwSize = sizeof format;
+    if (dx.display->GetPixelFormat(&format) != DD_OK || (format.dwFlags & DDPF_RGB) == 0) return -1;
+    if (format.dwRGBBitCount == 8) {
+        auto* entries = reinterpret_cast<PALETTEENTRY*>(ws.palette_entries);
+        if (dx.ddraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &dx.palette, nullptr) != DD_OK)
+            return -1;
+        dx.display->SetPalette(dx.palette);
+        ws.palette_changed = false;
+    }
+    const int32_t bits = display_format_bits(format.dwRGBBitCount, format.dwGBitMask);
+    ws.converter = select_converter(bits, display_channel_order(bits, format.dwRBitMask));
+    if (!ws.converter) return -1;
+
+    DWORD frequency = 0;
+    if (dx.ddraw->GetMonitorFrequency(&frequency) == DD_OK && current_context)
+        current_context->refresh_rate = static_cast<int32_t>(frequency);
+
+    SetForegroundWindow(main_window);
+
+    build_key_format();
+    if (dx.dinput->CreateDevice(GUID_SysKeyboard, &dx.keyboard, nullptr) != DI_OK || !dx.keyboard) return -1;
+    if (dx.keyboard->SetDataFormat(&key_format) != DI_OK) return -1;
+    if (FAILED(dx.keyboard->Acquire())) return -1;
+    return 0;
+}
+
+void directx_window_paint() {
+    if (!dx.fullscreen) copy_to_window();
+}
+
+void directx_present_step() {
+    WindowState& ws = window_state;
+    GraphicsContext* ctx = current_context;
+    if (!ctx || !dx.drawing) return;
+    const bool active = ws.active.load(std::memory_order_relaxed);
+    if (!active && dx.fullscreen) return;  // the marks stay until the focus returns
+
+    restore_if_lost(dx.display);
+    if (!dx.fullscreen) restore_if_lost(dx.offscreen);
+    if (ws.palette_changed && dx.palette) {
+        dx.palette->SetEntries(0, 0, 256, reinterpret_cast<PALETTEENTRY*>(ws.palette_entries));
+        ws.palette_changed = false;
+    }
+
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof desc;
+    if (dx.drawing->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) == DD_OK) {
+        auto* surface = static_cast<uint8_t*>(desc.lpSurface);
+        ws.converter(surface + static_cast<ptrdiff_t>(desc.lPitch) * dx.vertical_offset, desc.lPitch);
+        dx.drawing->Unlock(nullptr);
+        mem_fill(ctx->dirty, 0, static_cast<size_t>(ctx->height) * static_cast<size_t>(ctx->line_multiplier));
+    }
+
+    if (!dx.fullscreen) copy_to_window();
+
+    if (active && dx.keyboard && ctx->key_down) {
+        BYTE keys[KEY_OBJECTS];
+        const HRESULT result = dx.keyboard->GetDeviceState(sizeof keys, keys);
+        if (result == DIERR_NOTACQUIRED || result == DIERR_INPUTLOST) {
+            dx.keyboard->Acquire();
+        } else if (result == DI_OK) {
+            for (int i = 0; i < 128; ++i) ctx->key_down[i] = ((keys[i] | keys[i + 128]) & 0x80) ? 1 : 0;
+        }
+    }
+}
+
+int32_t directx_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
+                      int32_t flags) {
+    window_state_clear();
+    if (flags >= 0 && (flags & SCREEN_OPENGL)) return -1;
+    install_window_platform_hooks();
+    WindowState& ws = window_state;
+    ws.window_start = directx_window_start;
+    ws.window_stop = directx_window_stop;
+    ws.window_paint = directx_window_paint;
+    ws.present_step = directx_present_step;
+    return window_system_start(title, width, height, depth < 8 ? 8 : depth, refresh_rate, flags);
+}
+
+void directx_wait_retrace() {
+    // The lock keeps a switch from replacing the DirectDraw object during the wait; a caller that
+    // already holds it through the screen lock bits must not take it again.
+    const GraphicsContext* ctx = current_context;
+    const bool held = ctx && ctx->has(ctx_flag::screen_locked);
+    if (!held) window_lock();
+    const bool waited = dx.ddraw && dx.ddraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr) == DD_OK;
+    if (!held) window_unlock();
+    if (!waited) window_wait_retrace();
+}
+
+}  // namespace
+
+int32_t display_format_bits(uint32_t rgb_bit_count, uint32_t green_mask) {
+    if (rgb_bit_count == 16 && green_mask == 0x3E0) return 15;
+    return static_cast<int32_t>(rgb_bit_count);
+}
+
+ChannelOrder display_channel_order(int32_t bits, uint32_t red_mask) {
+    if ((bits == 15 || bits == 16) && red_mask == 0x1F) return ChannelOrder::red_low;
+    if (bits > 23 && red_mask == 0xFF) return ChannelOrder::red_low;
+    return ChannelOrder::blue_low;
+}
+
+int32_t twin_depth(int32_t depth) {
+    switch (depth) {
+        case 15: return 16;
+        case 16: return 15;
+        case 24: return 32;
+        case 32: return 24;
+        default: return 0;
+    }
+}
+
+int32_t next_mode_height(int32_t height) {
+    for (const int32_t h : {240, 480, 600, 768, 1024})
+        if (h > height) return h;
+    return 0;
+}
+
+const PresentationDriver DIRECTX_DRIVER = {
+    "DirectX",
+    directx_start,
+    window_system_stop,
+    window_lock,
+    window_unlock,
+    window_set_palette_entry,
+    directx_wait_retrace,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};

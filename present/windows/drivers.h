@@ -1,0 +1,8 @@
+// The rows of the Windows back ends.
+#pragma once
+
+#include "present/driver.h"
+
+extern const PresentationDriver DIRECTX_DRIVER;
+extern const PresentationDriver GDI_DRIVER;
+extern const PresentationDriver OPENGL_DRIVER;

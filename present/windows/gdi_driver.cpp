@@ -1,0 +1,167 @@
+// "GDI": the visible page reaches the window through SetDIBitsToDevice, one span of lines per tick;
+// works on any desktop, in a window only.
+#include "present/windows/win_api.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "present/driver.h"
+#include "present/window_system.h"
+#include "present/windows/drivers.h"
+#include "present/windows/gdi_rules.h"
+#include "present/windows/win_window.h"
+#include "screen/graphics_context.h"
+#include "screen/screen.h"
+
+namespace {
+
+struct GdiState {
+    BITMAPINFO* bitmap;  // 40-byte header followed by the 256-entry colour table
+    uint8_t* buffer;     // conversion buffer, or null when the page is transferred as it is
+    int32_t buffer_pitch;
+};
+
+GdiState gdi;
+
+void gdi_window_stop() {
+    std::free(gdi.buffer);
+    std::free(gdi.bitmap);
+    gdi = GdiState{};
+    destroy_main_window();
+}
+
+int32_t gdi_window_start() {
+    WindowState& ws = window_state;
+    gdi = GdiState{};
+    if (ws.flags >= 0 && (ws.flags & SCREEN_FULLSCREEN)) return -1;
+    const GraphicsContext* ctx = current_context;
+    if (!ctx) return -1;
+    if (!create_framed_window(false)) return -1;
+
+    const size_t size = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);
+    gdi.bitmap = static_cast<BITMAPINFO*>(std::calloc(1, size));
+    if (!gdi.bitmap) return -1;
+    BITMAPINFOHEADER& header = gdi.bitmap->bmiHeader;
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = ws.width;
+    header.biHeight = -ws.height;  // rows run top-down, as in page memory
+    header.biPlanes = 1;
+    header.biBitCount = static_cast<WORD>(ctx->bytes_per_pixel == 2 ? 16 : ctx->bytes_per_pixel * 8);
+    header.biCompression = BI_RGB;
+    header.biClrUsed = 256;
+
+    // 16-bit screens go through 5-5-5, the desktop's 16-bit bitmap format. Other pages are used as
+    // they are, unless their rows are not whole words, which the desktop cannot read in place, or
+    // each page row stands for several display lines.
+    const int32_t row_bytes = bitmap_row_bytes(ctx->pitch);
+    if (ctx->bytes_per_pixel == 2) {
+        ws.converter = select_converter(15, ChannelOrder::blue_low);
+        if (!ws.converter) return -1;
+    } else if (row_bytes != ctx->pitch || ctx->line_multiplier != 1) {
+        ws.converter = copy_lines;
+    }
+    if (ws.converter) {
+        gdi.buffer_pitch = row_bytes;
+        gdi.buffer = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(row_bytes), static_cast<size_t>(ws.height)));
+        if (!gdi.buffer) return -1;
+    }
+
+    SetForegroundWindow(main_window);
+    if (HDC dc = GetDC(main_window)) {
+        const int rate = GetDeviceCaps(dc, VREFRESH);
+        // 0 and 1 stand for the hardware's default, not for a rate.
+        if (current_context) current_context->refresh_rate = rate > 1 ? rate : 0;
+        ReleaseDC(main_window, dc);
+    }
+    return 0;
+}
+
+void gdi_window_paint() {
+    if (const GraphicsContext* ctx = current_context) mark_dirty(0, ctx->height - 1);
+}
+
+void gdi_present_step() {
+    WindowState& ws = window_state;
+    GraphicsContext* ctx = current_context;
+    if (!ctx || !gdi.bitmap || !main_window) return;
+    if (ws.palette_changed) {
+        for (int i = 0; i < 256; ++i) {
+            RGBQUAD& q = gdi.bitmap->bmiColors[i];
+            q.rgbBlue = ws.palette_entries[i].blue;
+            q.rgbGreen = ws.palette_entries[i].green;
+            q.rgbRed = ws.palette_entries[i].red;
+            q.rgbReserved = 0;
+        }
+        ws.palette_changed = false;
+    }
+
+    const int32_t lines = ctx->height * ctx->line_multiplier;
+    const LineSpan span = marked_span(ctx->dirty, lines);
+    if (span.first >= 0) {
+        const uint8_t* source = ctx->visible_page + static_cast<size_t>(span.first) * static_cast<size_t>(ctx->pitch);
+        if (gdi.buffer) {
+            ws.converter(gdi.buffer, gdi.buffer_pitch);
+            source = gdi.buffer + static_cast<size_t>(span.first) * static_cast<size_t>(gdi.buffer_pitch);
+        }
+        const int32_t count = span.last - span.first + 1;
+        // The description covers just the span for this call, so the transfer reads its rows from
+        // the span's first row whatever the desktop's rule for top-down source origins.
+        BITMAPINFOHEADER& header = gdi.bitmap->bmiHeader;
+        header.biHeight = -count;
+        if (HDC dc = GetDC(main_window)) {
+            SetDIBitsToDevice(dc, 0, span.first, static_cast<DWORD>(ws.width), static_cast<DWORD>(count), 0, 0, 0,
+                              static_cast<UINT>(count), source, gdi.bitmap, DIB_RGB_COLORS);
+            ReleaseDC(main_window, dc);
+        }
+        header.biHeight = -ws.height;
+    }
+    mem_fill(ctx->dirty, 0, static_cast<size_t>(lines));
+
+    if (ws.active.load(std::memory_order_relaxed) && ctx->key_down) {
+        BYTE state[256];
+        if (GetKeyboardState(state)) key_down_from_keyboard_state(state, ctx->key_down);
+    }
+}
+
+int32_t gdi_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
+                  int32_t flags) {
+    window_state_clear();
+    if (flags >= 0 && (flags & SCREEN_OPENGL)) return -1;
+    install_window_platform_hooks();
+    WindowState& ws = window_state;
+    ws.window_start = gdi_window_start;
+    ws.window_stop = gdi_window_stop;
+    ws.window_paint = gdi_window_paint;
+    ws.present_step = gdi_present_step;
+    return window_system_start(title, width, height, depth < 8 ? 8 : depth, refresh_rate, flags);
+}
+
+}  // namespace
+
+LineSpan marked_span(const uint8_t* dirty, int32_t lines) {
+    LineSpan span{-1, -1};
+    if (!dirty || lines <= 0) return span;
+    int32_t first = 0;
+    while (first < lines && dirty[first] == 0) ++first;
+    if (first == lines) return span;
+    int32_t last = lines - 1;
+    while (dirty[last] == 0) --last;
+    return LineSpan{first, last};
+}
+
+int32_t bitmap_row_bytes(int32_t pitch) { return (pitch + 3) & ~3; }
+
+const PresentationDriver GDI_DRIVER = {
+    "GDI",
+    gdi_start,
+    window_system_stop,
+    window_lock,
+    window_unlock,
+    window_set_palette_entry,
+    window_wait_retrace,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};

@@ -1,0 +1,260 @@
+// The Windows side of the shared window layer.
+#include "present/windows/win_window.h"
+
+#include <cstring>
+
+#include "present/window_system.h"
+#include "screen/graphics_context.h"
+#include "screen/screen.h"
+
+HWND main_window = nullptr;
+
+namespace {
+
+// The slot flag that keeps a palette entry from being shared with other programs.
+constexpr uint8_t PALETTE_NO_SHARING = PC_NOCOLLAPSE;
+
+BOOL saved_screen_saver = FALSE;
+bool screen_saver_saved = false;
+
+void screen_saver_off() {
+    BOOL active = FALSE;
+    screen_saver_saved = SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0) != 0;
+    saved_screen_saver = active;
+    // Not written to the user's profile: a program that dies leaves the saver as it was.
+    SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, FALSE, nullptr, 0);
+}
+
+void screen_saver_restore() {
+    if (!screen_saver_saved) return;
+    SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, saved_screen_saver, nullptr, 0);
+    screen_saver_saved = false;
+}
+
+int32_t register_window_class() {
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA wc{};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    if (window_state.flags >= 0 && (window_state.flags & SCREEN_OPENGL)) wc.style |= CS_OWNDC;
+    wc.lpfnWndProc = window_procedure;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconA(instance, PROGRAM_ICON_NAME);
+    if (!wc.hIcon) wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = nullptr;  // the window is never erased by the desktop
+    wc.lpszClassName = window_state.class_name;
+    return RegisterClassA(&wc) != 0 ? 0 : -1;
+}
+
+void unregister_window_class() { UnregisterClassA(window_state.class_name, GetModuleHandleA(nullptr)); }
+
+void raise_priority() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL); }
+
+void pump_messages() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+bool down(const BYTE* state, int key) { return (state[key] & 0x80) != 0; }
+
+KeyKind kind_of(WPARAM key) {
+    switch (key) {
+        case VK_F10: return KeyKind::f10;
+        case VK_MENU:
+        case VK_LMENU:
+        case VK_RMENU: return KeyKind::alt;
+        case VK_RETURN: return KeyKind::enter;
+        default: return KeyKind::other;
+    }
+}
+
+KeyDownEvent current_key_event(WPARAM wparam, LPARAM lparam) {
+    BYTE state[256];
+    if (!GetKeyboardState(state)) std::memset(state, 0, sizeof state);
+    return key_event_from_message(wparam, lparam, state);
+}
+
+}  // namespace
+
+void install_window_platform_hooks() {
+    WindowState& ws = window_state;
+    ws.palette_entry_flags = PALETTE_NO_SHARING;
+    ws.handle_events = pump_messages;
+    ws.screen_saver_off = screen_saver_off;
+    ws.screen_saver_restore = screen_saver_restore;
+    ws.register_class = register_window_class;
+    ws.unregister_class = unregister_window_class;
+    ws.raise_priority = raise_priority;
+}
+
+WindowPlacement window_placement(int32_t client_width, int32_t client_height, const RECT& frame,
+                                 int32_t desktop_width, int32_t desktop_height) {
+    WindowPlacement p;
+    p.width = client_width + (frame.right - frame.left);
+    p.height = client_height + (frame.bottom - frame.top);
+    p.x = (desktop_width - p.width) >> 1;
+    p.y = (desktop_height - p.height) >> 1;
+    return p;
+}
+
+HWND create_framed_window(bool with_maximize) {
+    const WindowState& ws = window_state;
+    DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE;
+    if (with_maximize) style |= WS_MAXIMIZEBOX;
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRect(&frame, style, FALSE);
+    const WindowPlacement p = window_placement(ws.width, ws.height, frame, GetSystemMetrics(SM_CXSCREEN),
+                                               GetSystemMetrics(SM_CYSCREEN));
+    main_window = CreateWindowExA(0, ws.class_name, ws.title ? ws.title : "", style, p.x, p.y, p.width,
+                                  p.height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    return main_window;
+}
+
+HWND create_fullscreen_window() {
+    const WindowState& ws = window_state;
+    main_window = CreateWindowExA(0, ws.class_name, ws.title ? ws.title : "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+    return main_window;
+}
+
+void destroy_main_window() {
+    if (!main_window) return;
+    const HWND window = main_window;
+    main_window = nullptr;
+    DestroyWindow(window);
+}
+
+KeyModifiers modifiers_from_state(const BYTE* state, bool extended) {
+    KeyModifiers m = 0;
+    if (down(state, VK_RMENU)) m |= MOD_RIGHT_ALT;
+    if (down(state, VK_MENU) || down(state, VK_LMENU)) m |= MOD_LEFT_ALT;
+    if (down(state, VK_RCONTROL)) m |= MOD_RIGHT_CTRL;
+    if (down(state, VK_CONTROL) || down(state, VK_LCONTROL)) m |= MOD_LEFT_CTRL;
+    if (down(state, VK_SHIFT) || down(state, VK_LSHIFT) || down(state, VK_RSHIFT)) m |= MOD_SHIFT;
+    if (extended) m |= MOD_EXTENDED;
+    return m;
+}
+
+KeyDownEvent key_event_from_message(WPARAM wparam, LPARAM lparam, const BYTE* state) {
+    KeyDownEvent e{};
+    const auto bits = static_cast<uint32_t>(lparam);
+    e.key = static_cast<uint32_t>(wparam);
+    e.kind = kind_of(wparam);
+    e.scan = static_cast<uint8_t>((bits >> 16) & 0xFF);
+    e.repeat = static_cast<uint16_t>(bits & 0xFFFF);
+    e.modifiers = modifiers_from_state(state, ((bits >> 24) & 1) != 0);
+    const UINT mapped = MapVirtualKeyA(static_cast<UINT>(wparam), MAPVK_VK_TO_CHAR);
+    const UINT base = mapped & 0xFFFF;
+    e.base = base <= 0xFF ? static_cast<uint8_t>(base) : 0;
+    // Translating a dead key would consume or double the layout's pending accent.
+    if ((mapped & 0x80000000u) != 0) return e;
+    WORD out[2] = {0, 0};
+    if (ToAscii(static_cast<UINT>(wparam), e.scan, state, out, 0) == 1) e.produced = static_cast<uint8_t>(out[0] & 0xFF);
+    return e;
+}
+
+uint32_t ansi_character_to_cp437(WPARAM character) {
+    if (character > 0xFF) return static_cast<uint32_t>(character);
+    const char byte = static_cast<char>(character);
+    wchar_t wide = 0;
+    if (MultiByteToWideChar(CP_ACP, 0, &byte, 1, &wide, 1) != 1) return '?';
+    return unicode_to_cp437(static_cast<char32_t>(wide));
+}
+
+// Every key of the 101/102-key keyboard by its set-1 scan code. E0 keys share the row of the
+// scan code they are sent with, as DirectInput's state folds them, so both back ends agree.
+const ScanKeyRow KEY_STATE_TABLE[KEY_STATE_ROWS] = {
+    {0x01, VK_ESCAPE, 0},        {0x02, '1', 0},
+    {0x03, '2', 0},              {0x04, '3', 0},
+    {0x05, '4', 0},              {0x06, '5', 0},
+    {0x07, '6', 0},              {0x08, '7', 0},
+    {0x09, '8', 0},              {0x0A, '9', 0},
+    {0x0B, '0', 0},              {0x0C, VK_OEM_MINUS, 0},
+    {0x0D, VK_OEM_PLUS, 0},      {0x0E, VK_BACK, 0},
+    {0x0F, VK_TAB, 0},           {0x10, 'Q', 0},
+    {0x11, 'W', 0},              {0x12, 'E', 0},
+    {0x13, 'R', 0},              {0x14, 'T', 0},
+    {0x15, 'Y', 0},              {0x16, 'U', 0},
+    {0x17, 'I', 0},              {0x18, 'O', 0},
+    {0x19, 'P', 0},              {0x1A, VK_OEM_4, 0},
+    {0x1B, VK_OEM_6, 0},         {0x1C, VK_RETURN, 0},
+    {0x1D, VK_LCONTROL, VK_RCONTROL}, {0x1E, 'A', 0},
+    {0x1F, 'S', 0},              {0x20, 'D', 0},
+    {0x21, 'F', 0},              {0x22, 'G', 0},
+    {0x23, 'H', 0},              {0x24, 'J', 0},
+    {0x25, 'K', 0},              {0x26, 'L', 0},
+    {0x27, VK_OEM_1, 0},         {0x28, VK_OEM_7, 0},
+    {0x29, VK_OEM_3, 0},         {0x2A, VK_LSHIFT, 0},
+    {0x2B, VK_OEM_5, 0},         {0x2C, 'Z', 0},
+    {0x2D, 'X', 0},              {0x2E, 'C', 0},
+    {0x2F, 'V', 0},              {0x30, 'B', 0},
+    {0x31, 'N', 0},              {0x32, 'M', 0},
+    {0x33, VK_OEM_COMMA, 0},     {0x34, VK_OEM_PERIOD, 0},
+    {0x35, VK_OEM_2, VK_DIVIDE}, {0x36, VK_RSHIFT, 0},
+    {0x37, VK_MULTIPLY, VK_SNAPSHOT}, {0x38, VK_LMENU, VK_RMENU},
+    {0x39, VK_SPACE, 0},         {0x3A, VK_CAPITAL, 0},
+    {0x3B, VK_F1, 0},            {0x3C, VK_F2, 0},
+    {0x3D, VK_F3, 0},            {0x3E, VK_F4, 0},
+    {0x3F, VK_F5, 0},            {0x40, VK_F6, 0},
+    {0x41, VK_F7, 0},            {0x42, VK_F8, 0},
+    {0x43, VK_F9, 0},            {0x44, VK_F10, 0},
+    {0x45, VK_NUMLOCK, VK_PAUSE}, {0x46, VK_SCROLL, 0},
+    {0x47, VK_NUMPAD7, VK_HOME}, {0x48, VK_NUMPAD8, VK_UP},
+    {0x49, VK_NUMPAD9, VK_PRIOR}, {0x4A, VK_SUBTRACT, 0},
+    {0x4B, VK_NUMPAD4, VK_LEFT}, {0x4C, VK_NUMPAD5, VK_CLEAR},
+    {0x4D, VK_NUMPAD6, VK_RIGHT}, {0x4E, VK_ADD, 0},
+    {0x4F, VK_NUMPAD1, VK_END},  {0x50, VK_NUMPAD2, VK_DOWN},
+    {0x51, VK_NUMPAD3, VK_NEXT}, {0x52, VK_NUMPAD0, VK_INSERT},
+    {0x53, VK_DECIMAL, VK_DELETE}, {0x56, VK_OEM_102, 0},
+    {0x57, VK_F11, 0},           {0x58, VK_F12, 0},
+};
+
+void key_down_from_keyboard_state(const BYTE* state, uint8_t* key_down) {
+    std::memset(key_down, 0, 128);
+    for (const ScanKeyRow& row : KEY_STATE_TABLE) {
+        const bool is_down = down(state, row.key) || (row.other_key != 0 && down(state, row.other_key));
+        key_down[row.scan] = is_down ? 1 : 0;
+    }
+}
+
+LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_ACTIVATEAPP:
+            window_on_activate(wparam != 0);
+            break;
+        case WM_PAINT:
+            window_on_paint();
+            break;  // the default handling validates the window
+        case WM_CLOSE:
+            on_close_request();
+            return 0;  // the window stays until the screen closes
+        case WM_SYSCOMMAND:
+            if ((wparam & 0xFFF0) == SC_MAXIMIZE && window_on_switch_request()) return 0;
+            break;
+        case WM_KEYDOWN:
+            if (on_key_down(current_key_event(wparam, lparam))) return 0;
+            break;
+        case WM_SYSKEYDOWN:
+            switch (on_system_key_down(current_key_event(wparam, lparam),
+                                       window_state.active.load(std::memory_order_relaxed))) {
+                case SystemKeyResult::switch_request:
+                    window_on_switch_request();
+                    return 0;
+                case SystemKeyResult::handled:
+                    return 0;
+                case SystemKeyResult::default_processing:
+                    break;
+            }
+            break;
+        case WM_CHAR:
+            on_character(ansi_character_to_cp437(wparam), static_cast<uint16_t>(lparam & 0xFFFF));
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcA(window, message, wparam, lparam);
+}
