@@ -1,11 +1,15 @@
 // Private state of the "X11" back end. Everything here belongs to the update thread, except the
 // screen-saver fields, which the program's thread uses before the thread starts and after it ends.
+// The display connection lives from the first window_start to the end of the thread; windows,
+// images and input contexts from window_start to window_stop.
 #pragma once
 
 #include "present/x11/xlib.h"
 
 #include <atomic>
 #include <cstdint>
+
+#include "present/convert.h"
 
 struct X11Atoms {
     Atom wm_protocols;
@@ -18,6 +22,8 @@ struct X11Atoms {
     Atom net_wm_state_maximized_horz;
     Atom net_supporting_wm_check;
     Atom net_active_window;
+    Atom net_request_frame_extents;
+    Atom net_frame_extents;
 };
 
 struct X11WindowData {
@@ -27,6 +33,8 @@ struct X11WindowData {
     Window window;
     Visual* visual;
     int visual_depth;
+    int32_t display_bits;  // the converters' view of the visual
+    ChannelOrder channel_order;
     GC gc;
     X11Atoms atoms;
     bool window_manager;  // an EWMH window manager runs on the display
@@ -81,6 +89,7 @@ void x11_install_error_handlers(Display* display);
 // Hooks of the shared window layer.
 int32_t x11_window_start();
 void x11_window_stop();
+void x11_thread_end();
 void x11_window_paint();
 void x11_present_step();
 void x11_handle_events();

@@ -73,6 +73,7 @@ int32_t x11_start(const char* title, int32_t width, int32_t height, int32_t dept
     ws.window_paint = x11_window_paint;
     ws.present_step = x11_present_step;
     ws.handle_events = x11_handle_events;
+    ws.thread_end = x11_thread_end;
     ws.screen_saver_off = saver_off;
     ws.screen_saver_restore = saver_restore;
     return window_system_start(title, width, height, depth < 8 ? 8 : depth, refresh_rate, flags);

@@ -54,7 +54,7 @@ void queue_characters(const KeyText& text) {
     for (int i = 0; i < text.count; ++i) on_character(unicode_to_cp437(text.chars[i]), 1);
 }
 
-// Returns true when the key caused a switch: the connection it came from is closed then.
+// Returns true when the key caused a switch, which rebuilt the window.
 bool key_press(XEvent& event, bool filtered) {
     XKeyEvent& key = event.xkey;
     const KeyModifiers modifiers = modifiers_of(key.state);
@@ -144,7 +144,7 @@ void x11_handle_events() {
         if (event.xany.window != x11.window) continue;
         switch (event.type) {
             case KeyPress:
-                if (key_press(event, filtered)) return;  // the window was rebuilt on a new connection
+                if (key_press(event, filtered)) return;  // the window was rebuilt; the rest is for the old one
                 break;
             case Expose:
                 window_on_paint();
@@ -170,8 +170,12 @@ void x11_handle_events() {
                 if (w == x11.window_width && h == x11.window_height) break;
                 x11.window_width = w;
                 x11.window_height = h;
-                x11.origin_x = w > window_state.width ? (w - window_state.width) / 2 : 0;
-                x11.origin_y = h > window_state.height ? (h - window_state.height) / 2 : 0;
+                const int32_t x = w > window_state.width ? (w - window_state.width) / 2 : 0;
+                const int32_t y = h > window_state.height ? (h - window_state.height) / 2 : 0;
+                // A picture put at the old place before this news arrived would stay there.
+                if (x != x11.origin_x || y != x11.origin_y) XClearWindow(x11.display, x11.window);
+                x11.origin_x = x;
+                x11.origin_y = y;
                 mark_all_dirty();
                 break;
             }

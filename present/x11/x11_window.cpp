@@ -29,6 +29,8 @@ void intern_atoms(Display* d, X11Atoms& a) {
     a.net_wm_state_maximized_horz = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
     a.net_supporting_wm_check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
     a.net_active_window = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+    a.net_request_frame_extents = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+    a.net_frame_extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
 }
 
 // The window id named by property on window, or None.
@@ -152,17 +154,6 @@ unsigned int level3_modifier(Display* d) {
     return mask;
 }
 
-void open_input_method() {
-    x11.input_method = XOpenIM(x11.display, nullptr, nullptr, nullptr);
-    if (!x11.input_method) return;
-    x11.input_context = XCreateIC(x11.input_method, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                                  XNClientWindow, x11.window, XNFocusWindow, x11.window, nullptr);
-    if (!x11.input_context) {
-        XCloseIM(x11.input_method);
-        x11.input_method = nullptr;
-    }
-}
-
 // Waits, briefly and without blocking on a dead connection, until the window is mapped.
 void wait_mapped() {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
@@ -197,6 +188,69 @@ void set_titles(const char* title) {
                     reinterpret_cast<const unsigned char*>(title), static_cast<int>(std::strlen(title)));
     XClassHint hint{text, window_state.class_name};
     XSetClassHint(d, x11.window, &hint);
+}
+
+// Position and size limits for the window manager: fixed size when windowed; a full-screen window
+// must not carry the limit, or the manager keeps it small.
+void set_size_hints(int32_t x, int32_t y) {
+    XSizeHints* size = XAllocSizeHints();
+    if (!size) return;
+    size->flags = PPosition | USPosition;
+    size->x = x;
+    size->y = y;
+    if (!x11.fullscreen) {
+        size->flags |= PMinSize | PMaxSize;
+        size->min_width = size->max_width = window_state.width;
+        size->min_height = size->max_height = window_state.height;
+    }
+    XSetWMNormalHints(x11.display, x11.window, size);
+    XFree(size);
+}
+
+Bool is_frame_extents(Display*, XEvent* event, XPointer) {
+    return event->type == PropertyNotify && event->xproperty.window == x11.window &&
+           event->xproperty.atom == x11.atoms.net_frame_extents;
+}
+
+// Centres the whole frame, as the manager will draw it, rather than just the inside: the manager
+// tells its frame's size on request before the window is mapped. Without an answer the inside
+// stays centred.
+void centre_frame() {
+    Display* d = x11.display;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = x11.window;
+    event.xclient.message_type = x11.atoms.net_request_frame_extents;
+    event.xclient.format = 32;
+    XSendEvent(d, x11.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(d);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    bool answered = false;
+    while (!x11_errors.io_error.load() && std::chrono::steady_clock::now() < give_up) {
+        if (XCheckIfEvent(d, &event, is_frame_extents, nullptr)) {
+            answered = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!answered) return;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, x11.window, x11.atoms.net_frame_extents, 0, 4, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        type == XA_CARDINAL && format == 32 && count == 4) {
+        const auto* e = reinterpret_cast<const unsigned long*>(data);  // left, right, top, bottom
+        const int32_t outer_w = window_state.width + static_cast<int32_t>(e[0] + e[1]);
+        const int32_t outer_h = window_state.height + static_cast<int32_t>(e[2] + e[3]);
+        // With the default gravity the manager puts the frame's corner where the window asks to be.
+        const int32_t x = (DisplayWidth(d, x11.screen) - outer_w) >> 1;
+        const int32_t y = (DisplayHeight(d, x11.screen) - outer_h) >> 1;
+        XMoveWindow(d, x11.window, x, y);
+        set_size_hints(x, y);
+    }
+    if (data) XFree(data);
 }
 
 bool create_window() {
@@ -237,21 +291,7 @@ bool create_window() {
     x11.origin_y = h > ws.height ? (h - ws.height) / 2 : 0;
 
     set_titles(ws.title ? ws.title : "");
-    XSizeHints* size = XAllocSizeHints();
-    if (size) {
-        size->flags = PPosition | USPosition | PWinGravity;
-        size->x = x;
-        size->y = y;
-        size->win_gravity = CenterGravity;  // the frame, not just the client area, is centred
-        if (!x11.fullscreen) {
-            // Fixed size; a full-screen window must not carry the limit, or the manager keeps it small.
-            size->flags |= PMinSize | PMaxSize;
-            size->min_width = size->max_width = ws.width;
-            size->min_height = size->max_height = ws.height;
-        }
-        XSetWMNormalHints(d, x11.window, size);
-        XFree(size);
-    }
+    set_size_hints(x, y);
     XWMHints* hints = XAllocWMHints();
     if (hints) {
         hints->flags = InputHint | StateHint;
@@ -274,6 +314,7 @@ bool create_window() {
 // Brings the new window to the front with the keyboard focus.
 void show_window() {
     Display* d = x11.display;
+    if (x11.window_manager && !x11.fullscreen) centre_frame();
     XMapRaised(d, x11.window);
     if (x11.window_manager) {
         if (x11.fullscreen) send_net_wm_state(x11.atoms.net_wm_state_fullscreen, 1);
@@ -297,17 +338,12 @@ void show_window() {
 // Scan code of every X key code, for refreshing key_down from the keyboard map.
 uint8_t keycode_scan[256];
 
-}  // namespace
-
-int32_t x11_window_start() {
-    ++x11.generation;
-    x11.lost = x11.close_queued = x11.has_focus = x11.maximized = false;
-    x11.put_pending = false;
+// Opens the thread's connection and reads what stays the same for it; false when the display
+// cannot be reached or has a format no converter serves.
+bool open_connection() {
     x11_errors.io_error.store(false);
-    x11_errors.window_gone.store(false);
-    x11_errors.watched_window.store(0);
     x11.display = XOpenDisplay(nullptr);
-    if (!x11.display) return -1;
+    if (!x11.display) return false;
     Display* d = x11.display;
     x11_errors.watched_display.store(d);
     x11_install_error_handlers(d);
@@ -315,29 +351,43 @@ int32_t x11_window_start() {
     x11.root = RootWindow(d, x11.screen);
     x11.visual = DefaultVisual(d, x11.screen);
     x11.visual_depth = DefaultDepth(d, x11.screen);
-    int32_t bits = 0;
-    ChannelOrder order = ChannelOrder::blue_low;
-    if (!display_format(d, x11.visual, x11.visual_depth, &bits, &order)) return -1;
-    window_state.converter = select_converter(bits, order);
-    if (!window_state.converter) return -1;
+    if (!display_format(d, x11.visual, x11.visual_depth, &x11.display_bits, &x11.channel_order)) return false;
     intern_atoms(d, x11.atoms);
+    x11.input_method = XOpenIM(d, nullptr, nullptr, nullptr);
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(d, True, &supported);
+    x11.level3_mask = level3_modifier(d);
+    for (int code = 0; code < 256; ++code) keycode_scan[code] = scan_from_evdev(code - 8).scan;
+    return true;
+}
+
+}  // namespace
+
+int32_t x11_window_start() {
+    ++x11.generation;
+    x11.lost = x11.close_queued = x11.has_focus = x11.maximized = false;
+    x11.put_pending = false;
+    x11_errors.window_gone.store(false);
+    // The connection lives as long as the thread: a new connection for each window would hand
+    // the next window the id of the one just destroyed, which confuses window managers.
+    if (!x11.display && !open_connection()) return -1;
+    if (x11_errors.io_error.load()) return -1;
+    Display* d = x11.display;
+    window_state.converter = select_converter(x11.display_bits, x11.channel_order);
+    if (!window_state.converter) return -1;
     x11.window_manager = window_manager_present(d, x11.root, x11.atoms.net_supporting_wm_check);
     if (!create_window()) return -1;
     if (!create_image(window_state.width, window_state.height)) return -1;
-    open_input_method();
+    if (x11.input_method) {
+        x11.input_context = XCreateIC(x11.input_method, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                                      XNClientWindow, x11.window, XNFocusWindow, x11.window, nullptr);
+    }
     if (x11.input_context) {
         long filter = 0;
         XGetICValues(x11.input_context, XNFilterEvents, &filter, nullptr);
         XWindowAttributes attributes{};
         XGetWindowAttributes(d, x11.window, &attributes);
         XSelectInput(d, x11.window, attributes.your_event_mask | filter);
-    }
-    Bool supported = False;
-    XkbSetDetectableAutoRepeat(d, True, &supported);
-    x11.level3_mask = level3_modifier(d);
-    for (int code = 0; code < 256; ++code) {
-        const ScanInfo info = scan_from_evdev(code - 8);
-        keycode_scan[code] = info.scan;
     }
     show_window();
     XSync(d, False);
@@ -350,17 +400,22 @@ void x11_window_stop() {
     // After a broken connection Xlib turns requests into no-ops, so the same path frees the
     // client-side memory without touching the server.
     if (x11.input_context) XDestroyIC(x11.input_context);
-    if (x11.input_method) XCloseIM(x11.input_method);
     x11.input_context = nullptr;
-    x11.input_method = nullptr;
     destroy_image();
     if (x11.gc) XFreeGC(d, x11.gc);
     x11.gc = nullptr;
     if (x11.window) XDestroyWindow(d, x11.window);
     x11.window = 0;
     x11_errors.watched_window.store(0);
+    XFlush(d);
+}
+
+void x11_thread_end() {
+    if (!x11.display) return;
+    if (x11.input_method) XCloseIM(x11.input_method);
+    x11.input_method = nullptr;
     x11_errors.watched_display.store(nullptr);
-    XCloseDisplay(d);
+    XCloseDisplay(x11.display);  // safe after an I/O error too: it only frees memory then
     x11.display = nullptr;
 }
 

@@ -1,0 +1,64 @@
+"""Small X client requests for the end-to-end tests, through python3-xlib.
+
+Usage: xclient.py close WINDOW        send WM_DELETE_WINDOW, as a window manager's close button does
+       xclient.py mark-maximized WINDOW
+                                      set the window's state to maximised, as a window manager
+                                      does when it maximises a window
+       xclient.py count-frames WINDOW SECONDS
+                                      print how many times the window's contents changed
+"""
+import select
+import sys
+import time
+
+from Xlib import X, Xatom, display
+from Xlib.protocol import event
+
+
+def client_message(d, window, target, message_type, data, mask):
+    ev = event.ClientMessage(window=window, client_type=d.intern_atom(message_type),
+                             data=(32, data + [0] * (5 - len(data))))
+    target.send_event(ev, event_mask=mask)
+    d.flush()
+
+
+def main():
+    d = display.Display()
+    what, wid = sys.argv[1], int(sys.argv[2], 0)
+    window = d.create_resource_object("window", wid)
+    if what == "close":
+        client_message(d, window, window, "WM_PROTOCOLS",
+                       [d.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime], X.NoEventMask)
+    elif what == "mark-maximized":
+        window.change_property(d.intern_atom("_NET_WM_STATE"), Xatom.ATOM, 32,
+                               [d.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                                d.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ")])
+    elif what == "count-frames":
+        # Each DamageNotify of level NonEmpty is one change of the window's contents after the
+        # previous one was acknowledged; the acknowledgement follows at once.
+        from Xlib.ext import damage
+        seconds = float(sys.argv[3])
+        d.damage_query_version()
+        dmg = window.damage_create(damage.DamageReportNonEmpty)
+        d.sync()
+        frames = 0
+        end = time.monotonic() + seconds
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                break
+            if not d.pending_events():
+                select.select([d], [], [], left)
+            while d.pending_events():
+                ev = d.next_event()
+                if type(ev).__name__ == "DamageNotify":
+                    frames += 1
+                    d.damage_subtract(dmg)
+            d.flush()
+        print(frames)
+    else:
+        sys.exit("unknown request " + what)
+    d.sync()
+
+
+main()

@@ -1,0 +1,43 @@
+# The window: title, class, size and place; the picture; it changes; a key ends the program.
+# Usage: window.sh CUBE
+source "$(dirname "$0")/lib/common.bash"
+CUBE=$1
+
+check_window_and_picture() {
+    start_program "$CUBE"
+    local w
+    w=$(wait_window cube)
+    # Centred on the 1024 x 768 screen; no window manager, so the inside is where the window is.
+    wait_geometry "$w" "192 144 640 480"
+    xprop -id "$w" WM_NAME | grep -qx 'WM_NAME(STRING) = "cube"' || fail "WM_NAME: $(xprop -id "$w" WM_NAME)"
+    xprop -id "$w" _NET_WM_NAME | grep -qx '_NET_WM_NAME(UTF8_STRING) = "cube"' || fail "_NET_WM_NAME missing"
+    xprop -id "$w" WM_CLASS | grep -qx 'WM_CLASS(STRING) = "cube", "ScreenWindow_cube"' ||
+        fail "WM_CLASS: $(xprop -id "$w" WM_CLASS)"
+    xprop -id "$w" WM_PROTOCOLS | grep -q WM_DELETE_WINDOW || fail "WM_DELETE_WINDOW not registered"
+    xprop -id "$w" WM_NORMAL_HINTS | grep -q 'program specified maximum size: 640 by 480' ||
+        fail "the window is not of fixed size"
+
+    # The cube reaches at most 0.4804 of the half width from the picture's centre (320, 239);
+    # a pixel and a half more for rounding.
+    sleep 0.3
+    screenshot "$w" "$E2E_TMP/a.png"
+    sleep 0.2
+    screenshot "$w" "$E2E_TMP/b.png"
+    check_cube_picture "$E2E_TMP/a.png" 320 239 155.2
+    check_cube_picture "$E2E_TMP/b.png" 320 239 155.2
+    [ "$("$CONVERT" "$E2E_TMP/a.png" rgb:- | md5sum)" != "$("$CONVERT" "$E2E_TMP/b.png" rgb:- | md5sum)" ] ||
+        fail "two screenshots 0.2 s apart are the same"
+
+    xdotool key q
+    expect_clean_exit 20
+}
+
+note "with MIT-SHM"
+start_xvfb
+check_window_and_picture
+kill "$XVFB_PID"
+
+note "without MIT-SHM: plain image transfer"
+start_xvfb -extension MIT-SHM
+check_window_and_picture
+echo "PASS"
