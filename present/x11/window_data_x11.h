@@ -86,6 +86,9 @@ extern X11ErrorState x11_errors;
 // Installs the process's silent error handlers and the connection's own I/O exit handler.
 void x11_install_error_handlers(Display* display);
 
+// The modifier bit that ISO_Level3_Shift (AltGr) sets, Mod5 when no key has it.
+unsigned int level3_modifier(Display* display);
+
 // Hooks of the shared window layer.
 int32_t x11_window_start();
 void x11_window_stop();

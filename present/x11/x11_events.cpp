@@ -141,6 +141,12 @@ void x11_handle_events() {
         const unsigned int keycode = event.type == KeyPress ? event.xkey.keycode : 0;
         const bool filtered = XFilterEvent(&event, None) == True;
         if (event.type == KeyPress) event.xkey.keycode = keycode;
+        if (event.type == MappingNotify) {
+            // A new layout or modifier map: AltGr may have moved to another modifier bit.
+            XRefreshKeyboardMapping(&event.xmapping);
+            if (event.xmapping.request == MappingModifier) x11.level3_mask = level3_modifier(d);
+            continue;
+        }
         if (event.xany.window != x11.window) continue;
         switch (event.type) {
             case KeyPress:

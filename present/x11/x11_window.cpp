@@ -142,6 +142,8 @@ void destroy_image() {
     x11.image = nullptr;
 }
 
+}  // namespace
+
 unsigned int level3_modifier(Display* d) {
     unsigned int mask = Mod5Mask;
     XModifierKeymap* map = XGetModifierMapping(d);
@@ -153,6 +155,8 @@ unsigned int level3_modifier(Display* d) {
     XFreeModifiermap(map);
     return mask;
 }
+
+namespace {
 
 // Waits, briefly and without blocking on a dead connection, until the window is mapped.
 void wait_mapped() {
