@@ -96,6 +96,7 @@ template <int Bits, class Px>
 inline void plain_line(uint8_t* d, int32_t w, const Px& px) {
     if constexpr (Bits == 15 || Bits == 16) {
         int32_t i = 0;
+#pragma GCC unroll 4
         for (; i + 1 < w; i += 2) store32(d + 2 * i, px(i) | px(i + 1) << 16);
         if (i < w) store16(d + 2 * i, px(i));
     } else if constexpr (Bits == 24) {
@@ -106,14 +107,24 @@ inline void plain_line(uint8_t* d, int32_t w, const Px& px) {
             d[3 * i + 2] = static_cast<uint8_t>(v >> 16);
         }
     } else {
+#pragma GCC unroll 8
         for (int32_t i = 0; i < w; ++i) store32(d + 4 * i, px(i));
     }
 }
 
 // The plain step for one line of each source class, also used for the tails of packed steps.
+// Indices are read eight at a time; each pixel still gets the plain step's writes.
 template <int Bits>
 inline void plain_paletted(uint8_t* d, const uint8_t* s, int32_t w, const uint32_t* values) {
-    plain_line<Bits>(d, w, [s, values](int32_t i) { return values[s[i]]; });
+    int32_t x = 0;
+    for (; x + 8 <= w; x += 8) {
+        uint64_t indices;
+        std::memcpy(&indices, s + x, 8);
+        plain_line<Bits>(d + static_cast<ptrdiff_t>(x) * ((Bits + 7) / 8), 8,
+                         [values, indices](int32_t i) { return values[(indices >> (8 * i)) & 0xFF]; });
+    }
+    plain_line<Bits>(d + static_cast<ptrdiff_t>(x) * ((Bits + 7) / 8), w - x,
+                     [s, values, x](int32_t i) { return values[s[x + i]]; });
 }
 template <int Bits, ChannelOrder Order>
 inline void plain_screen16(uint8_t* d, const uint8_t* s, int32_t w, const uint8_t* table) {

@@ -48,7 +48,12 @@ inline void run_paletted(uint8_t* destination, int32_t destination_pitch) {
     walk_lines(*ctx, first, destination, destination_pitch, kernel);
 }
 
-// Eight look-ups per step, assembled in registers and stored whole.
+// Display value of the pixel whose index is byte k of eight packed indices.
+inline uint64_t value_at(const uint32_t* values, uint64_t indices, int k) {
+    return values[(indices >> (8 * k)) & 0xFF];
+}
+
+// Eight look-ups per step from one 8-byte index load, assembled in registers and stored whole.
 template <int Bits>
 struct Sse2Paletted {
     uint32_t values[256];
@@ -59,26 +64,37 @@ struct Sse2Paletted {
         for (; x + 8 <= w; x += 8) {
             uint64_t ix;
             std::memcpy(&ix, s + x, 8);
-            uint32_t p[8];
-            for (int i = 0; i < 8; ++i) p[i] = v[(ix >> (8 * i)) & 0xFF];
             if constexpr (Bits == 32) {
-                store128(d + 4 * x, _mm_setr_epi32(static_cast<int>(p[0]), static_cast<int>(p[1]),
-                                                   static_cast<int>(p[2]), static_cast<int>(p[3])));
-                store128(d + 4 * x + 16, _mm_setr_epi32(static_cast<int>(p[4]), static_cast<int>(p[5]),
-                                                        static_cast<int>(p[6]), static_cast<int>(p[7])));
+                auto pair = [v, ix](int k) {
+                    return _mm_cvtsi64_si128(static_cast<long long>(value_at(v, ix, k) | value_at(v, ix, k + 1) << 32));
+                };
+                store128(d + 4 * x, _mm_unpacklo_epi64(pair(0), pair(2)));
+                store128(d + 4 * x + 16, _mm_unpacklo_epi64(pair(4), pair(6)));
             } else if constexpr (Bits == 24) {
-                pack24x8(d + 3 * x, p);
+                auto u = [v, ix](int k) { return value_at(v, ix, k); };
+                store64(d + 3 * x, u(0) | u(1) << 24 | u(2) << 48);
+                store64(d + 3 * x + 8, u(2) >> 16 | u(3) << 8 | u(4) << 32 | u(5) << 56);
+                store64(d + 3 * x + 16, u(5) >> 8 | u(6) << 16 | u(7) << 40);
             } else {
-                auto h = [&p](int i) { return static_cast<short>(p[i]); };
-                store128(d + 2 * x, _mm_setr_epi16(h(0), h(1), h(2), h(3), h(4), h(5), h(6), h(7)));
+                auto quad = [v, ix](int k) {
+                    return _mm_cvtsi64_si128(static_cast<long long>(value_at(v, ix, k) | value_at(v, ix, k + 1) << 16 |
+                                                                    value_at(v, ix, k + 2) << 32 |
+                                                                    value_at(v, ix, k + 3) << 48));
+                };
+                store128(d + 2 * x, _mm_unpacklo_epi64(quad(0), quad(4)));
             }
         }
         plain_paletted<Bits>(d + bytes_of(Bits) * x, s + x, w - x, values);
     }
 };
 
-CONVERT_AVX2 inline __m256i eight_indices(const uint8_t* s) {
-    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)));
+// Display values of the eight pixels at s. A gather merges into its destination register; with a
+// constant full mask the compiler reuses the previous result's register, chaining every gather to
+// the one before. A mask it cannot prove full keeps the zeroed start value and breaks the chain.
+CONVERT_AVX2 inline __m256i gather8(const int* table, const uint8_t* s) {
+    const __m256i indices = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)));
+    const __m256i every_lane = _mm256_or_si256(indices, _mm256_set1_epi32(INT32_MIN));
+    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), table, indices, every_lane, 4);
 }
 
 // Eight or sixteen look-ups per step with one gather each.
@@ -91,8 +107,8 @@ struct Avx2Paletted {
         int32_t x = 0;
         if constexpr (Bits == 32) {
             for (; x + 16 <= w; x += 16) {
-                const __m256i a = _mm256_i32gather_epi32(table, eight_indices(s + x), 4);
-                const __m256i b = _mm256_i32gather_epi32(table, eight_indices(s + x + 8), 4);
+                const __m256i a = gather8(table, s + x);
+                const __m256i b = gather8(table, s + x + 8);
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x), a);
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x + 32), b);
             }
@@ -102,15 +118,15 @@ struct Avx2Paletted {
                                                      2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
             const __m256i close_up = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
             for (; x + 8 <= w; x += 8) {
-                __m256i p = _mm256_i32gather_epi32(table, eight_indices(s + x), 4);
+                __m256i p = gather8(table, s + x);
                 p = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(p, squeeze), close_up);
                 store128(d + 3 * x, _mm256_castsi256_si128(p));
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 3 * x + 16), _mm256_extracti128_si256(p, 1));
             }
         } else {
             for (; x + 16 <= w; x += 16) {
-                const __m256i a = _mm256_i32gather_epi32(table, eight_indices(s + x), 4);
-                const __m256i b = _mm256_i32gather_epi32(table, eight_indices(s + x + 8), 4);
+                const __m256i a = gather8(table, s + x);
+                const __m256i b = gather8(table, s + x + 8);
                 const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8);
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 2 * x), words);
             }

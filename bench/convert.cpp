@@ -1,0 +1,303 @@
+// Converting one 640 x 480 paletted page with every line marked into 15, 16, 24 and 32-bit
+// displays: our plain and packed converters against SDL2's blit and pixman's composite, and the
+// floor of reading the page and writing the destination with SSE2. Every contender's output is
+// checked against ours before it is timed. The goal ratios are printed after the table of medians:
+//   bench_convert --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+#ifdef HAVE_SDL2
+#include <SDL2/SDL.h>
+#endif
+#ifdef HAVE_PIXMAN
+#include <pixman.h>
+#endif
+
+#include "present/convert.h"
+#include "present/convert_internal.h"
+#include "screen/screen.h"
+
+namespace {
+
+constexpr int32_t WIDTH = 640;
+constexpr int32_t HEIGHT = 480;
+constexpr size_t PIXELS = static_cast<size_t>(WIDTH) * HEIGHT;
+
+struct Format {
+    int32_t bits;
+    ChannelOrder order;
+    const char* name;
+    uint32_t meaningful;  // bits of a pixel a display shows: X bits of a peer's output are ignored
+#ifdef HAVE_SDL2
+    uint32_t sdl;
+#endif
+#ifdef HAVE_PIXMAN
+    pixman_format_code_t pixman;
+#endif
+    int32_t bytes() const { return (bits + 7) / 8; }
+    int32_t pitch() const { return WIDTH * bytes(); }
+    size_t size() const { return PIXELS * static_cast<size_t>(bytes()); }
+    int depth_slot() const { return bits == 15 ? 0 : bits == 16 ? 1 : bits == 24 ? 2 : 3; }
+};
+
+#if defined(HAVE_SDL2) && defined(HAVE_PIXMAN)
+#define PEERS(sdl_format, pixman_format) , sdl_format, pixman_format
+#elif defined(HAVE_SDL2)
+#define PEERS(sdl_format, pixman_format) , sdl_format
+#elif defined(HAVE_PIXMAN)
+#define PEERS(sdl_format, pixman_format) , pixman_format
+#else
+#define PEERS(sdl_format, pixman_format)
+#endif
+
+const Format FORMATS[] = {
+    {15, ChannelOrder::blue_low, "15/blue_low", 0x7FFF PEERS(SDL_PIXELFORMAT_XRGB1555, PIXMAN_x1r5g5b5)},
+    {15, ChannelOrder::red_low, "15/red_low", 0x7FFF PEERS(SDL_PIXELFORMAT_XBGR1555, PIXMAN_x1b5g5r5)},
+    {16, ChannelOrder::blue_low, "16/blue_low", 0xFFFF PEERS(SDL_PIXELFORMAT_RGB565, PIXMAN_r5g6b5)},
+    {16, ChannelOrder::red_low, "16/red_low", 0xFFFF PEERS(SDL_PIXELFORMAT_BGR565, PIXMAN_b5g6r5)},
+    {24, ChannelOrder::blue_low, "24/blue_low", 0xFFFFFF PEERS(SDL_PIXELFORMAT_BGR24, PIXMAN_r8g8b8)},
+    {24, ChannelOrder::red_low, "24/red_low", 0xFFFFFF PEERS(SDL_PIXELFORMAT_RGB24, PIXMAN_b8g8r8)},
+    {32, ChannelOrder::blue_low, "32/blue_low", 0xFFFFFF PEERS(SDL_PIXELFORMAT_XRGB8888, PIXMAN_x8r8g8b8)},
+    {32, ChannelOrder::red_low, "32/red_low", 0xFFFFFF PEERS(SDL_PIXELFORMAT_XBGR8888, PIXMAN_x8b8g8r8)},
+};
+
+struct FreeDeleter {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+using Buffer = std::unique_ptr<uint8_t, FreeDeleter>;
+
+Buffer aligned_buffer(size_t bytes) {
+    return Buffer(static_cast<uint8_t*>(std::aligned_alloc(64, (bytes + 63) / 64 * 64)));
+}
+
+Converter ours(const Format& f, bool packed) {
+    return CONVERTER_TABLE[(packed ? 24 : 0) + convert_detail::group_slot(f.order, convert_detail::PALETTED,
+                                                                            f.depth_slot())];
+}
+
+// Our plain output for each format, the yardstick every contender is checked against.
+std::map<std::string, std::vector<uint8_t>> expected;
+
+// Empty when out equals the expected output in the bits a display shows, else what differs.
+std::string compare(const Format& f, const uint8_t* out) {
+    const std::vector<uint8_t>& want = expected.at(f.name);
+    for (size_t i = 0; i < PIXELS; ++i) {
+        uint32_t a = 0, b = 0;
+        std::memcpy(&a, out + i * f.bytes(), static_cast<size_t>(f.bytes()));
+        std::memcpy(&b, want.data() + i * f.bytes(), static_cast<size_t>(f.bytes()));
+        if ((a ^ b) & f.meaningful) {
+            char message[160];
+            std::snprintf(message, sizeof message, "output differs from ours at pixel %zu: 0x%X, expected 0x%X", i,
+                          a, b);
+            return message;
+        }
+    }
+    return {};
+}
+
+// Times convert, which writes out, after checking its output once; a wrong output skips the
+// contender.
+void measure(benchmark::State& state, const Format& f, uint8_t* out, const std::function<void(uint8_t*)>& convert) {
+    std::memset(out, 0xA5, f.size());
+    convert(out);
+    const std::string wrong = compare(f, out);
+    if (!wrong.empty()) {
+        state.SkipWithError(wrong.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        convert(out);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(PIXELS));
+}
+
+void bench_ours(benchmark::State& state, const Format& f, bool packed, int level) {
+    if (packed && level >= 0 && !use_packed_level(static_cast<PackedLevel>(level))) {
+        state.SkipWithError("level not available");
+        return;
+    }
+    const Converter c = ours(f, packed);
+    Buffer out = aligned_buffer(f.size());
+    measure(state, f, out.get(), [&f, c](uint8_t* o) { c(o, f.pitch()); });
+    use_best_packed_level();
+}
+
+#ifdef HAVE_SDL2
+void bench_sdl2(benchmark::State& state, const Format& f) {
+    const GraphicsContext* ctx = current_context;
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(ctx->visible_page, WIDTH, HEIGHT, 8, ctx->pitch,
+                                                          SDL_PIXELFORMAT_INDEX8);
+    SDL_Color colours[256];
+    for (int i = 0; i < 256; ++i) {
+        const uint32_t c = ctx->palette[i];
+        colours[i] = SDL_Color{static_cast<Uint8>(c), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c >> 16), 255};
+    }
+    Buffer out = aligned_buffer(f.size());
+    SDL_Surface* dst = src ? SDL_CreateRGBSurfaceWithFormatFrom(out.get(), WIDTH, HEIGHT, f.bytes() * 8, f.pitch(), f.sdl)
+                           : nullptr;
+    if (!src || !dst || SDL_SetPaletteColors(src->format->palette, colours, 0, 256) != 0 ||
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE) != 0) {
+        state.SkipWithError(SDL_GetError());
+    } else {
+        measure(state, f, out.get(), [src, dst](uint8_t*) { SDL_BlitSurface(src, nullptr, dst, nullptr); });
+    }
+    SDL_FreeSurface(dst);
+    SDL_FreeSurface(src);
+}
+#endif
+
+#ifdef HAVE_PIXMAN
+void bench_pixman(benchmark::State& state, const Format& f) {
+    const GraphicsContext* ctx = current_context;
+    auto indexed = std::make_unique<pixman_indexed_t>();
+    indexed->color = 1;
+    for (int i = 0; i < 256; ++i) {
+        const uint32_t c = ctx->palette[i];
+        indexed->rgba[i] = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+    }
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_c8, WIDTH, HEIGHT,
+                                                   reinterpret_cast<uint32_t*>(ctx->visible_page), ctx->pitch);
+    Buffer out = aligned_buffer(f.size());
+    pixman_image_t* dst =
+        pixman_image_create_bits(f.pixman, WIDTH, HEIGHT, reinterpret_cast<uint32_t*>(out.get()), f.pitch());
+    if (!src || !dst) {
+        state.SkipWithError("pixman could not make the images");
+    } else {
+        pixman_image_set_indexed(src, indexed.get());
+        measure(state, f, out.get(), [src, dst](uint8_t*) {
+            pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, WIDTH, HEIGHT);
+        });
+    }
+    if (dst) pixman_image_unref(dst);
+    if (src) pixman_image_unref(src);
+}
+#endif
+
+#if defined(__x86_64__)
+// Reads the page and writes bytes_per_pixel times as much, 16 bytes per load and store.
+void bench_floor(benchmark::State& state, int32_t bytes_per_pixel) {
+    const uint8_t* page = current_context->visible_page;
+    Buffer out = aligned_buffer(PIXELS * static_cast<size_t>(bytes_per_pixel));
+    for (auto _ : state) {
+        __m128i* d = reinterpret_cast<__m128i*>(out.get());
+        for (size_t i = 0; i < PIXELS; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(page + i));
+            for (int32_t k = 0; k < bytes_per_pixel; ++k) _mm_store_si128(d++, v);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(PIXELS));
+}
+#endif
+
+// Keeps each benchmark's median (or its only run) for the goal ratios.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const std::string& name = r.run_name.function_name;
+            if (r.aggregate_name == "median" || (r.run_type == Run::RT_Iteration && !medians.count(name)))
+                medians[name] = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> medians;
+};
+
+void print_goals(const std::map<std::string, double>& m) {
+    auto t = [&m](const std::string& name) {
+        auto it = m.find(name);
+        return it == m.end() ? 0.0 : it->second;
+    };
+    auto line = [](const char* what, double ratio, double goal, bool at_most) {
+        if (ratio <= 0) return;
+        const bool met = at_most ? ratio <= goal : ratio >= goal;
+        std::printf("  %-46s %6.3f  (goal %s %.2f) %s\n", what, ratio, at_most ? "<=" : ">=", goal,
+                    met ? "met" : "MISSED");
+    };
+    auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
+    std::printf("\npacked level in use: %s\n", packed_level_in_use());
+    std::printf("goal ratios from the medians:\n");
+    for (const char* order : {"blue_low", "red_low"}) {
+        const std::string o = order;
+        const double floor32 = t("floor/32"), sdl32 = t("sdl2/32/" + o);
+        const double packed32 = t("packed/32/" + o), plain32 = t("plain/32/" + o);
+        std::printf(" %s\n", order);
+        line("8->32 packed / floor", ratio(packed32, floor32), 1.5, true);
+        line("8->32 SDL2 / packed (times faster)", ratio(sdl32, packed32), 2.0, false);
+        line("8->32 SDL2 / plain (times faster)", ratio(sdl32, plain32), 1.0, false);
+        line("8->24 packed / SDL2", ratio(t("packed/24/" + o), t("sdl2/24/" + o)), 0.45, true);
+        line("8->24 plain / SDL2 (no goal; for comparison)", ratio(t("plain/24/" + o), t("sdl2/24/" + o)), 0.45,
+             true);
+        line("8->16 SDL2 / packed (times faster)", ratio(t("sdl2/16/" + o), t("packed/16/" + o)), 1.0, false);
+        line("8->15 SDL2 / packed (times faster)", ratio(t("sdl2/15/" + o), t("packed/15/" + o)), 1.0, false);
+        line("8->16 SDL2 / plain (no goal; for comparison)", ratio(t("sdl2/16/" + o), t("plain/16/" + o)), 1.0,
+             false);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (screen_open(18, 8, 2, SCREEN_NO_WINDOW, 0) != 0) {
+        std::fprintf(stderr, "cannot open a headless screen\n");
+        return 1;
+    }
+    // Every palette index, in no order the converters could exploit.
+    std::mt19937 rng(5);
+    for (size_t i = 0; i < PIXELS; ++i) current_context->visible_page[i] = static_cast<uint8_t>(rng());
+    std::memset(current_context->dirty, 1, HEIGHT);
+
+    for (const Format& f : FORMATS) {
+        std::vector<uint8_t> out(f.size());
+        ours(f, false)(out.data(), f.pitch());
+        expected[f.name] = std::move(out);
+    }
+
+    for (const Format& f : FORMATS) {
+        const Format* fp = &f;
+        const std::string n = f.name;
+        benchmark::RegisterBenchmark(("plain/" + n).c_str(), [fp](benchmark::State& s) { bench_ours(s, *fp, false, -1); });
+        benchmark::RegisterBenchmark(("packed/" + n).c_str(), [fp](benchmark::State& s) { bench_ours(s, *fp, true, -1); });
+        // The lower levels too, as on processors without the best one.
+        for (int level = PACKED_LEVEL_COUNT - 2; level >= 0; --level)
+            if (packed_converters_for(static_cast<PackedLevel>(level)))
+                benchmark::RegisterBenchmark(
+                    ("packed_" + std::string(packed_level_name(static_cast<PackedLevel>(level))) + "/" + n).c_str(),
+                    [fp, level](benchmark::State& s) { bench_ours(s, *fp, true, level); });
+#ifdef HAVE_SDL2
+        benchmark::RegisterBenchmark(("sdl2/" + n).c_str(), [fp](benchmark::State& s) { bench_sdl2(s, *fp); });
+#endif
+#ifdef HAVE_PIXMAN
+        benchmark::RegisterBenchmark(("pixman/" + n).c_str(), [fp](benchmark::State& s) { bench_pixman(s, *fp); });
+#endif
+    }
+#if defined(__x86_64__)
+    for (int32_t bytes : {2, 3, 4})
+        benchmark::RegisterBenchmark(("floor/" + std::to_string(bytes == 2 ? 16 : bytes * 8)).c_str(),
+                                     [bytes](benchmark::State& s) { bench_floor(s, bytes); });
+#endif
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    print_goals(reporter.medians);
+    screen_close();
+    return 0;
+}
