@@ -43,6 +43,8 @@ struct X11WindowData {
     XShmSegmentInfo shm;
     bool shm_attached;
     bool put_pending;  // the server may still read the shared image
+    int shm_completion;  // event type of the server's "finished reading" report
+    unsigned long put_serial;  // request number of the latest put
 
     XIM input_method;
     XIC input_context;
@@ -55,6 +57,8 @@ struct X11WindowData {
     bool fullscreen;
     bool maximized;  // last seen maximised state, so only a change counts as a request
     bool has_focus;  // keyboard focus as the focus events tell it
+    char keys_pressed[32];  // one bit per X key code, while the window has the focus
+    bool keys_changed;      // key_down is to be refreshed from keys_pressed
 
     // The display or the window went away; presenting stops and a close code is queued once.
     bool lost;
@@ -88,6 +92,9 @@ void x11_install_error_handlers(Display* display);
 
 // The modifier bit that ISO_Level3_Shift (AltGr) sets, Mod5 when no key has it.
 unsigned int level3_modifier(Display* display);
+
+// Takes note of the server's report that it has finished reading the shared image.
+void x11_note_completion(const XEvent& event);
 
 // Hooks of the shared window layer.
 int32_t x11_window_start();

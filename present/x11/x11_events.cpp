@@ -1,5 +1,7 @@
 // X events of the window: focus, repaint, close requests, maximise requests and keys.
 
+#include <cstring>
+
 #include "input/key_translate.h"
 #include "present/driver.h"
 #include "present/window_system.h"
@@ -98,6 +100,14 @@ bool key_press(XEvent& event, bool filtered) {
     return false;
 }
 
+void note_key_state(unsigned int keycode, bool down) {
+    if (keycode == 0 || keycode > 255) return;  // 0: text the input method made, no key
+    const char bit = static_cast<char>(1 << (keycode & 7));
+    if (down) x11.keys_pressed[keycode >> 3] |= bit;
+    else x11.keys_pressed[keycode >> 3] &= static_cast<char>(~bit);
+    x11.keys_changed = true;
+}
+
 void focus_change(bool gained) {
     if (x11.input_context) {
         if (gained) XSetICFocus(x11.input_context);
@@ -105,6 +115,8 @@ void focus_change(bool gained) {
     }
     if (gained == x11.has_focus) return;
     x11.has_focus = gained;
+    // Keys released elsewhere send no release here; the next KeymapNotify tells what is held.
+    std::memset(x11.keys_pressed, 0, sizeof x11.keys_pressed);
     window_on_activate(gained);
 }
 
@@ -138,19 +150,32 @@ void x11_handle_events() {
     while (!x11_errors.io_error.load() && XPending(d) > 0) {
         XNextEvent(d, &event);
         // The input method may rewrite a key press it swallows; its scan code is taken from before.
-        const unsigned int keycode = event.type == KeyPress ? event.xkey.keycode : 0;
+        const bool key_event = event.type == KeyPress || event.type == KeyRelease;
+        const unsigned int keycode = key_event ? event.xkey.keycode : 0;
         const bool filtered = XFilterEvent(&event, None) == True;
-        if (event.type == KeyPress) event.xkey.keycode = keycode;
+        if (key_event) event.xkey.keycode = keycode;
         if (event.type == MappingNotify) {
             // A new layout or modifier map: AltGr may have moved to another modifier bit.
             XRefreshKeyboardMapping(&event.xmapping);
             if (event.xmapping.request == MappingModifier) x11.level3_mask = level3_modifier(d);
             continue;
         }
+        if (event.type == KeymapNotify) {
+            // Sent right after the focus arrives: the keys held at that moment.
+            std::memcpy(x11.keys_pressed, event.xkeymap.key_vector, sizeof x11.keys_pressed);
+            x11.keys_changed = true;
+            continue;
+        }
         if (event.xany.window != x11.window) continue;
+        if (event.type == x11.shm_completion) {
+            x11_note_completion(event);
+            continue;
+        }
         switch (event.type) {
             case KeyPress:
-                if (key_press(event, filtered)) return;  // the window was rebuilt; the rest is for the old one
+            case KeyRelease:
+                note_key_state(event.xkey.keycode, event.type == KeyPress);
+                if (event.type == KeyPress && key_press(event, filtered)) return;  // the window was rebuilt
                 break;
             case Expose:
                 window_on_paint();

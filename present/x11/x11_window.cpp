@@ -273,7 +273,7 @@ bool create_window() {
     XSetWindowAttributes attributes{};
     unsigned long mask = CWEventMask | CWBackPixmap;
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask |
-                            PropertyChangeMask;
+                            PropertyChangeMask | KeymapStateMask;
     // Windowed, the picture covers the window and the server never needs to erase it; in full
     // screen the border around the picture is black.
     attributes.background_pixmap = None;
@@ -339,6 +339,16 @@ void show_window() {
     XFlush(d);
 }
 
+// The server reports when it has finished reading the shared image; by the next tick that report
+// has nearly always arrived, which spares a round trip per frame. Only without it does this wait.
+void wait_put_done() {
+    XEvent event;
+    while (x11.put_pending && XCheckTypedWindowEvent(x11.display, x11.window, x11.shm_completion, &event))
+        x11_note_completion(event);
+    if (x11.put_pending) XSync(x11.display, False);
+    x11.put_pending = false;
+}
+
 // Scan code of every X key code, for refreshing key_down from the keyboard map.
 uint8_t keycode_scan[256];
 
@@ -357,6 +367,7 @@ bool open_connection() {
     x11.visual_depth = DefaultDepth(d, x11.screen);
     if (!display_format(d, x11.visual, x11.visual_depth, &x11.display_bits, &x11.channel_order)) return false;
     intern_atoms(d, x11.atoms);
+    x11.shm_completion = XShmGetEventBase(d) + ShmCompletion;
     x11.input_method = XOpenIM(d, nullptr, nullptr, nullptr);
     Bool supported = False;
     XkbSetDetectableAutoRepeat(d, True, &supported);
@@ -370,6 +381,8 @@ bool open_connection() {
 int32_t x11_window_start() {
     ++x11.generation;
     x11.lost = x11.close_queued = x11.has_focus = x11.maximized = false;
+    std::memset(x11.keys_pressed, 0, sizeof x11.keys_pressed);
+    x11.keys_changed = false;
     x11.put_pending = false;
     x11_errors.window_gone.store(false);
     // The connection lives as long as the thread: a new connection for each window would hand
@@ -423,6 +436,11 @@ void x11_thread_end() {
     x11.display = nullptr;
 }
 
+void x11_note_completion(const XEvent& event) {
+    // A report on an earlier put, read late, says nothing about the latest one.
+    if (event.xany.serial >= x11.put_serial) x11.put_pending = false;
+}
+
 void x11_window_paint() { mark_dirty(0, window_state.height - 1); }
 
 void x11_present_step() {
@@ -443,28 +461,29 @@ void x11_present_step() {
         int32_t last = lines - 1;
         while (!ctx->dirty[last]) --last;
         // The server may still be reading the shared buffer from the previous put.
-        if (x11.put_pending) XSync(d, False);
-        x11.put_pending = false;
+        if (x11.put_pending) wait_put_done();
         window_state.converter(reinterpret_cast<uint8_t*>(x11.image->data), x11.image->bytes_per_line);
         mem_fill(ctx->dirty, 0, static_cast<size_t>(lines));
         const unsigned count = static_cast<unsigned>(last - first + 1);
         const unsigned width = static_cast<unsigned>(window_state.width);
         if (x11.shm_attached) {
+            x11.put_serial = NextRequest(d);
             XShmPutImage(d, x11.window, x11.gc, x11.image, 0, first, x11.origin_x, x11.origin_y + first, width,
-                         count, False);
+                         count, True);
             x11.put_pending = true;
         } else {
             XPutImage(d, x11.window, x11.gc, x11.image, 0, first, x11.origin_x, x11.origin_y + first, width, count);
         }
     }
-    if (x11.has_focus && window_state.active.load(std::memory_order_relaxed) && ctx->key_down) {
-        char keys[32];
-        XQueryKeymap(d, keys);
+    // key_down follows the server's key map as it was at the focus change (KeymapNotify) and the
+    // key events since, which spares a round trip for XQueryKeymap every tick.
+    if (x11.keys_changed && x11.has_focus && window_state.active.load(std::memory_order_relaxed) && ctx->key_down) {
         uint8_t down[128] = {};
         for (int code = 8; code < 256; ++code)
-            if ((keys[code >> 3] >> (code & 7)) & 1) down[keycode_scan[code] & 0x7F] = 1;
+            if ((x11.keys_pressed[code >> 3] >> (code & 7)) & 1) down[keycode_scan[code] & 0x7F] = 1;
         down[0] = 0;  // keys without a scan code
         std::memcpy(ctx->key_down, down, sizeof down);
+        x11.keys_changed = false;
     }
     XFlush(d);
 }
