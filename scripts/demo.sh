@@ -6,9 +6,15 @@ bash scripts/install-deps.sh demo
 cmake --preset default -DCUBE_BUILD_TESTS=OFF -DCUBE_BUILD_BENCH=OFF >/dev/null
 cmake --build build/default --target cube
 if [ -z "${DISPLAY:-}" ] && [ "${SCREEN_DRIVER:-}" = "" ]; then
-    echo "No X display (DISPLAY is not set): the cube runs headless, drawing in memory only."
-    echo "Nothing can be typed to it there: stop it with Ctrl+C. Set DISPLAY to see it in a window."
+    echo "No X display (DISPLAY is not set), so no window can open. Set DISPLAY to see the cube."
     export SCREEN_DRIVER=null
 fi
-echo "Running the cube: press a key in its window (or close it) to end."
+driver=$(printf '%s' "${SCREEN_DRIVER:-}" | tr '[:upper:]' '[:lower:]')
+if [ "$driver" = null ]; then
+    echo "Running the cube headless (SCREEN_DRIVER=null): it draws in memory only and no key"
+    echo "reaches it, so it runs until you stop it with Ctrl+C."
+else
+    echo "Running the cube: press a key in its window (or close the window) to end it."
+    echo "If no window opens, the display could not be used: press a key here, or Ctrl+C."
+fi
 exec ./build/default/cube
