@@ -103,12 +103,13 @@ BENCHMARK(BM_clear_page)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
 BENCHMARK(BM_frame_work)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
 BENCHMARK(BM_twelve_lines)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
 
-// Keeps the median of each benchmark so the ratios can be printed after the table.
+// Keeps the median processor time of each benchmark for the ratios printed after the table; on a
+// shared machine the processor time is steadier than the elapsed time.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.aggregate_name == "median") medians[r.run_name.function_name] = r.GetAdjustedRealTime();
+            if (r.aggregate_name == "median") medians[r.run_name.function_name] = r.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> medians;
@@ -131,7 +132,7 @@ int main(int argc, char** argv) {
     const double base = find("BM_memset_page"), clear = find("BM_clear_page"), frame = find("BM_frame_work");
     if (base <= 0 || clear <= 0 || frame <= 0) return 0;  // filtered run: nothing to compare
     const double clear_ratio = clear / base, frame_ratio = frame / base;
-    std::printf("\nmedians (ns): memset %.0f, clear %.0f, clear + 12 lines %.0f\n", base, clear, frame);
+    std::printf("\nmedian processor time (ns): memset %.0f, clear %.0f, clear + 12 lines %.0f\n", base, clear, frame);
     std::printf("clear / memset          %.3f (goal <= 1.05) %s\n", clear_ratio,
                 clear_ratio <= 1.05 ? "met" : "MISSED");
     std::printf("clear + lines / memset  %.3f (goal <= 1.15) %s\n", frame_ratio,

@@ -108,14 +108,29 @@ struct GraphicsContext {
     uint8_t* key_down;  // 128 bytes, written by the presenting thread under the lock
     int32_t refresh_rate;
     // Atomic because the presenting thread reads mmx_present while the program thread flips lock bits.
+    // Only the program thread writes it, so a bit changes by a plain load and store.
     std::atomic<uint32_t> flags;
+    // Written only through the screen's text operations, which keep text_blank current.
     TextCell** text_cells;
 
     PixelRoutines px;
 
+    // Per page: whether its whole text grid holds blanks in these colours and nothing wrote a cell
+    // since, so a clear need not blank it again.
+    struct TextGridBlank {
+        bool valid;
+        uint32_t fg;
+        uint32_t bg;
+    };
+    TextGridBlank* text_blank;
+
     bool has(uint32_t bit) const { return (flags.load(std::memory_order_relaxed) & bit) != 0; }
-    void set(uint32_t bit) { flags.fetch_or(bit, std::memory_order_relaxed); }
-    void clear(uint32_t bit) { flags.fetch_and(~bit, std::memory_order_relaxed); }
+    void set(uint32_t bit) {
+        flags.store(flags.load(std::memory_order_relaxed) | bit, std::memory_order_relaxed);
+    }
+    void clear(uint32_t bit) {
+        flags.store(flags.load(std::memory_order_relaxed) & ~bit, std::memory_order_relaxed);
+    }
 };
 
 // The open screen, or null while none is open. Only the program thread changes it.

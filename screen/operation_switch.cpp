@@ -7,6 +7,7 @@
 #include "input/key_queue.h"
 #include "present/driver.h"
 #include "screen/screen.h"
+#include "screen/screen_internal.h"
 
 OperationSwitch operation_switch{};
 
@@ -47,6 +48,7 @@ void put_text_char(GraphicsContext* ctx, uint32_t ch) {
         ctx->cursor_row = std::min(ctx->cursor_row + 1, ctx->text_rows - 1);
     }
     const int32_t row = std::clamp(ctx->cursor_row, 0, ctx->text_rows - 1);
+    text_cells_written(ctx->work_page);
     ctx->text_cells[ctx->work_page][static_cast<size_t>(row) * ctx->text_cols + ctx->cursor_col] =
         TextCell{ch, ctx->fg_color, ctx->bg_color};
     ++ctx->cursor_col;

@@ -2,6 +2,7 @@
 #include "screen/pixel_routines.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -40,15 +41,72 @@ uint16_t reverse16(uint32_t v) {
 inline uint32_t next_mask(uint32_t mask) { return mask == 1 ? 0x8000u : mask >> 1; }
 
 template <typename P>
-inline void plot(GraphicsContext* ctx, int32_t x, int32_t y, P v) {
-    std::memcpy(ctx->line_starts[y] + static_cast<size_t>(x) * sizeof(P), &v, sizeof(P));
+inline void plot(uint8_t* const* rows, int64_t x, int64_t y, P v) {
+    std::memcpy(rows[y] + x * static_cast<int64_t>(sizeof(P)), &v, sizeof(P));
+}
+
+// Minor-axis steps taken before pixel j of a Bresenham walk and the error term at that pixel.
+// Ties step, so the steps are j * minor / major rounded half up; this lets a walk start anywhere.
+struct WalkState {
+    int64_t steps;
+    int64_t error;
+};
+inline WalkState walk_at(int64_t j, int64_t major, int64_t minor) {
+    const int64_t steps = (2 * minor * j + major) / (2 * major);
+    return {steps, 2 * minor * (j + 1) - major - 2 * major * steps};
+}
+
+// A solid Bresenham line from the pixel at `at`, `major` steps along its major axis and `minor`
+// along the other, each step given in bytes. The line is walked as two interleaved halves, the
+// second starting from its exact state, so that the two error chains run side by side; the
+// pixels are exactly those of one walk from the first point.
+template <typename P>
+void solid_walk(uint8_t* at, int64_t major_step, int64_t minor_step, int64_t major, int64_t minor, P v) {
+    auto put = [v](uint8_t* p) { std::memcpy(p, &v, sizeof(P)); };
+    const int64_t up = 2 * minor, down = 2 * minor - 2 * major;
+    const int64_t pixels = major + 1;
+    // Short lines gain nothing from a second chain; walk_at needs 2 * major^2 to fit in 64 bits.
+    const int64_t half = pixels >= 32 && major < (int64_t{1} << 30) ? pixels / 2 : 0;
+    uint8_t* pa = at;
+    int64_t ea = 2 * minor - major;
+    uint8_t* pb = at;
+    int64_t eb = ea;
+    if (half > 0) {
+        const WalkState mid = walk_at(half, major, minor);
+        pb = at + half * major_step + mid.steps * minor_step;
+        eb = mid.error;
+    }
+    const int64_t diagonal_step = major_step + minor_step;
+    for (int64_t i = 0; i < half; ++i) {
+        put(pa);
+        put(pb);
+        const bool step_a = ea >= 0, step_b = eb >= 0;
+        pa += step_a ? diagonal_step : major_step;
+        ea += step_a ? down : up;
+        pb += step_b ? diagonal_step : major_step;
+        eb += step_b ? down : up;
+    }
+    for (int64_t i = 2 * half; i < pixels; ++i) {
+        put(pb);
+        const bool step_b = eb >= 0;
+        pb += step_b ? diagonal_step : major_step;
+        eb += step_b ? down : up;
+    }
 }
 
 // Both end points drawn; a 16-bit mask walks the style from bit 15, one bit per pixel position.
 template <typename P>
 void raster_line_t(GraphicsContext* ctx, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                    uint32_t colour, uint32_t style) {
+    uint8_t* const* rows = ctx->line_starts;
     const P v = static_cast<P>(colour);
+    const int64_t pitch = ctx->target_pitch;
+    // Whether rows y1..y2 of the target lie pitch apart, as the lines of a page always do: then a
+    // solid line steps through memory directly instead of through the line table.
+    auto evenly_spaced = [rows, pitch](int32_t ya, int32_t yb) {
+        return reinterpret_cast<uintptr_t>(rows[yb]) - reinterpret_cast<uintptr_t>(rows[ya]) ==
+               static_cast<uintptr_t>((int64_t{yb} - ya) * pitch);
+    };
     style &= 0xFFFF;
     uint32_t mask = 0x8000;
     if (x1 == x2) {
@@ -57,8 +115,17 @@ void raster_line_t(GraphicsContext* ctx, int32_t x1, int32_t y1, int32_t x2, int
             style = reverse16(style);
             mask = 1u << ((y2 - y1) & 15);
         }
+        if (style == 0xFFFF) {
+            uint8_t* at = rows[y1] + static_cast<int64_t>(x1) * static_cast<int64_t>(sizeof(P));
+            if (evenly_spaced(y1, y2)) {
+                for (int32_t y = y1; y <= y2; ++y, at += pitch) std::memcpy(at, &v, sizeof(P));
+            } else {
+                for (int32_t y = y1; y <= y2; ++y) plot<P>(rows, x1, y, v);
+            }
+            return;
+        }
         for (int32_t y = y1; y <= y2; ++y) {
-            if (style & mask) plot<P>(ctx, x1, y, v);
+            if (style & mask) plot<P>(rows, x1, y, v);
             mask = next_mask(mask);
         }
         return;
@@ -70,25 +137,32 @@ void raster_line_t(GraphicsContext* ctx, int32_t x1, int32_t y1, int32_t x2, int
             mask = 1u << ((x2 - x1) & 15);
         }
         if (style == 0xFFFF) {
-            ctx->px.fill_span(ctx->line_starts[y1] + static_cast<size_t>(x1) * sizeof(P), colour,
+            ctx->px.fill_span(rows[y1] + static_cast<size_t>(x1) * sizeof(P), colour,
                               static_cast<size_t>(x2 - x1) + 1);
             return;
         }
         for (int32_t x = x1; x <= x2; ++x) {
-            if (style & mask) plot<P>(ctx, x, y1, v);
+            if (style & mask) plot<P>(rows, x, y1, v);
             mask = next_mask(mask);
         }
         return;
     }
-    const int32_t sx = x2 > x1 ? 1 : -1;
-    const int32_t sy = y2 > y1 ? 1 : -1;
-    const int32_t dx = x2 > x1 ? x2 - x1 : x1 - x2;
-    const int32_t dy = y2 > y1 ? y2 - y1 : y1 - y2;
-    int32_t x = x1, y = y1;
+    const int64_t sx = x2 > x1 ? 1 : -1;
+    const int64_t sy = y2 > y1 ? 1 : -1;
+    const int64_t dx = x2 > x1 ? int64_t{x2} - x1 : int64_t{x1} - x2;
+    const int64_t dy = y2 > y1 ? int64_t{y2} - y1 : int64_t{y1} - y2;
+    if (style == 0xFFFF && evenly_spaced(y1, y2)) {
+        const int64_t x_step = sx * static_cast<int64_t>(sizeof(P)), y_step = sy * pitch;
+        uint8_t* at = rows[y1] + static_cast<int64_t>(x1) * static_cast<int64_t>(sizeof(P));
+        if (dx >= dy) solid_walk<P>(at, x_step, y_step, dx, dy, v);
+        else solid_walk<P>(at, y_step, x_step, dy, dx, v);
+        return;
+    }
+    int64_t x = x1, y = y1;
     if (dx >= dy) {
-        int32_t e = 2 * dy - dx;
-        for (int32_t i = 0; i <= dx; ++i) {
-            if (style & mask) plot<P>(ctx, x, y, v);
+        int64_t e = 2 * dy - dx;
+        for (int64_t i = 0; i <= dx; ++i) {
+            if (style & mask) plot<P>(rows, x, y, v);
             mask = next_mask(mask);
             if (e >= 0) {
                 y += sy;
@@ -98,9 +172,9 @@ void raster_line_t(GraphicsContext* ctx, int32_t x1, int32_t y1, int32_t x2, int
             e += 2 * dy;
         }
     } else {
-        int32_t e = 2 * dx - dy;
-        for (int32_t i = 0; i <= dy; ++i) {
-            if (style & mask) plot<P>(ctx, x, y, v);
+        int64_t e = 2 * dx - dy;
+        for (int64_t i = 0; i <= dy; ++i) {
+            if (style & mask) plot<P>(rows, x, y, v);
             mask = next_mask(mask);
             if (e >= 0) {
                 x += sx;

@@ -1,5 +1,7 @@
 // Opening and closing the one graphics screen; everything a screen needs is allocated here.
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "present/driver.h"
@@ -15,10 +17,24 @@ uint8_t* conversion_table = nullptr;
 namespace {
 
 constexpr size_t CONVERSION_TABLE_BYTES = 2048;
-// Page memory of one screen is capped so that absurd sizes or page counts fail instead of
+// The memory of one screen is capped so that absurd sizes or page counts fail at once instead of
 // grinding through allocations; byte offsets within a page must also fit int32.
 constexpr uint64_t MAX_PAGE_BYTES = 0x7FFFFFFFull;
 constexpr uint64_t MAX_SCREEN_BYTES = 1ull << 32;
+
+// Whether a screen of this row, depth and page count stays within the caps. Besides the pages it
+// counts the per-line tables and the text grids, which dominate for very narrow screens.
+bool screen_fits(const ScreenMode& row, int32_t depth, int32_t pages) {
+    const uint64_t page_bytes = static_cast<uint64_t>(row.width) * static_cast<uint64_t>((depth + 7) / 8) *
+                                static_cast<uint64_t>(row.height);
+    if (page_bytes > MAX_PAGE_BYTES) return false;
+    const uint64_t n = static_cast<uint64_t>(pages);
+    const uint64_t lines = static_cast<uint64_t>(row.height);
+    const uint64_t tables = lines * sizeof(uint8_t*) + lines * static_cast<uint64_t>(row.line_multiplier);
+    const uint64_t cells = static_cast<uint64_t>(row.text_cols) * static_cast<uint64_t>(row.text_rows) *
+                           sizeof(TextCell) * n;
+    return page_bytes * n + tables + cells <= MAX_SCREEN_BYTES;
+}
 
 bool exit_handler_registered = false;
 
@@ -43,6 +59,7 @@ void destroy_context(GraphicsContext* ctx) {
     std::free(ctx->color_assoc);
     std::free(ctx->dirty);
     std::free(ctx->key_down);
+    std::free(ctx->text_blank);
     delete ctx;
 }
 
@@ -68,8 +85,9 @@ bool allocate_buffers(GraphicsContext* ctx, int32_t pages) {
     ctx->key_down = zeroed<uint8_t>(128);
     conversion_table = zeroed<uint8_t>(CONVERSION_TABLE_BYTES);
     ctx->text_cells = zeroed<TextCell*>(static_cast<size_t>(pages));
+    ctx->text_blank = zeroed<GraphicsContext::TextGridBlank>(static_cast<size_t>(pages));
     if (!ctx->line_starts || !ctx->dirty || !ctx->palette || !ctx->mode_colors ||
-        !ctx->color_assoc || !ctx->key_down || !conversion_table || !ctx->text_cells)
+        !ctx->color_assoc || !ctx->key_down || !conversion_table || !ctx->text_cells || !ctx->text_blank)
         return false;
     const size_t cells = static_cast<size_t>(ctx->text_cols) * static_cast<size_t>(ctx->text_rows);
     for (int32_t i = 0; i < pages; ++i) {
@@ -108,10 +126,19 @@ void palette_reset() {
 }
 
 void blank_text_grid(GraphicsContext* ctx, int32_t page, int32_t first_row, int32_t last_row) {
-    TextCell* grid = ctx->text_cells[page];
-    for (int32_t r = first_row; r <= last_row && r < ctx->text_rows; ++r)
-        for (int32_t c = 0; c < ctx->text_cols; ++c)
-            grid[static_cast<size_t>(r) * ctx->text_cols + c] = TextCell{32, ctx->fg_color, ctx->bg_color};
+    first_row = std::max(first_row, 0);
+    last_row = std::min(last_row, ctx->text_rows - 1);
+    if (ctx->text_cols <= 0 || first_row > last_row) return;
+    GraphicsContext::TextGridBlank& blank = ctx->text_blank[page];
+    // The clear of every frame would otherwise rewrite the whole grid with what it already holds.
+    if (blank.valid && blank.fg == ctx->fg_color && blank.bg == ctx->bg_color) return;
+    const size_t cols = static_cast<size_t>(ctx->text_cols);
+    TextCell* first = ctx->text_cells[page] + static_cast<size_t>(first_row) * cols;
+    for (size_t c = 0; c < cols; ++c) first[c] = TextCell{32, ctx->fg_color, ctx->bg_color};
+    for (int32_t r = first_row + 1; r <= last_row; ++r)
+        std::memcpy(first + static_cast<size_t>(r - first_row) * cols, first, cols * sizeof(TextCell));
+    if (first_row == 0 && last_row == ctx->text_rows - 1) blank = {true, ctx->fg_color, ctx->bg_color};
+    else blank.valid = false;
 }
 
 // The depth a screen gets: the row's, or an accepted request above mode 13, raised for OpenGL,
@@ -131,13 +158,8 @@ int32_t open_row(int32_t mode_number, const ScreenMode& row, int32_t depth, int3
                  int32_t flags, int32_t refresh) {
     if (pages < 1) pages = 1;
     const int32_t d = mode_number == 0 ? 0 : normalised_depth(mode_number, row.depth, depth, flags);
-    if (mode_number != 0) {
-        // Checked before the old screen goes, so a screen too large to hold changes nothing.
-        const uint64_t page_bytes = static_cast<uint64_t>(row.width) * static_cast<uint64_t>((d + 7) / 8) *
-                                    static_cast<uint64_t>(row.height);
-        if (page_bytes > MAX_PAGE_BYTES || page_bytes * static_cast<uint64_t>(pages) > MAX_SCREEN_BYTES)
-            return set_error(1);
-    }
+    // Checked before the old screen goes, so a screen too large to hold changes nothing.
+    if (mode_number != 0 && !screen_fits(row, d, pages)) return set_error(1);
     if (current_context) {
         GraphicsContext* old = current_context;
         current_context = nullptr;
@@ -220,5 +242,10 @@ void exit_close() { screen_close(); }
 void blank_text_rows(int32_t first_row, int32_t last_row) {
     GraphicsContext* ctx = current_context;
     if (!ctx) return;
-    blank_text_grid(ctx, ctx->work_page, first_row < 0 ? 0 : first_row, last_row);
+    blank_text_grid(ctx, ctx->work_page, first_row, last_row);
+}
+
+void text_cells_written(int32_t page) {
+    GraphicsContext* ctx = current_context;
+    if (ctx && page >= 0 && page < ctx->page_count) ctx->text_blank[page].valid = false;
 }

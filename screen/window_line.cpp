@@ -19,20 +19,32 @@ struct Point64 {
 
 // Halves away from zero; NaN and values outside int32 become INT32_MIN.
 int64_t round_half_away(double v) {
-    if (!(v == v)) return NOT_A_PIXEL;
-    double r = v > 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
-    if (r < -2147483648.0 || r > 2147483647.0) return NOT_A_PIXEL;
+    const double r = v > 0 ? v + 0.5 : v - 0.5;
+    // The conversion truncates towards zero; the range test also catches NaN.
+    if (!(r > -2147483649.0 && r < 2147483648.0)) return NOT_A_PIXEL;
     return static_cast<int64_t>(r);
 }
+
+// 1 / (extent - 1) of the window, kept while the extent stays: every point of every line needs it.
+double window_reciprocal(float extent, float& cached_extent, double& cached) {
+    if (extent != cached_extent) {
+        cached = 1.0 / (static_cast<double>(extent) - 1.0);
+        cached_extent = extent;
+    }
+    return cached;
+}
+float width_seen = 1.0f, height_seen = 1.0f;
+double width_reciprocal = std::numeric_limits<double>::infinity();
+double height_reciprocal = std::numeric_limits<double>::infinity();
 
 Point64 to_pixel64(const GraphicsContext* ctx, float x, float y) {
     double X = x, Y = y;
     const bool mapped = ctx->has(ctx_flag::window_active);
     if (mapped) {
         X = (static_cast<double>(x) - ctx->window_x_min) * ctx->view_width *
-            (1.0 / (static_cast<double>(ctx->window_width) - 1.0));
+            window_reciprocal(ctx->window_width, width_seen, width_reciprocal);
         Y = (static_cast<double>(y) - ctx->window_y_min) * ctx->view_height *
-            (1.0 / (static_cast<double>(ctx->window_height) - 1.0));
+            window_reciprocal(ctx->window_height, height_seen, height_reciprocal);
     }
     Point64 p{round_half_away(X), round_half_away(Y)};
     if (mapped && !ctx->has(ctx_flag::window_y_down)) p.y = ctx->view_height - 1 - p.y;

@@ -105,6 +105,8 @@ TEST_F(ClearTest, HiddenPageMarksNothing) {
         ASSERT_TRUE(row_is(1, y, 0)) << "row " << y;
         ASSERT_TRUE(row_is(0, y, 7)) << "row " << y;
     }
+    // The work page's own text grid is blanked; it was never blanked before.
+    for (int r = 0; r < 30; ++r) EXPECT_TRUE(text_row_blank(r)) << "text row " << r;
 }
 
 TEST_F(ClearTest, TextViewRowsOnly) {

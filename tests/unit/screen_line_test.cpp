@@ -537,6 +537,19 @@ TEST_F(LineTest, WiderDepthsStoreWholePixels) {
         EXPECT_EQ(at(3, 22), c.stored);
         EXPECT_EQ(at(4, 22), 0u);
         EXPECT_EQ(at(639, 479), 0u);
+        std::memset(current_context->pages[0], 0, 640 * 480 * bpp);
+        // Long lines in every direction: exactly the pixels of the walk, whole pixels each.
+        const int ends[][4] = {{20, 30, 620, 257}, {600, 470, 33, 40}, {5, 470, 90, 3}, {639, 0, 0, 479}};
+        for (const auto& e : ends) {
+            const std::vector<Pixel> want = reference_line(e[0], e[1], e[2], e[3], 0xFFFF);
+            line(static_cast<float>(e[0]), static_cast<float>(e[1]), static_cast<float>(e[2]),
+                 static_cast<float>(e[3]), c.colour);
+            for (const Pixel& p : want) {
+                ASSERT_EQ(at(p.first, p.second), c.stored) << p.first << "," << p.second;
+                std::memset(current_context->pages[0] + p.second * 640 * bpp + p.first * bpp, 0, bpp);
+            }
+        }
+        for (int i = 0; i < 640 * 480; ++i) ASSERT_EQ(at(i % 640, i / 640), 0u) << "pixel " << i;
     }
 }
 

@@ -334,6 +334,8 @@ TEST_F(OpenTest, OpenBySizeRules) {
         {100, 50, 8, 0}, {100, 50, 15, 0}, {100, 50, 24, 0}, {1, 1, 32, 0},
         // More page memory than a screen may hold: refused before the old screen goes.
         {65536, 32768, 8, 1}, {2147483647, 2147483647, 32, 1}, {40000, 40000, 8, 1} /* 3 pages */,
+        // Narrow and very tall: the line tables would need many gigabytes.
+        {1, 2000000000, 8, 1}, {8, 268435455, 8, 1},
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " depth " << c.depth);
