@@ -18,6 +18,9 @@ BOOL saved_screen_saver = FALSE;
 bool screen_saver_saved = false;
 
 void screen_saver_off() {
+    // Some desktops pass the setting to the display only once the process knows the desktop
+    // window; before that a change stays in the process and the display's own saver keeps running.
+    GetDesktopWindow();
     BOOL active = FALSE;
     screen_saver_saved = SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0) != 0;
     saved_screen_saver = active;

@@ -1,0 +1,391 @@
+#!/usr/bin/env bash
+# Builds the Windows programs and runs the Windows tests under Wine, in an X server and a Wine
+# prefix of their own: the unit tests through ctest, cube.exe through the DirectX and GDI back
+# ends (window, picture, motion, screen saver, ending by key, close request and Alt+F4), the
+# fallback to GDI without DirectDraw or DirectInput, Alt+Enter, and the key tables as real key
+# events reach the window. Every process started here is stopped by its own id at the end.
+# Usage: tests/wine/run.sh            (from anywhere; JOBS sets the build's parallelism)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+WINE=/usr/bin/wine
+WINESERVER=/usr/bin/wineserver
+PY=/usr/bin/python3
+CONVERT=/usr/bin/convert
+XCLIENT=tests/e2e/lib/xclient.py
+BUILD=build/windows
+CUBE=$BUILD/cube.exe
+PROBE=$BUILD/tests/key_probe.exe
+BLACK=000000
+CUBE_COLOURS=(55FF55 55FFFF FF5555)  # palette entries 10, 11 and 12 of the cube's edges
+
+started_at=$(date +%s)
+failures=0
+WORK=$(mktemp -d /tmp/wine-tests.XXXXXX)
+XVFB_PID=
+WINE_PIDS=()
+
+log() { printf '[wine %3ds] %s\n' "$(($(date +%s) - started_at))" "$*"; }
+ok() { log "ok: $*"; }
+fail() {
+    log "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+cleanup() {
+    set +e
+    local pid
+    for pid in "${WINE_PIDS[@]}"; do
+        kill -0 "$pid" 2>/dev/null && kill "$pid" 2>/dev/null
+    done
+    if [ -d "$WORK/prefix" ]; then
+        WINEPREFIX=$WORK/prefix "$WINESERVER" -k 2>/dev/null
+        WINEPREFIX=$WORK/prefix timeout 30 "$WINESERVER" -w 2>/dev/null
+    fi
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# --- build ---
+log "cross build (preset windows)"
+cmake --preset windows >/dev/null
+cmake --build "$BUILD" -j "${JOBS:-2}"
+
+# --- X server ---
+: >"$WORK/display"
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 600); do
+    [ -s "$WORK/display" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || { cat "$WORK/xvfb.log"; exit 1; }
+    sleep 0.05
+done
+[ -s "$WORK/display" ] || { echo "Xvfb reported no display" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$WORK/display")"
+
+# --- Wine prefix ---
+export WINEPREFIX=$WORK/prefix WINEDEBUG=-all
+# No Mono or Gecko installer dialogs; no debugger left waiting on a crashed program.
+BASE_OVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+export WINEDLLOVERRIDES=$BASE_OVERRIDES
+log "new Wine prefix in $WINEPREFIX"
+"$WINESERVER" -p
+"$WINE" wineboot --init >"$WORK/wineboot.log" 2>&1 || { cat "$WORK/wineboot.log"; exit 1; }
+# Unmanaged windows: without a window manager, destroying a managed window waits for its withdrawal.
+"$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+
+# --- unit tests ---
+log "unit tests under Wine through ctest"
+if ctest --preset windows -j "${JOBS:-2}"; then ok "unit tests"; else fail "unit tests"; fi
+# Test programs running side by side can leave the display's screen saver switched off (each
+# restores what it found); the checks below start from the server's default.
+xset s default
+
+# --- helpers ---
+
+# Starts a Windows program in the background: launch OUTPUT [VAR=value...] EXE. Sets PID.
+launch() {
+    local out=$1
+    shift
+    local vars=()
+    while [ $# -gt 1 ]; do
+        vars+=("$1")
+        shift
+    done
+    env "${vars[@]}" "$WINE" "$1" >"$out" 2>"$out.err" &
+    PID=$!
+    WINE_PIDS+=("$PID")
+}
+
+# Waits up to SECONDS for process PID to end; sets STATUS to its exit status, or "hung".
+wait_exit() {
+    local pid=$1 limit=$2 i
+    for ((i = 0; i < limit * 20; i++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        STATUS=hung
+        return
+    fi
+    STATUS=0
+    wait "$pid" || STATUS=$?
+}
+
+# The visible X window titled exactly TITLE, waiting for it; empty when none appears.
+find_window() {
+    timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true
+}
+
+# Waits until the program's window differs from OLD (a rebuilt window); prints the new id.
+find_new_window() {
+    local title=$1 old=$2 w i
+    for ((i = 0; i < 600; i++)); do
+        w=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
+        [ -n "$w" ] && [ "$w" != "$old" ] && { echo "$w"; return; }
+        sleep 0.05
+    done
+}
+
+screenshot() { import -window "$1" "png:$2" 2>/dev/null; }
+
+# The colours of an image region as upper-case hex, one per line: colours FILE GEOMETRY.
+colours() {
+    "$CONVERT" "$1" -crop "$2" +repage -alpha off -depth 8 -format %c histogram:info:- |
+        grep -o '#[0-9A-Fa-f]\{6\}' | tr -d '#' | tr a-f A-F | sort -u
+}
+
+# X window geometry as "x y width height".
+geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+saver_timeout() { xset q | awk '/timeout:/ {print $2; exit}'; }
+
+# Where the client area lies inside the X window: Wine draws the frame of an unmanaged window
+# itself, with equal borders left, right and below.
+client_origin() {
+    local w=$1 h=$2
+    CLIENT_X=$(((w - 640) / 2))
+    CLIENT_Y=$((h - 480 - CLIENT_X))
+}
+
+# True when the client region of the screenshot holds only black and the cube's colours, all four.
+cube_picture() {
+    local shot=$1 found c
+    found=$(colours "$shot" "640x480+$CLIENT_X+$CLIENT_Y")
+    for c in $found; do
+        [[ " $BLACK ${CUBE_COLOURS[*]} " == *" $c "* ]] || return 1
+    done
+    for c in $BLACK "${CUBE_COLOURS[@]}"; do
+        grep -qx "$c" <<<"$found" || return 1
+    done
+}
+
+# The window and its picture: a 640 x 480 client area centred on the 1024 x 768 screen, black
+# with the cube's three colours, moving, and bounded by the frame on all four sides.
+check_window() {
+    local what=$1 wid=$2 x y w h shot=$WORK/$1 i strip c outside
+    read -r x y w h < <(geometry "$wid")
+    client_origin "$w" "$h"
+    if [ "$w" -gt 640 ] && [ "$h" -gt 480 ] && [ "$x" -eq $(((1024 - w) >> 1)) ] && [ "$y" -eq $(((768 - h) >> 1)) ]; then
+        ok "$what: window ${w}x$h at $x,$y, centred"
+    else
+        fail "$what: window ${w}x$h at $x,$y is not a centred framed 640x480 client"
+    fi
+    for ((i = 0; i < 100; i++)); do
+        screenshot "$wid" "$shot-1.png" && cube_picture "$shot-1.png" && break
+        sleep 0.2
+    done
+    if cube_picture "$shot-1.png"; then
+        ok "$what: client area 640x480 shows the cube's three colours on black"
+    else
+        fail "$what: no cube picture; client colours: $(colours "$shot-1.png" "640x480+$CLIENT_X+$CLIENT_Y" | tr '\n' ' ')"
+    fi
+    # Each side of the client area borders on the frame, so the picture is no larger.
+    outside=0
+    for strip in "642x1+$((CLIENT_X - 1))+$((CLIENT_Y - 1))" "642x1+$((CLIENT_X - 1))+$((CLIENT_Y + 480))" \
+        "1x482+$((CLIENT_X - 1))+$((CLIENT_Y - 1))" "1x482+$((CLIENT_X + 640))+$((CLIENT_Y - 1))"; do
+        for c in $(colours "$shot-1.png" "$strip"); do
+            [[ " $BLACK ${CUBE_COLOURS[*]} " == *" $c "* ]] || { outside=$((outside + 1)); break; }
+        done
+    done
+    if [ "$outside" -eq 4 ]; then ok "$what: the picture ends at the client area's edges"; else fail "$what: picture not bounded by the frame"; fi
+    sleep 0.5
+    screenshot "$wid" "$shot-2.png"
+    if ! cmp -s <("$CONVERT" "$shot-1.png" rgb:-) <("$CONVERT" "$shot-2.png" rgb:-); then
+        ok "$what: two screenshots 0.5 s apart differ"
+    else
+        fail "$what: the picture does not move"
+    fi
+}
+
+# One run of cube.exe ended in one way: cube_run NAME ENDING [VAR=value...]
+cube_run() {
+    local name=$1 ending=$2 wid
+    shift 2
+    launch "$WORK/$name.out" "$@" "$CUBE"
+    local pid=$PID
+    wid=$(find_window cube)
+    if [ -z "$wid" ]; then
+        fail "$name: no window titled cube"
+        wait_exit "$pid" 1
+        return
+    fi
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    case $ending in
+        key)
+            check_window "$name" "$wid"
+            if [ "$(saver_timeout)" = 0 ]; then ok "$name: screen saver off while open"; else fail "$name: screen saver still on"; fi
+            xdotool key shift
+            sleep 1
+            if kill -0 "$pid" 2>/dev/null; then ok "$name: Shift alone does not end it"; else fail "$name: ended by Shift"; fi
+            xdotool key a
+            ;;
+        close) "$PY" "$XCLIENT" close "$wid" ;;
+        alt-f4) xdotool key alt+F4 ;;
+    esac
+    wait_exit "$pid" 60
+    if [ "$STATUS" = 0 ]; then ok "$name: ended by $ending with status 0"; else fail "$name: $ending gave status $STATUS"; fi
+    if [ "$ending" = key ]; then
+        if [ "$(saver_timeout)" != 0 ]; then ok "$name: screen saver restored"; else fail "$name: screen saver left off"; fi
+    fi
+}
+
+# The key probe, started and waited for: probe_start NAME [VAR=value...]. Sets PID and WID.
+probe_start() {
+    local name=$1 i
+    shift
+    PROBE_OUT=$WORK/$name.probe
+    launch "$PROBE_OUT" "$@" "$PROBE"
+    for ((i = 0; i < 1200; i++)); do
+        grep -q '^ready' "$PROBE_OUT" 2>/dev/null && break
+        kill -0 "$PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    WID=$(find_window key_probe)
+    [ -n "$WID" ] && xdotool windowfocus --sync "$WID" 2>/dev/null || true
+}
+
+# Ends the probe with Alt+F4 and waits for it; fails the test NAME if it does not end with 0.
+probe_end() {
+    local name=$1
+    xdotool key alt+F4
+    wait_exit "$PID" 60
+    [ "$STATUS" = 0 ] || fail "$name: probe ended with status $STATUS"
+}
+
+probe_value() { awk -v k="$1" '$1 == k {print $2; exit}' "$PROBE_OUT"; }
+
+# --- the demonstration through each back end ---
+for driver in DirectX GDI; do
+    log "cube.exe with SCREEN_DRIVER=$driver"
+    cube_run "$driver-key" key SCREEN_DRIVER=$driver
+    cube_run "$driver-close" close SCREEN_DRIVER=$driver
+    cube_run "$driver-altf4" alt-f4 SCREEN_DRIVER=$driver
+done
+
+# --- which back end serves ---
+log "back-end choice and fallback"
+check_driver() {
+    local name=$1 expected=$2
+    shift 2
+    probe_start "$name" "$@"
+    local got
+    got=$(probe_value driver)
+    probe_end "$name"
+    if [ "$got" = "$expected" ]; then ok "$name: $expected serves"; else fail "$name: expected $expected, got '${got:-none}'"; fi
+}
+check_driver default DirectX
+check_driver no-ddraw GDI "WINEDLLOVERRIDES=mscoree,mshtml,ddraw=;winedbg.exe=d"
+check_driver no-dinput GDI "WINEDLLOVERRIDES=mscoree,mshtml,dinput=;winedbg.exe=d"
+check_driver directx-named-no-ddraw GDI SCREEN_DRIVER=DirectX "WINEDLLOVERRIDES=mscoree,mshtml,ddraw=;winedbg.exe=d"
+check_driver opengl-named DirectX SCREEN_DRIVER=OpenGL
+log "cube.exe without ddraw.dll"
+cube_run no-ddraw key "WINEDLLOVERRIDES=mscoree,mshtml,ddraw=;winedbg.exe=d"
+
+# --- probe facts: client size, screen saver ---
+for driver in DirectX GDI; do
+    probe_start "$driver-facts" SCREEN_DRIVER=$driver
+    read -r _ cw ch < <(grep '^client' "$PROBE_OUT" || echo "client - -")
+    if [ "$cw $ch" = "640 480" ]; then ok "$driver: client area 640x480"; else fail "$driver: client area ${cw}x$ch"; fi
+    probe_end "$driver-facts"
+    if [ "$(probe_value saver-before) $(probe_value saver-open) $(probe_value saver-after)" = "1 0 1" ]; then
+        ok "$driver: screen saver on, off while open, on again after"
+    else
+        fail "$driver: screen saver before/open/after: $(probe_value saver-before) $(probe_value saver-open) $(probe_value saver-after)"
+    fi
+done
+
+# --- Alt+Enter: a switch request, never a key ---
+for driver in DirectX GDI; do
+    probe_start "$driver-switch" SCREEN_DRIVER=$driver
+    old=$WID
+    xdotool key alt+Return
+    # The desktop here offers no 640-wide display mode, so DirectX comes back windowed like GDI.
+    new=$(find_new_window key_probe "$old")
+    if [ -n "$new" ]; then
+        ok "$driver: Alt+Enter rebuilt the window"
+        WID=$new
+        xdotool windowfocus --sync "$WID" 2>/dev/null || true
+    else
+        fail "$driver: no new window after Alt+Enter"
+    fi
+    xdotool key F1
+    probe_end "$driver-switch"
+    got=$(awk '$1 == "key" {printf "%s ", $2}' "$PROBE_OUT")
+    if [ "$got" = "ff3b ff6b " ]; then ok "$driver: Alt+Enter queued nothing, keys still arrive"; else fail "$driver: keys after Alt+Enter: $got"; fi
+done
+
+# --- key table through real key events ---
+# Each case: xdotool arguments (raw key codes for the keypad) and the polled keys it must add.
+# Keypad 8 is key code 80, keypad 5 is 84; Num Lock is off unless a case turns it on.
+KEY_CASES=(
+    "a|61" "shift+a|41" "ctrl+a|01" "Escape|1b" "Return|0d" "KP_Enter|0d" "BackSpace|08" "Tab|09"
+    "space|20" "F1|ff3b" "shift+F1|ff54" "ctrl+F1|ff5e" "alt+F1|ff68" "F10|ff44" "F11|ff85"
+    "F12|ff86" "Up|ff48" "shift+Up|ff48" "ctrl+Up|ff8d" "alt+Up|ff98" "Home|ff47" "Delete|ff53"
+    "80|ff48" "ctrl+80|ff8d" "84|ff4c" "Num_Lock 80 Num_Lock|38" "alt+a|ff1e" "alt+1|ff78"
+    "alt+7|ff7e" "alt+8|ff7f" "alt+minus|ff82" "alt+equal|ff83" "alt+BackSpace|ffe0"
+    "alt+backslash|" "shift+Tab|ff0f 09" "shift|" "ctrl|" "alt|" "Control_R|" "Caps_Lock Caps_Lock|"
+    "Super_L|" "Menu|" "shift+F10|ff5d" "ctrl+1|"
+)
+for driver in DirectX GDI; do
+    log "key table with SCREEN_DRIVER=$driver"
+    probe_start "$driver-keys" SCREEN_DRIVER=$driver
+    expected=""
+    for case in "${KEY_CASES[@]}"; do
+        keys=${case%%|*}
+        codes=${case#*|}
+        # shellcheck disable=SC2086
+        xdotool key --delay 30 $keys
+        # A marker after each case: a case that must queue nothing shows up as a missing line.
+        xdotool key z
+        expected+="${codes:+$codes }7a "
+        sleep 0.05
+    done
+    # A held key repeats: at least two codes from one press.
+    xdotool keydown x
+    sleep 1.2
+    xdotool keyup x
+    probe_end "$driver-keys"
+    got=$(awk '$1 == "key" {printf "%s ", $2}' "$PROBE_OUT")
+    got_keys=${got%ff6b }
+    repeats=$(grep -o '78 ' <<<"$got_keys" | wc -l)
+    got_keys=${got_keys//78 /}
+    if [ "$got_keys" = "$expected" ]; then
+        ok "$driver: ${#KEY_CASES[@]} key cases queue exactly their codes"
+    else
+        fail "$driver: key table"
+        diff <(tr ' ' '\n' <<<"$expected") <(tr ' ' '\n' <<<"$got_keys") | head -20 || true
+    fi
+    if [ "$repeats" -ge 2 ]; then ok "$driver: a held key queued $repeats codes"; else fail "$driver: held key queued $repeats codes"; fi
+done
+
+# --- key_down: DirectInput's state and the GDI scan-code table ---
+# Keys held long enough for DirectInput's polling; each must set exactly its scan code.
+DOWN_CASES=("a|1e" "Up|48" "80|48" "Control_R|1d" "F12|58" "slash|35" "KP_Divide|35" "Delete|53" "space|39" "Escape|01" "Shift_L|2a" "Shift_R|36")
+for driver in DirectX GDI; do
+    probe_start "$driver-down" SCREEN_DRIVER=$driver
+    expected=""
+    for case in "${DOWN_CASES[@]}"; do
+        xdotool keydown "${case%%|*}"
+        sleep 0.15
+        xdotool keyup "${case%%|*}"
+        sleep 0.1
+        expected+="${case#*|} "
+    done
+    probe_end "$driver-down"
+    # Alt+F4 at the end may set 38 and 3e before the probe ends; no case holds either key.
+    got=$(awk '$1 == "down" && $2 != "38" && $2 != "3e" {printf "%s ", $2}' "$PROBE_OUT")
+    if [ "$got" = "$expected" ]; then ok "$driver: key_down follows ${#DOWN_CASES[@]} held keys"; else fail "$driver: key_down: expected '$expected', got '$got'"; fi
+done
+
+log "finished in $(($(date +%s) - started_at)) s with $failures failure(s)"
+[ "$failures" -eq 0 ]

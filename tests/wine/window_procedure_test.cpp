@@ -1,0 +1,160 @@
+// The Windows window layer in a real window (run under Wine with a display): class, geometry,
+// thread priority, and the window procedure fed with posted messages. The GDI back
+// end serves; its window procedure and shared layer are the same as DirectX's.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "input/key_queue.h"
+#include "present/driver.h"
+#include "present/window_system.h"
+#include "present/windows/win_window.h"
+#include "screen/graphics_context.h"
+#include "screen/screen.h"
+
+namespace {
+
+const std::string CLOSE = "\xff\x6b";
+
+// The next polled key, or "timeout" when none comes within a generous time.
+std::string next_key() {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < give_up) {
+        std::string k = key_poll();
+        if (!k.empty()) return k;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return "timeout";
+}
+
+HWND window_now() {
+    auto_lock();
+    const HWND w = main_window;
+    auto_unlock();
+    return w;
+}
+
+class GdiWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _putenv_s(DRIVER_ENV, "GDI");
+        ASSERT_EQ(screen_open(18, 8, 2, 0, 0), 0);
+        ASSERT_STREQ(current_context->driver->name, "GDI");
+        ASSERT_NE(main_window, nullptr);
+        while (!key_poll().empty()) {
+        }
+    }
+    void TearDown() override {
+        screen_close();
+        _putenv_s(DRIVER_ENV, "");
+    }
+    // Posts a message to the window; the update thread handles it in its next tick.
+    static void post(UINT message, WPARAM wparam, LPARAM lparam) {
+        ASSERT_TRUE(PostMessageA(window_now(), message, wparam, lparam));
+    }
+};
+
+TEST_F(GdiWindow, ClassTitleAndCentredClientArea) {
+    char class_name[256] = {};
+    GetClassNameA(main_window, class_name, sizeof class_name);
+    EXPECT_EQ(std::string(class_name), std::string(WINDOW_CLASS_PREFIX) + window_title);
+    char title[256] = {};
+    GetWindowTextA(main_window, title, sizeof title);
+    EXPECT_STREQ(title, "unit_tests");
+
+    RECT client{};
+    GetClientRect(main_window, &client);
+    EXPECT_EQ(client.right - client.left, 640);
+    EXPECT_EQ(client.bottom - client.top, 480);
+    RECT outer{};
+    GetWindowRect(main_window, &outer);
+    EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) >> 1);
+    EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) >> 1);
+    // GDI cannot go full screen, so it offers no maximise box.
+    EXPECT_EQ(GetWindowLongA(main_window, GWL_STYLE) & WS_MAXIMIZEBOX, 0);
+}
+
+TEST_F(GdiWindow, UpdateThreadRunsOneStepAboveNormal) {
+    const DWORD thread_id = GetWindowThreadProcessId(main_window, nullptr);
+    ASSERT_NE(thread_id, GetCurrentThreadId());
+    const HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, thread_id);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(GetThreadPriority(thread), THREAD_PRIORITY_ABOVE_NORMAL);
+    CloseHandle(thread);
+}
+
+TEST_F(GdiWindow, CloseRequestsQueueOneCodeEachAndTheWindowStays) {
+    post(WM_CLOSE, 0, 0);
+    post(WM_CLOSE, 0, 0);
+    EXPECT_EQ(next_key(), CLOSE);
+    EXPECT_EQ(next_key(), CLOSE);
+    EXPECT_TRUE(IsWindow(window_now()));
+}
+
+TEST_F(GdiWindow, KeyAndCharacterMessagesThroughTheTranslation) {
+    post(WM_KEYDOWN, VK_F1, (0x3B << 16) | 2);  // repeat count 2
+    post(WM_CHAR, 0xE9, 1);                     // é in the ANSI code page
+    post(WM_CHAR, 'x', 3);
+    post(WM_SYSCHAR, 'q', 1);  // a system character queues nothing
+    post(WM_KEYDOWN, VK_SHIFT, 0x2A << 16);  // no code of its own
+    post(WM_CLOSE, 0, 0);
+    const std::string expected[] = {"\xff\x3b", "\xff\x3b", "\x82", "x", "x", "x", CLOSE};
+    for (const std::string& e : expected) EXPECT_EQ(next_key(), e);
+}
+
+TEST_F(GdiWindow, SystemKeysQueueNothingWhileInactive) {
+    post(WM_ACTIVATEAPP, FALSE, 0);
+    post(WM_SYSKEYDOWN, VK_F10, 0x44 << 16 | 1);
+    post(WM_ACTIVATEAPP, TRUE, 0);
+    post(WM_SYSKEYDOWN, VK_F10, 0x44 << 16 | 1);
+    EXPECT_EQ(next_key(), "\xff\x44");
+}
+
+TEST_F(GdiWindow, MaximiseRequestRebuildsTheWindowStillWindowed) {
+    const HWND before = window_now();
+    post(WM_ACTIVATEAPP, TRUE, 0);
+    post(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    HWND after = before;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (after == before && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        after = window_now();
+    }
+    ASSERT_NE(after, before) << "no new window";
+    ASSERT_NE(after, nullptr);
+    EXPECT_FALSE(IsWindow(before));
+    EXPECT_EQ(window_state.flags & SCREEN_FULLSCREEN, 0);
+    RECT client{};
+    GetClientRect(after, &client);
+    EXPECT_EQ(client.right, 640);
+    EXPECT_EQ(client.bottom, 480);
+    post(WM_CLOSE, 0, 0);
+    EXPECT_EQ(next_key(), CLOSE);
+}
+
+// The screen-saver setting is shared by every program on the desktop, so concurrent test processes
+// would disturb each other: tests/wine/run.sh checks it with one program at a time.
+TEST(WindowsClass, UnregisteredWhenTheScreenCloses) {
+    _putenv_s(DRIVER_ENV, "GDI");
+    ASSERT_EQ(screen_open(18, 8, 2, 0, 0), 0);
+    const std::string class_name = std::string(WINDOW_CLASS_PREFIX) + window_title;
+    WNDCLASSA unused;
+    EXPECT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), class_name.c_str(), &unused));
+    screen_close();
+    _putenv_s(DRIVER_ENV, "");
+    EXPECT_FALSE(GetClassInfoA(GetModuleHandleA(nullptr), class_name.c_str(), &unused)) << "class left registered";
+}
+
+TEST(WindowsOpenGL, RefusesEveryScreenNotDrawnThroughOpenGL) {
+    _putenv_s(DRIVER_ENV, "OpenGL");
+    // The passes that try OpenGL alone choose nothing; a later pass's other back end serves.
+    ASSERT_EQ(screen_open(18, 8, 2, 0, 0), 0);
+    EXPECT_STRNE(current_context->driver->name, "OpenGL");
+    screen_close();
+    _putenv_s(DRIVER_ENV, "");
+}
+
+}  // namespace
