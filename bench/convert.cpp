@@ -203,50 +203,55 @@ void bench_floor(benchmark::State& state, int32_t bytes_per_pixel) {
 }
 #endif
 
-// Keeps each benchmark's median (or its only run) for the goal ratios.
+// Keeps each benchmark's median (or its only run), in CPU and in wall-clock time, for the goal
+// ratios.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
+    struct Times {
+        double cpu = 0, real = 0;
+    };
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.error_occurred) continue;
             const std::string& name = r.run_name.function_name;
             if (r.aggregate_name == "median" || (r.run_type == Run::RT_Iteration && !medians.count(name)))
-                medians[name] = r.GetAdjustedRealTime();
+                medians[name] = {r.GetAdjustedCPUTime(), r.GetAdjustedRealTime()};
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> medians;
+    std::map<std::string, Times> medians;
 };
 
-void print_goals(const std::map<std::string, double>& m) {
+// Ratios of CPU-time medians, which other work on a shared machine disturbs least, with the
+// wall-clock ratio beside them.
+void print_goals(const std::map<std::string, MedianReporter::Times>& m) {
     auto t = [&m](const std::string& name) {
         auto it = m.find(name);
-        return it == m.end() ? 0.0 : it->second;
+        return it == m.end() ? MedianReporter::Times{} : it->second;
     };
-    auto line = [](const char* what, double ratio, double goal, bool at_most) {
-        if (ratio <= 0) return;
-        const bool met = at_most ? ratio <= goal : ratio >= goal;
-        std::printf("  %-46s %6.3f  (goal %s %.2f) %s\n", what, ratio, at_most ? "<=" : ">=", goal,
-                    met ? "met" : "MISSED");
+    auto line = [&t](const char* what, const std::string& a, const std::string& b, double goal, bool at_most,
+                     bool has_goal) {
+        const auto ta = t(a), tb = t(b);
+        if (ta.cpu <= 0 || tb.cpu <= 0) return;
+        const double cpu = ta.cpu / tb.cpu, real = ta.real / tb.real;
+        const bool met = at_most ? cpu <= goal : cpu >= goal;
+        std::printf("  %-34s %7.3f  (wall %7.3f)  goal %s %.2f  %s\n", what, cpu, real, at_most ? "<=" : ">=", goal,
+                    has_goal ? (met ? "met" : "MISSED") : "(no goal)");
     };
-    auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
     std::printf("\npacked level in use: %s\n", packed_level_in_use());
-    std::printf("goal ratios from the medians:\n");
+    std::printf("ratios of the medians (CPU time; wall-clock time in brackets):\n");
     for (const char* order : {"blue_low", "red_low"}) {
         const std::string o = order;
-        const double floor32 = t("floor/32"), sdl32 = t("sdl2/32/" + o);
-        const double packed32 = t("packed/32/" + o), plain32 = t("plain/32/" + o);
         std::printf(" %s\n", order);
-        line("8->32 packed / floor", ratio(packed32, floor32), 1.5, true);
-        line("8->32 SDL2 / packed (times faster)", ratio(sdl32, packed32), 2.0, false);
-        line("8->32 SDL2 / plain (times faster)", ratio(sdl32, plain32), 1.0, false);
-        line("8->24 packed / SDL2", ratio(t("packed/24/" + o), t("sdl2/24/" + o)), 0.45, true);
-        line("8->24 plain / SDL2 (no goal; for comparison)", ratio(t("plain/24/" + o), t("sdl2/24/" + o)), 0.45,
-             true);
-        line("8->16 SDL2 / packed (times faster)", ratio(t("sdl2/16/" + o), t("packed/16/" + o)), 1.0, false);
-        line("8->15 SDL2 / packed (times faster)", ratio(t("sdl2/15/" + o), t("packed/15/" + o)), 1.0, false);
-        line("8->16 SDL2 / plain (no goal; for comparison)", ratio(t("sdl2/16/" + o), t("plain/16/" + o)), 1.0,
-             false);
+        line("8->32 packed / floor", "packed/32/" + o, "floor/32", 1.5, true, true);
+        line("8->32 SDL2 / packed", "sdl2/32/" + o, "packed/32/" + o, 2.0, false, true);
+        line("8->32 SDL2 / plain", "sdl2/32/" + o, "plain/32/" + o, 1.0, false, true);
+        line("8->24 packed / SDL2", "packed/24/" + o, "sdl2/24/" + o, 0.45, true, true);
+        line("8->24 plain / SDL2", "plain/24/" + o, "sdl2/24/" + o, 0.45, true, false);
+        line("8->16 SDL2 / packed", "sdl2/16/" + o, "packed/16/" + o, 1.0, false, true);
+        line("8->15 SDL2 / packed", "sdl2/15/" + o, "packed/15/" + o, 1.0, false, true);
+        line("8->16 SDL2 / plain", "sdl2/16/" + o, "plain/16/" + o, 1.0, false, false);
+        line("8->15 SDL2 / plain", "sdl2/15/" + o, "plain/15/" + o, 1.0, false, false);
     }
 }
 

@@ -95,12 +95,12 @@ inline void pack24x8(uint8_t* d, const uint32_t* v) {
 template <int Bits, class Px>
 inline void plain_line(uint8_t* d, int32_t w, const Px& px) {
     if constexpr (Bits == 15 || Bits == 16) {
-        int32_t i = 0;
+        ptrdiff_t i = 0;
 #pragma GCC unroll 4
         for (; i + 1 < w; i += 2) store32(d + 2 * i, px(i) | px(i + 1) << 16);
         if (i < w) store16(d + 2 * i, px(i));
     } else if constexpr (Bits == 24) {
-        for (int32_t i = 0; i < w; ++i) {
+        for (ptrdiff_t i = 0; i < w; ++i) {
             const uint32_t v = px(i);
             d[3 * i] = static_cast<uint8_t>(v);
             d[3 * i + 1] = static_cast<uint8_t>(v >> 8);
@@ -108,33 +108,34 @@ inline void plain_line(uint8_t* d, int32_t w, const Px& px) {
         }
     } else {
 #pragma GCC unroll 8
-        for (int32_t i = 0; i < w; ++i) store32(d + 4 * i, px(i));
+        for (ptrdiff_t i = 0; i < w; ++i) store32(d + 4 * i, px(i));
     }
 }
 
 // The plain step for one line of each source class, also used for the tails of packed steps.
-// Indices are read eight at a time; each pixel still gets the plain step's writes.
+// Indices are read eight at a time where that measured faster (not at 24 bits); each pixel
+// still gets the plain step's writes.
 template <int Bits>
 inline void plain_paletted(uint8_t* d, const uint8_t* s, int32_t w, const uint32_t* values) {
-    int32_t x = 0;
-    for (; x + 8 <= w; x += 8) {
+    ptrdiff_t x = 0;
+    for (; Bits != 24 && x + 8 <= w; x += 8) {
         uint64_t indices;
         std::memcpy(&indices, s + x, 8);
-        plain_line<Bits>(d + static_cast<ptrdiff_t>(x) * ((Bits + 7) / 8), 8,
-                         [values, indices](int32_t i) { return values[(indices >> (8 * i)) & 0xFF]; });
+        plain_line<Bits>(d + x * ((Bits + 7) / 8), 8,
+                         [values, indices](ptrdiff_t i) { return values[(indices >> (8 * i)) & 0xFF]; });
     }
-    plain_line<Bits>(d + static_cast<ptrdiff_t>(x) * ((Bits + 7) / 8), w - x,
-                     [s, values, x](int32_t i) { return values[s[x + i]]; });
+    plain_line<Bits>(d + x * ((Bits + 7) / 8), static_cast<int32_t>(w - x),
+                     [s, values, x](ptrdiff_t i) { return values[s[x + i]]; });
 }
 template <int Bits, ChannelOrder Order>
 inline void plain_screen16(uint8_t* d, const uint8_t* s, int32_t w, const uint8_t* table) {
-    plain_line<Bits>(d, w, [s, table](int32_t i) {
+    plain_line<Bits>(d, w, [s, table](ptrdiff_t i) {
         return encode<Bits, Order>(rgb_from_screen16(table, load16(s + 2 * i)));
     });
 }
 template <int Bits, ChannelOrder Order>
 inline void plain_screen32(uint8_t* d, const uint8_t* s, int32_t w) {
-    plain_line<Bits>(d, w, [s](int32_t i) { return encode<Bits, Order>(rgb_from_screen32(load32(s + 4 * i))); });
+    plain_line<Bits>(d, w, [s](ptrdiff_t i) { return encode<Bits, Order>(rgb_from_screen32(load32(s + 4 * i))); });
 }
 
 // The current screen when a converter of source_class can walk it into destination, else null.

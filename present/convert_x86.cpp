@@ -60,7 +60,7 @@ struct Sse2Paletted {
     void prepare() {}
     void operator()(uint8_t* d, const uint8_t* s, int32_t w) const {
         const uint32_t* v = values;
-        int32_t x = 0;
+        ptrdiff_t x = 0;
         for (; x + 8 <= w; x += 8) {
             uint64_t ix;
             std::memcpy(&ix, s + x, 8);
@@ -84,7 +84,7 @@ struct Sse2Paletted {
                 store128(d + 2 * x, _mm_unpacklo_epi64(quad(0), quad(4)));
             }
         }
-        plain_paletted<Bits>(d + bytes_of(Bits) * x, s + x, w - x, values);
+        plain_paletted<Bits>(d + bytes_of(Bits) * x, s + x, static_cast<int32_t>(w - x), values);
     }
 };
 
@@ -104,7 +104,7 @@ struct Avx2Paletted {
     void prepare() {}
     CONVERT_AVX2 void operator()(uint8_t* d, const uint8_t* s, int32_t w) const {
         const int* table = reinterpret_cast<const int*>(values);
-        int32_t x = 0;
+        ptrdiff_t x = 0;
         if constexpr (Bits == 32) {
             for (; x + 16 <= w; x += 16) {
                 const __m256i a = gather8(table, s + x);
@@ -131,7 +131,7 @@ struct Avx2Paletted {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 2 * x), words);
             }
         }
-        plain_paletted<Bits>(d + bytes_of(Bits) * x, s + x, w - x, values);
+        plain_paletted<Bits>(d + bytes_of(Bits) * x, s + x, static_cast<int32_t>(w - x), values);
     }
 };
 
@@ -191,7 +191,7 @@ struct Avx512Paletted {
     }
 
     CONVERT_AVX512 void operator()(uint8_t* d, const uint8_t* s, int32_t w) const {
-        int32_t x = 0;
+        ptrdiff_t x = 0;
         if (w >= 64) {
             ByteTable t[PLANES];
             for (int p = 0; p < PLANES; ++p) t[p] = load_byte_table(planes[p]);
@@ -247,7 +247,7 @@ struct Avx512Paletted {
                 }
             }
         }
-        plain_paletted<Bits>(d + bytes_of(Bits) * x, s + x, w - x, values);
+        plain_paletted<Bits>(d + bytes_of(Bits) * x, s + x, static_cast<int32_t>(w - x), values);
     }
 };
 
@@ -286,7 +286,7 @@ template <int Bits, ChannelOrder Order>
 struct Sse2Screen16 {
     const uint8_t* table;
     void operator()(uint8_t* d, const uint8_t* s, int32_t w) const {
-        int32_t x = 0;
+        ptrdiff_t x = 0;
         for (; x + 8 <= w; x += 8) {
             const __m128i p = load128(s + 2 * x);
             if constexpr (Bits == 15 && Order == B) {
@@ -315,7 +315,7 @@ struct Sse2Screen16 {
                 }
             }
         }
-        plain_screen16<Bits, Order>(d + bytes_of(Bits) * x, s + 2 * x, w - x, table);
+        plain_screen16<Bits, Order>(d + bytes_of(Bits) * x, s + 2 * x, static_cast<int32_t>(w - x), table);
     }
 };
 
@@ -341,7 +341,7 @@ inline __m128i pack_words(__m128i a, __m128i b) {
 template <int Bits, ChannelOrder Order>
 struct Sse2Screen32 {
     void operator()(uint8_t* d, const uint8_t* s, int32_t w) const {
-        int32_t x = 0;
+        ptrdiff_t x = 0;
         for (; x + 8 <= w; x += 8) {
             const __m128i a = from_screen32<Bits, Order>(load128(s + 4 * x));
             const __m128i b = from_screen32<Bits, Order>(load128(s + 4 * x + 16));
@@ -358,7 +358,7 @@ struct Sse2Screen32 {
                 store128(d + 4 * x + 16, b);
             }
         }
-        plain_screen32<Bits, Order>(d + bytes_of(Bits) * x, s + 4 * x, w - x);
+        plain_screen32<Bits, Order>(d + bytes_of(Bits) * x, s + 4 * x, static_cast<int32_t>(w - x));
     }
 };
 
