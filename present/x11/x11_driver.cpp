@@ -1,11 +1,18 @@
 // "X11": the shared window layer on the X Window System. The update thread owns its own display
 // connection, window and image; the program's thread only touches the screen saver, through short
 // connections of its own before the thread starts and after it has ended.
+#include <pthread.h>
+
 #include <cstring>
 
 #include "present/window_system.h"
 #include "present/x11/drivers.h"
 #include "present/x11/window_data_x11.h"
+
+// The display record's lock fields, for the I/O error path below.
+#define KeyCode X11KeyCode
+#include <X11/Xlibint.h>
+#undef KeyCode
 #include "screen/screen.h"
 
 X11WindowData x11;
@@ -30,8 +37,19 @@ int on_x_error(Display* display, XErrorEvent* error) {
 
 int on_io_error(Display*) { return 0; }
 
+// Xlib (1.8) releases the display lock before it calls the I/O error handlers, and the call that
+// met the broken connection releases it again on its way out. Taking it here keeps the two
+// balanced; an Xlib that still holds the lock at this point makes the try fail harmlessly.
+void rebalance_display_lock(Display* display) {
+    if (!display->lock) return;
+    // The lock record's first member is its mutex.
+    pthread_mutex_t* mutex = *reinterpret_cast<pthread_mutex_t**>(display->lock);
+    if (mutex) (void)pthread_mutex_trylock(mutex);
+}
+
 // Called instead of exit() once a connection has broken; the caller's Xlib call then returns.
 void on_io_error_exit(Display* display, void*) {
+    rebalance_display_lock(display);
     if (display == x11_errors.watched_display.load()) x11_errors.io_error.store(true);
 }
 
