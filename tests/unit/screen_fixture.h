@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -172,7 +173,7 @@ protected:
     }
     static void fill_page(int pg, uint8_t value) {
         const GraphicsContext* ctx = current_context;
-        for (int32_t i = 0; i < ctx->height * ctx->pitch; ++i) page(pg)[i] = value;
+        std::memset(page(pg), value, static_cast<size_t>(ctx->height) * ctx->pitch);
     }
 
 private:

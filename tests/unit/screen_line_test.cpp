@@ -43,6 +43,11 @@ protected:
         ctx->view_width = w;
         ctx->view_height = h;
     }
+    // Zeroes the view's rows of the work page.
+    static void clear_view_area() {
+        const GraphicsContext* ctx = current_context;
+        std::memset(page(0) + ctx->view_y * ctx->pitch, 0, static_cast<size_t>(ctx->view_height) * ctx->pitch);
+    }
     // Pixels written outside the view on the work page, plus any written on the other page.
     static int64_t strays() {
         const GraphicsContext* ctx = current_context;
@@ -272,9 +277,10 @@ TEST_F(LineTest, MatchesTheDescribedRasteriserForLinesInsideTheView) {
             ASSERT_EQ(pixel(0, p.first, p.second), 1) << trace << " misses " << p.first << "," << p.second;
             current_context->pages[0][p.second * 640 + p.first] = 0;
         }
+        static const uint8_t zeros[640] = {};
+        const int left = std::min(x1, x2), width = std::abs(x2 - x1) + 1;
         for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
-            for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x)
-                ASSERT_EQ(pixel(0, x, y), 0) << trace << " also writes " << x << "," << y;
+            ASSERT_EQ(std::memcmp(page(0) + y * 640 + left, zeros, width), 0) << trace << " also writes in row " << y;
         if (i % 500 == 0) {
             ASSERT_EQ(written(0).size(), 0u) << trace;
         }
@@ -470,13 +476,9 @@ TEST_F(LineTest, BoxesFilledAndOutlinedAndClipped) {
         SCOPED_TRACE(c.what);
         fill_page(0, 0);
         line(c.x1, c.y1, c.x2, c.y2, 9, 0xFFFF, c.kind);
-        const PixelSet got = written_set();
-        EXPECT_EQ(got.size(), c.count);
-        for (const Pixel& p : c.in) EXPECT_TRUE(got.count(p)) << p.first << "," << p.second;
-        for (const Pixel& p : c.out) EXPECT_FALSE(got.count(p)) << p.first << "," << p.second;
-        if (!got.empty()) {
-            EXPECT_EQ(pixel(0, got.begin()->first, got.begin()->second), 9);
-        }
+        EXPECT_EQ(written(0).size(), c.count);
+        for (const Pixel& p : c.in) EXPECT_EQ(pixel(0, p.first, p.second), 9) << p.first << "," << p.second;
+        for (const Pixel& p : c.out) EXPECT_EQ(pixel(0, p.first, p.second), 0) << p.first << "," << p.second;
         EXPECT_EQ(current_context->last_x, c.x2) << "the last point is the second corner";
     }
     // On an inner view the box is cut to the view.
@@ -607,7 +609,7 @@ TEST_F(LineTest, RandomLinesStayInsideAndCrossingLinesAreNotLost) {
     std::uniform_real_distribution<double> mid_x(3, 297), mid_y(3, 173), half(-5000, 5000);
     for (int i = 0; i < 3000; ++i) {
         const double mx = mid_x(rng), my = mid_y(rng), hx = half(rng), hy = half(rng);
-        fill_page(0, 0);
+        clear_view_area();
         line(static_cast<float>(mx - hx), static_cast<float>(my - hy), static_cast<float>(mx + hx),
              static_cast<float>(my + hy));
         const int cx = static_cast<int>(std::lround(mx)) + 37, cy = static_cast<int>(std::lround(my)) + 23;
