@@ -216,6 +216,50 @@ TEST_F(ClearTest, WithoutAScreenOnlyTheOutputColumnResets) {
     EXPECT_EQ(screen_set_color(3, 4), 0);
 }
 
+TEST_F(ClearTest, TextViewRulesAndCursorPlacement) {
+    struct ViewCase {
+        int32_t first, last;
+        int32_t top, bottom;  // -2: refused, the view stays as it was
+    };
+    const ViewCase cases[] = {
+        {5, 10, 4, 9},  {0, 0, 0, 29},  {0, 5, 0, 4},   {3, 0, 2, 29},   {30, 30, 29, 29},
+        {10, 5, -2, -2}, {-1, 5, -2, -2}, {5, 31, -2, -2}, {31, 0, -2, -2}, {1, 1, 0, 0},
+    };
+    for (const ViewCase& c : cases) {
+        set_text_view(7, 8, false);
+        screen_locate(2, 3);
+        set_error(5);
+        set_text_view(c.first, c.last, true);
+        const bool refused = c.top == -2;
+        EXPECT_EQ(text_view_top, refused ? 6 : c.top) << c.first << ".." << c.last;
+        EXPECT_EQ(text_view_bottom, refused ? 7 : c.bottom) << c.first << ".." << c.last;
+        // Moving the cursor goes to column 1 of the first row and clears the error.
+        EXPECT_EQ(ctx->cursor_row, refused ? 1 : c.top);
+        EXPECT_EQ(ctx->cursor_col, refused ? 2 : 0);
+        EXPECT_EQ(last_error(), refused ? 5 : 0);
+    }
+    // A placement below 1 keeps that coordinate.
+    screen_locate(4, 9);
+    screen_locate(0, 2);
+    EXPECT_EQ(ctx->cursor_row, 3);
+    EXPECT_EQ(ctx->cursor_col, 1);
+    EXPECT_EQ(output_column, 1);
+    screen_locate(-5, -5);
+    EXPECT_EQ(ctx->cursor_row, 3);
+    EXPECT_EQ(ctx->cursor_col, 1);
+    int32_t cols = -1, rows = -1;
+    screen_text_size(&cols, &rows);
+    EXPECT_EQ(cols, 80);
+    EXPECT_EQ(rows, 30);
+    // Without a screen the text size is unknown and the view spans 25 rows.
+    screen_close();
+    screen_text_size(&cols, &rows);
+    EXPECT_EQ(cols, 0);
+    EXPECT_EQ(rows, 0);
+    set_text_view(0, 0, false);
+    EXPECT_EQ(text_view_bottom, 24);
+}
+
 using ColorTest = ScreenTest;
 
 TEST_F(ColorTest, SequenceAtDepth8) {

@@ -1,9 +1,11 @@
 // Opening and closing screens: the record an open builds, the depth rules, every mode of the table,
 // bad arguments, sizes, memory limits and the exit path.
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/resource.h>
@@ -234,12 +236,21 @@ TEST_F(OpenTest, SecondOpenDestroysTheFirstAndStartsABackEndAgain) {
     EXPECT_EQ(marks_set(), 200);
 }
 
+// The 24 slots of the operation switch, as raw pointers.
+std::vector<const void*> switch_slots() {
+    std::vector<const void*> slots(OPERATION_SLOTS);
+    std::memcpy(slots.data(), &operation_switch, sizeof operation_switch);
+    return slots;
+}
+
 TEST_F(OpenTest, ModeZeroAndCloseReturnToTheConsole) {
     open_recorded();
+    for (const void* slot : switch_slots()) EXPECT_NE(slot, nullptr) << "an open fills every slot";
     set_text_view(3, 7, false);
     screen_close();
     EXPECT_EQ(current_context, nullptr);
     EXPECT_FALSE(graphics_switched_in());
+    for (const void* slot : switch_slots()) EXPECT_EQ(slot, nullptr) << "a close empties every slot";
     ASSERT_EQ(rec.calls.size(), 1u);
     EXPECT_EQ(rec.calls[0].what, "stop");
     EXPECT_EQ(text_view_top, 2) << "close leaves the text view alone";
