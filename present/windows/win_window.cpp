@@ -31,6 +31,10 @@ void screen_saver_off() {
 void screen_saver_restore() {
     if (!screen_saver_saved) return;
     SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, saved_screen_saver, nullptr, 0);
+    // Reading the setting back waits until the display has it: at program end nothing else
+    // would flush the change before the process is gone.
+    BOOL unused = FALSE;
+    SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &unused, 0);
     screen_saver_saved = false;
 }
 

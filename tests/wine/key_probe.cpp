@@ -2,6 +2,9 @@
 // each on standard output, what a test driving it from outside cannot see in the window: the back
 // end that started, the window's client size, the screen-saver setting around the screen's life,
 // every polled key as hex bytes and every change of key_down. Ends on a close request (or Alt+F4).
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +37,8 @@ int screen_saver_active() {
 }  // namespace
 
 int main() {
+    // Plain line ends, as the shell reading the report expects.
+    _setmode(_fileno(stdout), _O_BINARY);
     report("saver-before %d", screen_saver_active());
     if (screen_open(18, 8, 2, 0, 0) != 0) {
         report("open failed %d", last_error());

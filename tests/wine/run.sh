@@ -73,6 +73,7 @@ export WINEPREFIX=$WORK/prefix WINEDEBUG=-all
 BASE_OVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 export WINEDLLOVERRIDES=$BASE_OVERRIDES
 log "new Wine prefix in $WINEPREFIX"
+mkdir -p "$WINEPREFIX"
 "$WINESERVER" -p
 "$WINE" wineboot --init >"$WORK/wineboot.log" 2>&1 || { cat "$WORK/wineboot.log"; exit 1; }
 # Unmanaged windows: without a window manager, destroying a managed window waits for its withdrawal.
@@ -123,12 +124,16 @@ find_window() {
     timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true
 }
 
-# Waits until the program's window differs from OLD (a rebuilt window); prints the new id.
+# Waits until the program's window is a framed window other than OLD (a rebuilt window; a
+# full-screen attempt in between covers the whole screen); prints the new id.
 find_new_window() {
-    local title=$1 old=$2 w i
+    local title=$1 old=$2 w i width
     for ((i = 0; i < 600; i++)); do
         w=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
-        [ -n "$w" ] && [ "$w" != "$old" ] && { echo "$w"; return; }
+        if [ -n "$w" ] && [ "$w" != "$old" ]; then
+            width=$(xwininfo -id "$w" 2>/dev/null | awk '/^ *Width:/ {print $2}')
+            [ -n "$width" ] && [ "$width" -lt 1024 ] && { echo "$w"; return; }
+        fi
         sleep 0.05
     done
 }
@@ -333,16 +338,16 @@ KEY_CASES=(
     "F12|ff86" "Up|ff48" "shift+Up|ff48" "ctrl+Up|ff8d" "alt+Up|ff98" "Home|ff47" "Delete|ff53"
     "80|ff48" "ctrl+80|ff8d" "84|ff4c" "Num_Lock 80 Num_Lock|38" "alt+a|ff1e" "alt+1|ff78"
     "alt+7|ff7e" "alt+8|ff7f" "alt+minus|ff82" "alt+equal|ff83" "alt+BackSpace|ffe0"
-    "alt+backslash|" "shift+Tab|ff0f 09" "shift|" "ctrl|" "alt|" "Control_R|" "Caps_Lock Caps_Lock|"
+    "alt+backslash|" "shift+Tab|ff0f 09" "shift|" "ctrl|" "alt|" "105|" "Caps_Lock Caps_Lock|"
     "Super_L|" "Menu|" "shift+F10|ff5d" "ctrl+1|"
 )
 for driver in DirectX GDI; do
     log "key table with SCREEN_DRIVER=$driver"
     probe_start "$driver-keys" SCREEN_DRIVER=$driver
     expected=""
-    for case in "${KEY_CASES[@]}"; do
-        keys=${case%%|*}
-        codes=${case#*|}
+    for entry in "${KEY_CASES[@]}"; do
+        keys=${entry%%|*}
+        codes=${entry#*|}
         # shellcheck disable=SC2086
         xdotool key --delay 30 $keys
         # A marker after each case: a case that must queue nothing shows up as a missing line.
@@ -355,10 +360,9 @@ for driver in DirectX GDI; do
     sleep 1.2
     xdotool keyup x
     probe_end "$driver-keys"
-    got=$(awk '$1 == "key" {printf "%s ", $2}' "$PROBE_OUT")
-    got_keys=${got%ff6b }
-    repeats=$(grep -o '78 ' <<<"$got_keys" | wc -l)
-    got_keys=${got_keys//78 /}
+    # The held x (78) counts apart; Alt+F4's close code (ff6b) ends the list.
+    got_keys=$(awk '$1 == "key" && $2 != "78" && $2 != "ff6b" {printf "%s ", $2}' "$PROBE_OUT")
+    repeats=$(awk '$1 == "key" && $2 == "78"' "$PROBE_OUT" | wc -l)
     if [ "$got_keys" = "$expected" ]; then
         ok "$driver: ${#KEY_CASES[@]} key cases queue exactly their codes"
     else
@@ -370,16 +374,17 @@ done
 
 # --- key_down: DirectInput's state and the GDI scan-code table ---
 # Keys held long enough for DirectInput's polling; each must set exactly its scan code.
-DOWN_CASES=("a|1e" "Up|48" "80|48" "Control_R|1d" "F12|58" "slash|35" "KP_Divide|35" "Delete|53" "space|39" "Escape|01" "Shift_L|2a" "Shift_R|36")
+# The right Ctrl and Shift keys go as raw key codes (105, 62): xdotool would press the left ones.
+DOWN_CASES=("a|1e" "Up|48" "80|48" "105|1d" "F12|58" "slash|35" "KP_Divide|35" "Delete|53" "space|39" "Escape|01" "Shift_L|2a" "62|36")
 for driver in DirectX GDI; do
     probe_start "$driver-down" SCREEN_DRIVER=$driver
     expected=""
-    for case in "${DOWN_CASES[@]}"; do
-        xdotool keydown "${case%%|*}"
+    for entry in "${DOWN_CASES[@]}"; do
+        xdotool keydown "${entry%%|*}"
         sleep 0.15
-        xdotool keyup "${case%%|*}"
+        xdotool keyup "${entry%%|*}"
         sleep 0.1
-        expected+="${case#*|} "
+        expected+="${entry#*|} "
     done
     probe_end "$driver-down"
     # Alt+F4 at the end may set 38 and 3e before the probe ends; no case holds either key.
