@@ -126,6 +126,7 @@ run_cases() {
     done
     kill "$PROGRAM_PID"
     wait "$PROGRAM_PID" 2>/dev/null || true
+    [ ! -s "$E2E_TMP/program.err" ] || fail "the key printer wrote to stderr: $(head -c 600 "$E2E_TMP/program.err")"
     # Chunks of polled keys between separators, one line each.
     local -a got
     mapfile -t got < <(awk 'NR > 1 { if ($0 == "2e") { print line; line = "" } else line = line (line == "" ? "" : " ") $0 }' \
