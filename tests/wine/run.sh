@@ -296,6 +296,14 @@ check_driver opengl-named DirectX SCREEN_DRIVER=OpenGL
 log "cube.exe without ddraw.dll"
 cube_run no-ddraw key "WINEDLLOVERRIDES=mscoree,mshtml,ddraw=;winedbg.exe=d"
 
+# With Wine's Direct3D on its GDI renderer, DirectDraw refuses surfaces in video memory
+# (DDERR_NODIRECTDRAWHW): DirectX must still serve, from system memory.
+log "DirectX where video memory is refused"
+"$WINE" reg add 'HKCU\Software\Wine\Direct3D' /v renderer /t REG_SZ /d gdi /f >/dev/null 2>&1
+check_driver system-memory DirectX SCREEN_DRIVER=DirectX
+cube_run system-memory key SCREEN_DRIVER=DirectX
+"$WINE" reg delete 'HKCU\Software\Wine\Direct3D' /v renderer /f >/dev/null 2>&1
+
 # --- probe facts: client size, screen saver ---
 for driver in DirectX GDI; do
     probe_start "$driver-facts" SCREEN_DRIVER=$driver

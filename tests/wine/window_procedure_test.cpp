@@ -135,6 +135,53 @@ TEST_F(GdiWindow, MaximiseRequestRebuildsTheWindowStillWindowed) {
     EXPECT_EQ(next_key(), CLOSE);
 }
 
+// True when the client pixel at x, y shows colour within a generous time.
+bool pixel_becomes(HWND window, int x, int y, COLORREF colour) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < give_up) {
+        const HDC dc = GetDC(window);
+        const COLORREF now = GetPixel(dc, x, y);
+        ReleaseDC(window, dc);
+        if (now == colour) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+int marks_set() {
+    const GraphicsContext* ctx = current_context;
+    int n = 0;
+    auto_lock();
+    for (int32_t i = 0; i < ctx->height * ctx->line_multiplier; ++i) n += ctx->dirty[i] != 0;
+    auto_unlock();
+    return n;
+}
+
+TEST_F(GdiWindow, MarkedLinesReachTheWindowInThePalettesColours) {
+    GraphicsContext* ctx = current_context;
+    const HWND window = window_now();
+    auto_lock();
+    ctx->visible_page[10 * ctx->pitch + 20] = 12;
+    ctx->visible_page[400 * ctx->pitch + 30] = 12;
+    mark_dirty(10, 10);
+    mark_dirty(400, 400);
+    auto_unlock();
+    EXPECT_TRUE(pixel_becomes(window, 20, 10, RGB(255, 85, 85)));
+    EXPECT_TRUE(pixel_becomes(window, 30, 400, RGB(255, 85, 85)));
+    EXPECT_EQ(marks_set(), 0);
+
+    // The palette hand-over: the entry is stored for the next tick, which repaints every line.
+    auto_lock();
+    ctx->palette[12] = 0x00FF00;  // green, packed red-low
+    ctx->driver->set_palette_entry(12, 0, 255, 0);
+    mark_dirty(0, ctx->height - 1);
+    auto_unlock();
+    EXPECT_TRUE(pixel_becomes(window, 20, 10, RGB(0, 255, 0)));
+    EXPECT_TRUE(pixel_becomes(window, 30, 400, RGB(0, 255, 0)));
+    EXPECT_TRUE(pixel_becomes(window, 0, 0, RGB(0, 0, 0)));
+    EXPECT_EQ(marks_set(), 0);
+}
+
 // The screen-saver setting is shared by every program on the desktop, so concurrent test processes
 // would disturb each other: tests/wine/run.sh checks it with one program at a time.
 TEST(WindowsClass, UnregisteredWhenTheScreenCloses) {
