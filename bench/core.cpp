@@ -3,6 +3,8 @@
 // cube-like lines in window coordinates. The goal is printed at the end with the medians.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -97,22 +99,79 @@ void BM_twelve_lines(benchmark::State& state) {
     screen_close();
 }
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The three workloads in alternating batches, so that a change in machine load hits all three
+// alike; each batch's elapsed time per operation is kept and the medians compared.
+void BM_interleaved(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int BATCH = 8;
+    std::vector<uint8_t> plain(PAGE_BYTES);
+    open_hidden_work_page();
+    const std::vector<WindowLine> lines = cube_like_lines();
+    std::vector<double> fill_ns, clear_ns, frame_ns;
+    auto time_batch = [](std::vector<double>& out, auto&& work) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < BATCH; ++i) work();
+        out.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / BATCH);
+    };
+    for (auto _ : state) {
+        time_batch(fill_ns, [&] {
+            std::memset(plain.data(), 0, plain.size());
+            benchmark::DoNotOptimize(plain.data());
+            benchmark::ClobberMemory();
+        });
+        time_batch(clear_ns, [] {
+            screen_clear(ARG_OMITTED);
+            benchmark::ClobberMemory();
+        });
+        time_batch(frame_ns, [&] {
+            screen_set_window(-1, 1, 1, -1, 0);
+            screen_clear(ARG_OMITTED);
+            int32_t colour = -1;
+            for (const WindowLine& l : lines) {
+                if (l.colour != colour) {
+                    colour = l.colour;
+                    screen_set_color(colour, -1);
+                }
+                screen_line(0, l.x1, l.y1, l.x2, l.y2, COLOR_CURRENT, 0, 0xFFFF, 0);
+            }
+            benchmark::ClobberMemory();
+        });
+    }
+    screen_close();
+    const double fill = median(fill_ns);
+    state.counters["memset_ns"] = fill;
+    state.counters["clear_ns"] = median(clear_ns);
+    state.counters["frame_ns"] = median(frame_ns);
+    state.counters["clear_ratio"] = median(clear_ns) / fill;
+    state.counters["frame_ratio"] = median(frame_ns) / fill;
+}
+
 constexpr int REPETITIONS = 15;
 BENCHMARK(BM_memset_page)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
 BENCHMARK(BM_clear_page)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
 BENCHMARK(BM_frame_work)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
 BENCHMARK(BM_twelve_lines)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
+BENCHMARK(BM_interleaved)->Iterations(4000);
 
 // Keeps the median processor time of each benchmark for the ratios printed after the table; on a
 // shared machine the processor time is steadier than the elapsed time.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
+        for (const Run& r : runs) {
             if (r.aggregate_name == "median") medians[r.run_name.function_name] = r.GetAdjustedCPUTime();
+            if (r.run_name.function_name == "BM_interleaved")
+                for (const auto& [name, counter] : r.counters) interleaved[name] = counter.value;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> medians;
+    std::map<std::string, double> interleaved;
 };
 
 }  // namespace
@@ -124,6 +183,15 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
+    const auto& in = reporter.interleaved;
+    if (in.count("frame_ratio")) {
+        std::printf("\ninterleaved batches, median elapsed (ns): memset %.0f, clear %.0f, clear + 12 lines %.0f\n",
+                    in.at("memset_ns"), in.at("clear_ns"), in.at("frame_ns"));
+        std::printf("clear / memset          %.3f (goal <= 1.05) %s\n", in.at("clear_ratio"),
+                    in.at("clear_ratio") <= 1.05 ? "met" : "MISSED");
+        std::printf("clear + lines / memset  %.3f (goal <= 1.15) %s\n", in.at("frame_ratio"),
+                    in.at("frame_ratio") <= 1.15 ? "met" : "MISSED");
+    }
     const auto& m = reporter.medians;
     auto find = [&m](const char* name) {
         auto it = m.find(name);
@@ -132,7 +200,7 @@ int main(int argc, char** argv) {
     const double base = find("BM_memset_page"), clear = find("BM_clear_page"), frame = find("BM_frame_work");
     if (base <= 0 || clear <= 0 || frame <= 0) return 0;  // filtered run: nothing to compare
     const double clear_ratio = clear / base, frame_ratio = frame / base;
-    std::printf("\nmedian processor time (ns): memset %.0f, clear %.0f, clear + 12 lines %.0f\n", base, clear, frame);
+    std::printf("\nseparate runs, median processor time (ns): memset %.0f, clear %.0f, clear + 12 lines %.0f\n", base, clear, frame);
     std::printf("clear / memset          %.3f (goal <= 1.05) %s\n", clear_ratio,
                 clear_ratio <= 1.05 ? "met" : "MISSED");
     std::printf("clear + lines / memset  %.3f (goal <= 1.15) %s\n", frame_ratio,
