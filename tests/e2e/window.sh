@@ -2,9 +2,10 @@
 # Usage: window.sh CUBE
 source "$(dirname "$0")/lib/common.bash"
 CUBE=$1
+CUBE_COMMAND=("$CUBE")
 
 check_window_and_picture() {
-    start_program "$CUBE"
+    start_program "${CUBE_COMMAND[@]}"
     local w
     w=$(wait_window cube)
     # Centred on the 1024 x 768 screen; no window manager, so the inside is where the window is.
@@ -40,4 +41,16 @@ kill "$XVFB_PID"
 note "without MIT-SHM: plain image transfer"
 start_xvfb -extension MIT-SHM
 check_window_and_picture
+kill "$XVFB_PID"
+
+# In an IPC namespace of its own the program's shared memory is out of the server's reach: the
+# server refuses to attach it (BadAccess) and the plain transfer takes over.
+if unshare --ipc true 2>/dev/null; then
+    note "shared memory refused by the server"
+    start_xvfb
+    CUBE_COMMAND=(unshare --ipc "$CUBE")
+    check_window_and_picture
+else
+    note "skipped the refused shared memory case: unshare --ipc is not permitted here"
+fi
 echo "PASS"
