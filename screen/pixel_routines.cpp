@@ -62,34 +62,34 @@ inline WalkState walk_at(int64_t j, int64_t major, int64_t minor) {
 // pixels are exactly those of one walk from the first point.
 template <typename P>
 void solid_walk(uint8_t* at, int64_t major_step, int64_t minor_step, int64_t major, int64_t minor, P v) {
-    auto put = [v](uint8_t* p) { std::memcpy(p, &v, sizeof(P)); };
+    // Byte offsets from the first pixel rather than pointers: the walks end one step past their
+    // last pixel, which may lie outside the target.
+    auto put = [at, v](int64_t offset) { std::memcpy(at + offset, &v, sizeof(P)); };
     const int64_t up = 2 * minor, down = 2 * minor - 2 * major;
     const int64_t pixels = major + 1;
     // Short lines gain nothing from a second chain; walk_at needs 2 * major^2 to fit in 64 bits.
     const int64_t half = pixels >= 32 && major < (int64_t{1} << 30) ? pixels / 2 : 0;
-    uint8_t* pa = at;
-    int64_t ea = 2 * minor - major;
-    uint8_t* pb = at;
-    int64_t eb = ea;
+    int64_t oa = 0, ea = 2 * minor - major;
+    int64_t ob = 0, eb = ea;
     if (half > 0) {
         const WalkState mid = walk_at(half, major, minor);
-        pb = at + half * major_step + mid.steps * minor_step;
+        ob = half * major_step + mid.steps * minor_step;
         eb = mid.error;
     }
     const int64_t diagonal_step = major_step + minor_step;
     for (int64_t i = 0; i < half; ++i) {
-        put(pa);
-        put(pb);
+        put(oa);
+        put(ob);
         const bool step_a = ea >= 0, step_b = eb >= 0;
-        pa += step_a ? diagonal_step : major_step;
+        oa += step_a ? diagonal_step : major_step;
         ea += step_a ? down : up;
-        pb += step_b ? diagonal_step : major_step;
+        ob += step_b ? diagonal_step : major_step;
         eb += step_b ? down : up;
     }
     for (int64_t i = 2 * half; i < pixels; ++i) {
-        put(pb);
+        put(ob);
         const bool step_b = eb >= 0;
-        pb += step_b ? diagonal_step : major_step;
+        ob += step_b ? diagonal_step : major_step;
         eb += step_b ? down : up;
     }
 }
@@ -118,7 +118,8 @@ void raster_line_t(GraphicsContext* ctx, int32_t x1, int32_t y1, int32_t x2, int
         if (style == 0xFFFF) {
             uint8_t* at = rows[y1] + static_cast<int64_t>(x1) * static_cast<int64_t>(sizeof(P));
             if (evenly_spaced(y1, y2)) {
-                for (int32_t y = y1; y <= y2; ++y, at += pitch) std::memcpy(at, &v, sizeof(P));
+                for (int64_t offset = 0, n = int64_t{y2} - y1; offset <= n * pitch; offset += pitch)
+                    std::memcpy(at + offset, &v, sizeof(P));
             } else {
                 for (int32_t y = y1; y <= y2; ++y) plot<P>(rows, x1, y, v);
             }
