@@ -2,7 +2,10 @@
 // connection, window and image; the program's thread only touches the screen saver, through short
 // connections of its own before the thread starts and after it has ended.
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "present/window_system.h"
@@ -80,6 +83,14 @@ void saver_restore() {
     XCloseDisplay(display);
 }
 
+// One step above the program's thread, so the window keeps being served while the program computes.
+// An unprivileged process may not lower a nice value; then the thread stays at normal priority.
+void raise_priority() {
+    errno = 0;
+    const int nice_value = getpriority(PRIO_PROCESS, 0);
+    if (errno == 0) (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice_value - 1);
+}
+
 int32_t x11_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
                   int32_t flags) {
     window_state_clear();
@@ -92,6 +103,7 @@ int32_t x11_start(const char* title, int32_t width, int32_t height, int32_t dept
     ws.present_step = x11_present_step;
     ws.handle_events = x11_handle_events;
     ws.thread_end = x11_thread_end;
+    ws.raise_priority = raise_priority;
     ws.screen_saver_off = saver_off;
     ws.screen_saver_restore = saver_restore;
     return window_system_start(title, width, height, depth < 8 ? 8 : depth, refresh_rate, flags);
