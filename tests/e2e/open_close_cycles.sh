@@ -8,7 +8,8 @@ start_xvfb
 # The sanitizer allocator keeps freed memory in quarantine; keep it small so growth means a leak.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:quarantine_size_mb=4:detect_leaks=1"
 start_program "$tool" 1000
-status=$(wait_exit 600)
+wait_exit 600
+status=$EXIT_STATUS
 [ "$status" = 0 ] || fail "status $status: $(tail -n 3 "$E2E_TMP/program.out") $(head -c 400 "$E2E_TMP/program.err")"
 cat "$E2E_TMP/program.out"
 rss100=$(awk '$2 == 100 {print $4}' "$E2E_TMP/program.out")
