@@ -1,6 +1,6 @@
 // One frame of the demonstration without its pause and key poll (page selection, window, clear,
 // cube, three colours, twelve lines) against a memset of the 307,200-byte page it clears.
-// The medians and their ratio are printed at the end; the goal is a frame within 1.15x of memset.
+// The medians and their ratios are printed at the end; the goal is a frame within 1.15x of memset.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/frame_loop.h"
@@ -51,15 +52,21 @@ constexpr int REPETITIONS = 15;
 BENCHMARK(BM_memset_page)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
 BENCHMARK(BM_frame)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's median so the ratio can be printed after the table.
+struct Median {
+    double real_ns;
+    double cpu_ns;  // unaffected by other processes taking the processor
+};
+
+// Keeps each benchmark's medians so the ratios can be printed after the table.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.aggregate_name == "median") medians[r.run_name.function_name] = r.GetAdjustedRealTime();
+            if (r.aggregate_name == "median")
+                medians[r.run_name.function_name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> medians;
+    std::map<std::string, Median> medians;
 };
 
 }  // namespace
@@ -71,12 +78,14 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto memset_ns = reporter.medians.find("BM_memset_page");
-    const auto frame_ns = reporter.medians.find("BM_frame");
-    if (memset_ns == reporter.medians.end() || frame_ns == reporter.medians.end() || memset_ns->second <= 0)
-        return 0;  // a filtered run: nothing to compare
-    const double ratio = frame_ns->second / memset_ns->second;
-    std::printf("\nmedians (ns): memset %.0f, frame %.0f\n", memset_ns->second, frame_ns->second);
-    std::printf("frame / memset  %.3f (goal <= 1.15) %s\n", ratio, ratio <= 1.15 ? "met" : "MISSED");
+    const auto memset_run = reporter.medians.find("BM_memset_page");
+    const auto frame_run = reporter.medians.find("BM_frame");
+    if (memset_run == reporter.medians.end() || frame_run == reporter.medians.end()) return 0;  // filtered
+    const Median m = memset_run->second, f = frame_run->second;
+    if (m.real_ns <= 0 || m.cpu_ns <= 0) return 0;
+    std::printf("\nmedians (ns): memset %.0f real / %.0f cpu, frame %.0f real / %.0f cpu\n", m.real_ns, m.cpu_ns,
+                f.real_ns, f.cpu_ns);
+    for (const auto& [what, ratio] : {std::pair{"real", f.real_ns / m.real_ns}, std::pair{"cpu", f.cpu_ns / m.cpu_ns}})
+        std::printf("frame / memset (%s)  %.3f (goal <= 1.15) %s\n", what, ratio, ratio <= 1.15 ? "met" : "MISSED");
     return 0;
 }
