@@ -157,6 +157,17 @@ int marks_set() {
     return n;
 }
 
+// True when every mark is clear within a generous time. Activation and repaint requests from the
+// desktop may mark lines again at any moment, so a single look could catch them set.
+bool marks_become_clear() {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < give_up) {
+        if (marks_set() == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 TEST_F(GdiWindow, MarkedLinesReachTheWindowInThePalettesColours) {
     GraphicsContext* ctx = current_context;
     const HWND window = window_now();
@@ -168,7 +179,7 @@ TEST_F(GdiWindow, MarkedLinesReachTheWindowInThePalettesColours) {
     auto_unlock();
     EXPECT_TRUE(pixel_becomes(window, 20, 10, RGB(255, 85, 85)));
     EXPECT_TRUE(pixel_becomes(window, 30, 400, RGB(255, 85, 85)));
-    EXPECT_EQ(marks_set(), 0);
+    EXPECT_TRUE(marks_become_clear());
 
     // The palette hand-over: the entry is stored for the next tick, which repaints every line.
     auto_lock();
@@ -179,7 +190,7 @@ TEST_F(GdiWindow, MarkedLinesReachTheWindowInThePalettesColours) {
     EXPECT_TRUE(pixel_becomes(window, 20, 10, RGB(0, 255, 0)));
     EXPECT_TRUE(pixel_becomes(window, 30, 400, RGB(0, 255, 0)));
     EXPECT_TRUE(pixel_becomes(window, 0, 0, RGB(0, 0, 0)));
-    EXPECT_EQ(marks_set(), 0);
+    EXPECT_TRUE(marks_become_clear());
 }
 
 // The screen-saver setting is shared by every program on the desktop, so concurrent test processes
