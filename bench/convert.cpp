@@ -3,6 +3,8 @@
 // floor of reading the page and writing the destination with SSE2. Every contender's output is
 // checked against ours before it is timed. The goal ratios are printed after the table of medians:
 //   bench_convert --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// On a shared machine add --benchmark_enable_random_interleaving=true, so that a burst of other
+// work does not land on all repetitions of one contender.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
