@@ -64,21 +64,25 @@ std::string graphics_key_poll() {
     return std::string{'\xFF', static_cast<char>((code >> 8) & 0xFF)};
 }
 
-void graphics_pause_ms(int32_t ms) {
+void pause_watching(int32_t ms, bool (*key_came)()) {
     using std::chrono::milliseconds;
     if (ms == -1) {
-        while (key_arrived() != 1) std::this_thread::sleep_for(milliseconds(50));
+        while (!key_came()) std::this_thread::sleep_for(milliseconds(50));
         return;
     }
     if (ms <= 0) return;
     if (ms >= 100) {
         do {
-            if (key_arrived() == 1) return;
+            if (key_came()) return;
             std::this_thread::sleep_for(milliseconds(50));
             ms -= 50;
         } while (ms > 50);
     }
     std::this_thread::sleep_for(milliseconds(ms));
+}
+
+void graphics_pause_ms(int32_t ms) {
+    pause_watching(ms, [] { return key_arrived() == 1; });
 }
 
 int32_t key_hit() { return operation_switch.key_hit ? operation_switch.key_hit() : console_key_hit(); }

@@ -40,6 +40,10 @@ std::string key_poll();
 // Sleeps ms; waits of 100 ms or more, and -1, end at a check that finds a new key.
 void pause_ms(int32_t ms);
 
+// The delay rules shared by the graphics and console delays: -1 waits for key_came, 100 ms or
+// more checks it every 50 ms while more than 50 ms remain, 1..99 only sleeps, the rest returns.
+void pause_watching(int32_t ms, bool (*key_came)());
+
 // Three-way comparison of byte strings as unsigned bytes, shorter first on a tie: -1, 0 or 1.
 int32_t string_compare(std::string_view a, std::string_view b);
 

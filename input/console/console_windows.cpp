@@ -3,10 +3,9 @@
 #include <io.h>
 #include <stdio.h>
 
-#include <chrono>
-#include <thread>
 
 #include "input/console.h"
+#include "input/key_queue.h"
 
 namespace {
 bool has_console() { return _isatty(_fileno(stdin)) != 0; }
@@ -27,20 +26,7 @@ std::string console_key_poll() {
 int32_t console_key_hit() { return has_console() && _kbhit() ? 1 : 0; }
 
 void console_pause_ms(int32_t ms) {
-    using std::chrono::milliseconds;
-    if (ms == -1) {
-        // Without a terminal no key can come: waiting would only hang.
-        if (!console_key_hit() && !console_has_terminal()) return;
-        while (!console_key_hit()) std::this_thread::sleep_for(milliseconds(50));
-        return;
-    }
-    if (ms <= 0) return;
-    if (ms >= 100) {
-        do {
-            if (console_key_hit()) return;
-            std::this_thread::sleep_for(milliseconds(50));
-            ms -= 50;
-        } while (ms > 50);
-    }
-    std::this_thread::sleep_for(milliseconds(ms));
+    // Without a terminal no key can come: waiting for one would only hang.
+    if (ms == -1 && !console_key_hit() && !console_has_terminal()) return;
+    pause_watching(ms, [] { return console_key_hit() != 0; });
 }
