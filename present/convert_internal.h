@@ -169,11 +169,15 @@ inline void walk_lines(const GraphicsContext& ctx, int64_t first, uint8_t* desti
                        int32_t destination_pitch, const Line& line) {
     const int64_t n = static_cast<int64_t>(ctx.height) * ctx.line_multiplier;
     const int32_t w = ctx.width;
+    const int32_t multiplier = ctx.line_multiplier;
+    const uint8_t* source = ctx.visible_page + static_cast<ptrdiff_t>(first / multiplier) * ctx.pitch;
+    int32_t repeat = static_cast<int32_t>(first % multiplier);
     for (int64_t i = first; i < n; ++i) {
-        if (!ctx.dirty[i]) continue;
-        const int64_t row = i / ctx.line_multiplier;
-        line(destination + static_cast<ptrdiff_t>(i) * destination_pitch,
-             ctx.visible_page + static_cast<ptrdiff_t>(row) * ctx.pitch, w);
+        if (ctx.dirty[i]) line(destination + static_cast<ptrdiff_t>(i) * destination_pitch, source, w);
+        if (++repeat == multiplier) {
+            repeat = 0;
+            source += ctx.pitch;
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-// The packed group on x86-64: SSE2 on every processor, AVX2 gathers and AVX-512 byte permutes
+// The packed group on x86-64: SSE2 on every processor, AVX2 and AVX-512 byte permutes
 // where the processor has them. Every level writes exactly the plain group's pixels; the part of a
 // line shorter than one step goes through the plain code.
 #include "present/convert_internal.h"
@@ -53,64 +53,73 @@ inline uint64_t value_at(const uint32_t* values, uint64_t indices, int k) {
     return values[(indices >> (8 * k)) & 0xFF];
 }
 
+// Four table entries, picked by bytes k..k+3 of eight packed indices, loaded straight into one
+// register (cheaper than combining them in general registers first).
+inline __m128i four_entries(const int32_t* table, uint64_t indices, int k) {
+    auto at = [table, indices](int j) { return _mm_cvtsi32_si128(table[(indices >> (8 * j)) & 0xFF]); };
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(at(k), at(k + 1)), _mm_unpacklo_epi32(at(k + 2), at(k + 3)));
+}
+
+// The palette's display values, and the same as entries that load straight into vector lanes.
+template <int Bits>
+struct PaletteEntries {
+    uint32_t values[256];
+    // At 15 and 16 bits each value has its top bit flipped and is sign-extended from 16 bits, so
+    // that the signed pack to words keeps it exactly; the flip is undone after the pack.
+    int32_t entries[256];
+
+    void prepare() {
+        for (int i = 0; i < 256; ++i)
+            entries[i] = Bits == 15 || Bits == 16 ? static_cast<int16_t>(values[i] ^ 0x8000)
+                                                  : static_cast<int32_t>(values[i]);
+    }
+};
+
+inline __m128i unflip_words(__m128i v) { return _mm_xor_si128(v, _mm_set1_epi16(static_cast<short>(0x8000))); }
+
 // Eight look-ups per step from one 8-byte index load, assembled in registers and stored whole.
 template <int Bits>
-struct Sse2Paletted {
-    uint32_t values[256];
-    void prepare() {}
+struct Sse2Paletted : PaletteEntries<Bits> {
     void operator()(uint8_t* d, const uint8_t* s, int32_t w) const {
-        const uint32_t* v = values;
+        const uint32_t* values = this->values;
+        const int32_t* entries = this->entries;
         ptrdiff_t x = 0;
         for (; x + 8 <= w; x += 8) {
             uint64_t ix;
             std::memcpy(&ix, s + x, 8);
             if constexpr (Bits == 32) {
-                auto pair = [v, ix](int k) {
-                    return _mm_cvtsi64_si128(static_cast<long long>(value_at(v, ix, k) | value_at(v, ix, k + 1) << 32));
-                };
-                store128(d + 4 * x, _mm_unpacklo_epi64(pair(0), pair(2)));
-                store128(d + 4 * x + 16, _mm_unpacklo_epi64(pair(4), pair(6)));
+                store128(d + 4 * x, four_entries(entries, ix, 0));
+                store128(d + 4 * x + 16, four_entries(entries, ix, 4));
             } else if constexpr (Bits == 24) {
-                auto u = [v, ix](int k) { return value_at(v, ix, k); };
+                auto u = [values, ix](int k) { return value_at(values, ix, k); };
                 store64(d + 3 * x, u(0) | u(1) << 24 | u(2) << 48);
                 store64(d + 3 * x + 8, u(2) >> 16 | u(3) << 8 | u(4) << 32 | u(5) << 56);
                 store64(d + 3 * x + 16, u(5) >> 8 | u(6) << 16 | u(7) << 40);
             } else {
-                auto quad = [v, ix](int k) {
-                    return _mm_cvtsi64_si128(static_cast<long long>(value_at(v, ix, k) | value_at(v, ix, k + 1) << 16 |
-                                                                    value_at(v, ix, k + 2) << 32 |
-                                                                    value_at(v, ix, k + 3) << 48));
-                };
-                store128(d + 2 * x, _mm_unpacklo_epi64(quad(0), quad(4)));
+                store128(d + 2 * x,
+                         unflip_words(_mm_packs_epi32(four_entries(entries, ix, 0), four_entries(entries, ix, 4))));
             }
         }
         plain_paletted<Bits>(d + bytes_of(Bits) * x, s + x, static_cast<int32_t>(w - x), values);
     }
 };
 
-// Display values of the eight pixels at s. A gather merges into its destination register; with a
-// constant full mask the compiler reuses the previous result's register, chaining every gather to
-// the one before. A mask it cannot prove full keeps the zeroed start value and breaks the chain.
-CONVERT_AVX2 inline __m256i gather8(const int* table, const uint8_t* s) {
-    const __m256i indices = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)));
-    const __m256i every_lane = _mm256_or_si256(indices, _mm256_set1_epi32(INT32_MIN));
-    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), table, indices, every_lane, 4);
+CONVERT_AVX2 inline __m256i eight_entries(const int32_t* table, uint64_t indices) {
+    return _mm256_setr_m128i(four_entries(table, indices, 0), four_entries(table, indices, 4));
 }
 
-// Eight or sixteen look-ups per step with one gather each.
+// Eight or sixteen look-ups per step, assembled into 256-bit registers; at 24 bits a byte
+// shuffle closes up the pixels. Gathers measured slower than these loads and are not used.
 template <int Bits>
-struct Avx2Paletted {
-    uint32_t values[256];
-    void prepare() {}
+struct Avx2Paletted : PaletteEntries<Bits> {
     CONVERT_AVX2 void operator()(uint8_t* d, const uint8_t* s, int32_t w) const {
-        const int* table = reinterpret_cast<const int*>(values);
+        const int32_t* entries = this->entries;
         ptrdiff_t x = 0;
         if constexpr (Bits == 32) {
-            for (; x + 16 <= w; x += 16) {
-                const __m256i a = gather8(table, s + x);
-                const __m256i b = gather8(table, s + x + 8);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x), a);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x + 32), b);
+            for (; x + 8 <= w; x += 8) {
+                uint64_t ix;
+                std::memcpy(&ix, s + x, 8);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x), eight_entries(entries, ix));
             }
         } else if constexpr (Bits == 24) {
             // Each lane keeps its four 3-byte pixels in its low 12 bytes; then the lanes close up.
@@ -118,20 +127,24 @@ struct Avx2Paletted {
                                                      2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
             const __m256i close_up = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
             for (; x + 8 <= w; x += 8) {
-                __m256i p = gather8(table, s + x);
-                p = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(p, squeeze), close_up);
+                uint64_t ix;
+                std::memcpy(&ix, s + x, 8);
+                const __m256i p =
+                    _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(eight_entries(entries, ix), squeeze), close_up);
                 store128(d + 3 * x, _mm256_castsi256_si128(p));
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 3 * x + 16), _mm256_extracti128_si256(p, 1));
             }
         } else {
             for (; x + 16 <= w; x += 16) {
-                const __m256i a = gather8(table, s + x);
-                const __m256i b = gather8(table, s + x + 8);
-                const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 2 * x), words);
+                uint64_t ix[2];
+                std::memcpy(ix, s + x, 16);
+                const __m256i words = _mm256_packs_epi32(eight_entries(entries, ix[0]), eight_entries(entries, ix[1]));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 2 * x),
+                                    _mm256_xor_si256(_mm256_permute4x64_epi64(words, 0xD8),
+                                                     _mm256_set1_epi16(static_cast<short>(0x8000))));
             }
         }
-        plain_paletted<Bits>(d + bytes_of(Bits) * x, s + x, static_cast<int32_t>(w - x), values);
+        plain_paletted<Bits>(d + bytes_of(Bits) * x, s + x, static_cast<int32_t>(w - x), this->values);
     }
 };
 
