@@ -12,27 +12,21 @@
 #include "present/driver.h"
 #include "screen/operation_switch.h"
 #include "screen/screen.h"
+#include "locked_driver.h"
 
 namespace {
 
-std::mutex fake_lock;
 std::vector<std::string> attempts;
 
-int32_t fake_start(const char*, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
 int32_t refusing_start(const char*, int32_t, int32_t, int32_t, int32_t, int32_t) {
     attempts.emplace_back("refused");
     return -1;
 }
-void fake_lock_fn() { fake_lock.lock(); }
-void fake_unlock_fn() { fake_lock.unlock(); }
+void nothing() {}
 void no_palette(int32_t, int32_t, int32_t, int32_t) {}
 
-// A windowed back end in all but the window: its lock is a real mutex shared with a "window" thread.
-const PresentationDriver LOCKING = {"Locking", fake_start, nullptr, fake_lock_fn, fake_unlock_fn, no_palette,
-                                    nullptr,   nullptr,    nullptr, nullptr,      nullptr,        nullptr};
-const PresentationDriver REFUSING = {"Refusing", refusing_start, nullptr, fake_lock_fn, fake_unlock_fn, no_palette,
-                                     nullptr,    nullptr,        nullptr, nullptr,      nullptr,        nullptr};
-const PresentationDriver* const LOCKING_LIST[] = {&LOCKING};
+const PresentationDriver REFUSING = {"Refusing", refusing_start, nullptr, nothing, nothing, no_palette,
+                                     nullptr,    nullptr,        nullptr, nullptr, nullptr, nullptr};
 const PresentationDriver* const REFUSING_LIST[] = {&REFUSING};
 
 class Stress : public ::testing::Test {
@@ -55,13 +49,13 @@ protected:
 };
 
 TEST_F(Stress, TenMillionPushesKeepOrderAndDropExactlyTheOldest) {
-    set_driver_list(LOCKING_LIST);
+    set_driver_list(locked_driver::LIST);
     ASSERT_EQ(screen_open(18, 8, 1, 0, 0), 0);
     const int32_t total = std::getenv("STRESS_PUSHES") ? std::atoi(std::getenv("STRESS_PUSHES")) : 10'000'000;
     std::vector<char> dropped(static_cast<size_t>(total) + 1, 0);
     std::thread window([&] {
         for (int32_t code = 1; code <= total; ++code) {
-            std::lock_guard<std::mutex> hold(fake_lock);
+            std::lock_guard<std::mutex> hold(locked_driver::presentation_mutex);
             const int32_t pending = (key_queue.write_index - key_queue.read_index + KEY_QUEUE_SLOTS) % KEY_QUEUE_SLOTS;
             if (pending == KEY_QUEUE_SLOTS - 1) dropped[key_queue.slots[key_queue.read_index]] = 1;
             key_push(code);
@@ -76,7 +70,7 @@ TEST_F(Stress, TenMillionPushesKeepOrderAndDropExactlyTheOldest) {
             if (last == total) break;
             bool pusher_done;
             {
-                std::lock_guard<std::mutex> hold(fake_lock);
+                std::lock_guard<std::mutex> hold(locked_driver::presentation_mutex);
                 pusher_done = key_queue.read_index == key_queue.write_index && key_queue.slots[(key_queue.write_index + KEY_QUEUE_SLOTS - 1) % KEY_QUEUE_SLOTS] == total;
             }
             if (pusher_done) break;
@@ -157,11 +151,11 @@ TEST_F(Stress, DriverSettingThatNamesNothingOrIsHugeOnlyChangesTheChoice) {
         // Passes 1 and 3 try only the named back end (none here); passes 2 and 4 try every one twice.
         EXPECT_EQ(attempts.size(), 4u) << "setting of length " << setting.size();
     }
-    set_driver_list(LOCKING_LIST);
+    set_driver_list(locked_driver::LIST);
     setenv(DRIVER_ENV, huge.c_str(), 1);
     EXPECT_EQ(screen_open(18, 8, 2, 0, 0), 0);
     ASSERT_NE(current_context, nullptr);
-    EXPECT_EQ(current_context->driver, &LOCKING);
+    EXPECT_EQ(current_context->driver, &locked_driver::DRIVER);
 }
 
 }  // namespace
