@@ -269,15 +269,8 @@ void directx_present_step() {
 
 int32_t directx_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
                       int32_t flags) {
-    window_state_clear();
-    if (flags >= 0 && (flags & SCREEN_OPENGL)) return -1;
-    install_window_platform_hooks();
-    WindowState& ws = window_state;
-    ws.window_start = directx_window_start;
-    ws.window_stop = directx_window_stop;
-    ws.window_paint = directx_window_paint;
-    ws.present_step = directx_present_step;
-    return window_system_start(title, width, height, depth < 8 ? 8 : depth, refresh_rate, flags);
+    return common_start({directx_window_start, directx_window_stop, directx_window_paint, directx_present_step}, title, width, height,
+                        depth, refresh_rate, flags);
 }
 
 void directx_wait_retrace() {

@@ -97,6 +97,19 @@ void install_window_platform_hooks() {
     ws.raise_priority = raise_priority;
 }
 
+int32_t common_start(const BackEndHooks& hooks, const char* title, int32_t width, int32_t height, int32_t depth,
+                     int32_t refresh_rate, int32_t flags) {
+    window_state_clear();
+    if (flags >= 0 && (flags & SCREEN_OPENGL)) return -1;
+    install_window_platform_hooks();
+    WindowState& ws = window_state;
+    ws.window_start = hooks.window_start;
+    ws.window_stop = hooks.window_stop;
+    ws.window_paint = hooks.window_paint;
+    ws.present_step = hooks.present_step;
+    return window_system_start(title, width, height, depth < 8 ? 8 : depth, refresh_rate, flags);
+}
+
 WindowPlacement window_placement(int32_t client_width, int32_t client_height, const RECT& frame,
                                  int32_t desktop_width, int32_t desktop_height) {
     WindowPlacement p;

@@ -18,6 +18,18 @@ inline constexpr const char PROGRAM_ICON_NAME[] = "PROGRAM_ICON";
 // palette flag; a back end calls it after window_state_clear.
 void install_window_platform_hooks();
 
+// The hooks that distinguish one window-thread back end from another.
+struct BackEndHooks {
+    int32_t (*window_start)();
+    void (*window_stop)();
+    void (*window_paint)();
+    void (*present_step)();
+};
+// The start shared by DirectX and GDI: clears the window state, refuses OpenGL screens (-1),
+// installs the platform and back-end hooks and starts the shared window layer (depth at least 8).
+int32_t common_start(const BackEndHooks& hooks, const char* title, int32_t width, int32_t height, int32_t depth,
+                     int32_t refresh_rate, int32_t flags);
+
 // Where a window of the given client size goes on a desktop: the outer size adds the frame that
 // AdjustWindowRect reports (frame = the adjusted rectangle of a 0,0-based client rectangle), and
 // the position centres it, halved by arithmetic shift so an oversized window is rounded down.
