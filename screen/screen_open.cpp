@@ -161,9 +161,10 @@ int32_t open_row(int32_t mode_number, const ScreenMode& row, int32_t depth, int3
     // Checked before the old screen goes, so a screen too large to hold changes nothing.
     if (mode_number != 0 && !screen_fits(row, d, pages)) return set_error(1);
     if (current_context) {
-        GraphicsContext* old = current_context;
+        // Cleared only after destroy_context has stopped the back end: its thread reads the
+        // pointer until it ends.
+        destroy_context(current_context);
         current_context = nullptr;
-        destroy_context(old);
     }
     std::free(conversion_table);
     conversion_table = nullptr;

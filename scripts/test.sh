@@ -17,10 +17,10 @@ cmake --preset asan >/dev/null
 cmake --build build/asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 
-section "ThreadSanitizer: threaded tests"
+section "ThreadSanitizer: unit and end-to-end tests"
 cmake --preset tsan >/dev/null
 cmake --build build/tsan -j "$jobs"
-ctest --preset tsan -j "$jobs" -L unit
+ctest --preset tsan -j "$jobs"
 
 section "fuzzing: each target for a bounded time from the kept corpus"
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
