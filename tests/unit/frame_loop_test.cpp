@@ -36,16 +36,7 @@ double accumulated(double step, int64_t n) {
     return a;
 }
 
-class FrameLoopTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        locked_driver::reset_all();
-        ASSERT_EQ(locked_driver::open_screen(), 0);
-    }
-    void TearDown() override { locked_driver::reset_all(); }
-
-    locked_driver::DriverEnvGuard env_;
-};
+using FrameLoopTest = locked_driver::ScreenTest;
 
 TEST_F(FrameLoopTest, FirstFrameDrawsTheCubeAtRestOnPageZeroWhilePageOneIsShown) {
     FrameState state = INITIAL_FRAME_STATE;

@@ -30,16 +30,7 @@ double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-class KeyQueueTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        locked_driver::reset_all();
-        ASSERT_EQ(locked_driver::open_screen(), 0);
-    }
-    void TearDown() override { locked_driver::reset_all(); }
-
-    locked_driver::DriverEnvGuard env_;
-};
+using KeyQueueTest = locked_driver::ScreenTest;
 
 TEST_F(KeyQueueTest, PollsCodesInPushOrderThenEmpty) {
     for (KeyCode c : {KeyCode{'a'}, extended(72), KeyCode{'b'}, KeyCode{13}}) key_push(c);

@@ -2,6 +2,8 @@
 // exactly as the window thread does, and can see how often the program thread took the lock.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -100,5 +102,17 @@ inline void reset_all() {
     set_driver_list({});
     for (int i = 0; i < KEY_QUEUE_SLOTS; ++i) key_take();
 }
+
+// A test that runs with mode 18 open on this back end and leaves nothing behind.
+class ScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_all();
+        ASSERT_EQ(open_screen(), 0);
+    }
+    void TearDown() override { reset_all(); }
+
+    DriverEnvGuard env_;
+};
 
 }  // namespace locked_driver
