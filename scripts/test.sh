@@ -32,6 +32,6 @@ fi
 
 section "benchmarks (figures only, no pass/fail)"
 for b in build/default/bench/bench_*; do
-    [ -x "$b" ] && "$b" --benchmark_min_time=0.05 2>/dev/null | tail -n +4 || true
+    [ -x "$b" ] && "$b" --benchmark_min_time=0.05 --benchmark_color=false 2>/dev/null | tail -n +4 || true
 done
 echo "all test stages passed"
