@@ -1,6 +1,8 @@
 // The packed group on x86-64: SSE2 on every processor, AVX2 and AVX-512 byte permutes
 // where the processor has them. Every level writes exactly the plain group's pixels; the part of a
-// line shorter than one step goes through the plain code.
+// line shorter than one step goes through the plain code. Paletted pages are mostly long runs of
+// one index, so each level stores a vector of indices that holds a single index as that index's
+// broadcast display values and looks up only the rest.
 #include "present/convert_internal.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -11,6 +13,8 @@
 #endif
 
 #include <immintrin.h>
+
+#include <algorithm>
 
 using namespace convert_detail;
 
@@ -77,14 +81,120 @@ struct PaletteEntries {
 
 inline __m128i unflip_words(__m128i v) { return _mm_xor_si128(v, _mm_set1_epi16(static_cast<short>(0x8000))); }
 
+// When to test a vector of indices for a run: after a miss, as many vectors as there were misses
+// in a row (at most eight, this one included) go through the look-ups before the next test. A
+// page of varied indices then pays for about one test in eight vectors, and a line across a long
+// run costs one failed test.
+class RunSchedule {
+public:
+    // For loops that take one vector per step: whether this one is to be tested.
+    bool due() {
+        if (wait_ == 0) return true;
+        --wait_;
+        return false;
+    }
+    void hit() { misses_ = 0; }
+    // Vectors, this one included, to convert by look-up before the next test.
+    int miss() {
+        if (misses_ < 8) ++misses_;
+        wait_ = misses_ - 1;
+        return misses_;
+    }
+
+private:
+    int misses_ = 0;
+    int wait_ = 0;
+};
+
+// What a converter keeps about runs from vector to vector and line to line: the display bytes of
+// Width pixels of one index (what a vector of indices holding only that index becomes, rebuilt
+// only when the index changes, which on real pages is rare) and the schedule of the tests.
+template <int Bits, int Width>
+struct Runs {
+    alignas(64) uint8_t bytes[Width * bytes_of(Bits)];
+    int index = -1;
+    RunSchedule schedule;
+
+    const uint8_t* pattern(uint8_t i, const uint32_t* values) {
+        if (i != index) {
+            const uint32_t v = values[i];
+            plain_line<Bits>(bytes, Width, [v](ptrdiff_t) { return v; });
+            index = i;
+        }
+        return bytes;
+    }
+};
+
+// Per level: whether one vector of indices holds a single index (compared with its first), and
+// the store of Bytes vectors of a run's pattern.
+struct Sse2Vector {
+    static constexpr int WIDTH = 16;
+    static bool uniform(const uint8_t* s) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(load128(s), _mm_set1_epi8(static_cast<char>(s[0])))) == 0xFFFF;
+    }
+    template <int Bytes>
+    static void put(uint8_t* d, const uint8_t* pattern) {
+        for (int k = 0; k < Bytes; ++k) store128(d + 16 * k, load128(pattern + 16 * k));
+    }
+};
+struct Avx2Vector {
+    static constexpr int WIDTH = 32;
+    CONVERT_AVX2 static bool uniform(const uint8_t* s) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        return _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(s[0])))) == -1;
+    }
+    template <int Bytes>
+    CONVERT_AVX2 static void put(uint8_t* d, const uint8_t* pattern) {
+        for (int k = 0; k < Bytes; ++k)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32 * k),
+                                _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern + 32 * k)));
+    }
+};
+struct Avx512Vector {
+    static constexpr int WIDTH = 64;
+    CONVERT_AVX512 static bool uniform(const uint8_t* s) {
+        return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(s), _mm512_set1_epi8(static_cast<char>(s[0]))) == ~uint64_t{0};
+    }
+    template <int Bytes>
+    CONVERT_AVX512 static void put(uint8_t* d, const uint8_t* pattern) {
+        for (int k = 0; k < Bytes; ++k) _mm512_storeu_si512(d + 64 * k, _mm512_load_si512(pattern + 64 * k));
+    }
+};
+
+// One line through Kernel with uniform runs taken out: a whole vector of indices that holds one
+// index becomes that index's broadcast display values; the others go through the kernel's
+// look-up steps, as does the rest of the line, and the plain step takes what is left. Kernel
+// provides values, runs (Runs of the vector's width) and steps(d, s, x, end), which
+// converts pixels x..end in whole steps and returns where it stopped.
+template <class Vector, int Bits, class Kernel>
+inline void convert_with_runs(const Kernel& kernel, uint8_t* d, const uint8_t* s, int32_t w) {
+    constexpr int BYTES = bytes_of(Bits);
+    const ptrdiff_t whole = w - w % Vector::WIDTH;
+    ptrdiff_t x = 0;
+    RunSchedule schedule = kernel.runs.schedule;  // a local copy stays in registers
+    while (x < whole) {
+        if (Vector::uniform(s + x)) {
+            Vector::template put<BYTES>(d + BYTES * x, kernel.runs.pattern(s[x], kernel.values));
+            schedule.hit();
+            x += Vector::WIDTH;
+        } else {
+            x = kernel.steps(d, s, x, std::min<ptrdiff_t>(whole, x + Vector::WIDTH * schedule.miss()));
+        }
+    }
+    kernel.runs.schedule = schedule;
+    x = kernel.steps(d, s, x, w);
+    plain_paletted<Bits>(d + BYTES * x, s + x, static_cast<int32_t>(w - x), kernel.values);
+}
+
 // Eight look-ups per step from one 8-byte index load, assembled in registers and stored whole.
 template <int Bits>
 struct Sse2Paletted : PaletteEntries<Bits> {
-    void operator()(uint8_t* d, const uint8_t* s, int32_t w) const {
+    mutable Runs<Bits, Sse2Vector::WIDTH> runs;
+
+    ptrdiff_t steps(uint8_t* d, const uint8_t* s, ptrdiff_t x, ptrdiff_t end) const {
         const uint32_t* values = this->values;
         const int32_t* entries = this->entries;
-        ptrdiff_t x = 0;
-        for (; x + 8 <= w; x += 8) {
+        for (; x + 8 <= end; x += 8) {
             uint64_t ix;
             std::memcpy(&ix, s + x, 8);
             if constexpr (Bits == 32) {
@@ -100,8 +210,9 @@ struct Sse2Paletted : PaletteEntries<Bits> {
                          unflip_words(_mm_packs_epi32(four_entries(entries, ix, 0), four_entries(entries, ix, 4))));
             }
         }
-        plain_paletted<Bits>(d + bytes_of(Bits) * x, s + x, static_cast<int32_t>(w - x), values);
+        return x;
     }
+    void operator()(uint8_t* d, const uint8_t* s, int32_t w) const { convert_with_runs<Sse2Vector, Bits>(*this, d, s, w); }
 };
 
 CONVERT_AVX2 inline __m256i eight_entries(const int32_t* table, uint64_t indices) {
@@ -112,11 +223,12 @@ CONVERT_AVX2 inline __m256i eight_entries(const int32_t* table, uint64_t indices
 // shuffle closes up the pixels. Gathers measured slower than these loads and are not used.
 template <int Bits>
 struct Avx2Paletted : PaletteEntries<Bits> {
-    CONVERT_AVX2 void operator()(uint8_t* d, const uint8_t* s, int32_t w) const {
+    mutable Runs<Bits, Avx2Vector::WIDTH> runs;
+
+    CONVERT_AVX2 ptrdiff_t steps(uint8_t* d, const uint8_t* s, ptrdiff_t x, ptrdiff_t end) const {
         const int32_t* entries = this->entries;
-        ptrdiff_t x = 0;
         if constexpr (Bits == 32) {
-            for (; x + 8 <= w; x += 8) {
+            for (; x + 8 <= end; x += 8) {
                 uint64_t ix;
                 std::memcpy(&ix, s + x, 8);
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x), eight_entries(entries, ix));
@@ -126,7 +238,7 @@ struct Avx2Paletted : PaletteEntries<Bits> {
             const __m256i squeeze = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1,
                                                      2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
             const __m256i close_up = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
-            for (; x + 8 <= w; x += 8) {
+            for (; x + 8 <= end; x += 8) {
                 uint64_t ix;
                 std::memcpy(&ix, s + x, 8);
                 const __m256i p =
@@ -135,7 +247,7 @@ struct Avx2Paletted : PaletteEntries<Bits> {
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 3 * x + 16), _mm256_extracti128_si256(p, 1));
             }
         } else {
-            for (; x + 16 <= w; x += 16) {
+            for (; x + 16 <= end; x += 16) {
                 uint64_t ix[2];
                 std::memcpy(ix, s + x, 16);
                 const __m256i words = _mm256_packs_epi32(eight_entries(entries, ix[0]), eight_entries(entries, ix[1]));
@@ -144,7 +256,10 @@ struct Avx2Paletted : PaletteEntries<Bits> {
                                                      _mm256_set1_epi16(static_cast<short>(0x8000))));
             }
         }
-        plain_paletted<Bits>(d + bytes_of(Bits) * x, s + x, static_cast<int32_t>(w - x), this->values);
+        return x;
+    }
+    CONVERT_AVX2 void operator()(uint8_t* d, const uint8_t* s, int32_t w) const {
+        convert_with_runs<Avx2Vector, Bits>(*this, d, s, w);
     }
 };
 
@@ -198,13 +313,30 @@ struct Avx512Paletted {
     uint32_t values[256];
     alignas(64) uint8_t planes[PLANES][256];
 
+    mutable Runs<Bits, Avx512Vector::WIDTH> runs;
+
     void prepare() {
         for (int p = 0; p < PLANES; ++p)
             for (int i = 0; i < 256; ++i) planes[p][i] = static_cast<uint8_t>(values[i] >> (8 * p));
     }
 
+    // Stores the 64 pixels at x as a run when the schedule has a test due and their indices are
+    // all one; false otherwise. The look-up loops below keep their tables in registers, so they
+    // ask this before each step themselves.
+    CONVERT_AVX512 bool took_run(RunSchedule& schedule, uint8_t* d, const uint8_t* s, ptrdiff_t x) const {
+        if (!schedule.due()) return false;
+        if (!Avx512Vector::uniform(s + x)) {
+            schedule.miss();
+            return false;
+        }
+        Avx512Vector::put<bytes_of(Bits)>(d + bytes_of(Bits) * x, runs.pattern(s[x], values));
+        schedule.hit();
+        return true;
+    }
+
     CONVERT_AVX512 void operator()(uint8_t* d, const uint8_t* s, int32_t w) const {
         ptrdiff_t x = 0;
+        RunSchedule schedule = runs.schedule;  // a local copy stays in registers
         if (w >= 64) {
             ByteTable t[PLANES];
             for (int p = 0; p < PLANES; ++p) t[p] = load_byte_table(planes[p]);
@@ -214,6 +346,7 @@ struct Avx512Paletted {
                 const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
                 const __m512i zero = _mm512_setzero_si512();
                 for (; x + 64 <= w; x += 64) {
+                    if (took_run(schedule, d, s, x)) continue;
                     const __m512i index = _mm512_permutexvar_epi32(order, _mm512_loadu_si512(s + x));
                     const __mmask64 top = _mm512_movepi8_mask(index);
                     const __m512i b0 = look_up(t[0], index, top);
@@ -234,6 +367,7 @@ struct Avx512Paletted {
                 const __m512i i1 = _mm512_load_si512(INTERLEAVE24.index[1]);
                 const __m512i i2 = _mm512_load_si512(INTERLEAVE24.index[2]);
                 for (; x + 64 <= w; x += 64) {
+                    if (took_run(schedule, d, s, x)) continue;
                     const __m512i index = _mm512_loadu_si512(s + x);
                     const __mmask64 top = _mm512_movepi8_mask(index);
                     const __m512i b0 = look_up(t[0], index, top);
@@ -251,6 +385,7 @@ struct Avx512Paletted {
                 // As at 32 bits, pre-ordered (qwords) so the in-lane unpacks give pixel order.
                 const __m512i order = _mm512_setr_epi64(0, 4, 1, 5, 2, 6, 3, 7);
                 for (; x + 64 <= w; x += 64) {
+                    if (took_run(schedule, d, s, x)) continue;
                     const __m512i index = _mm512_permutexvar_epi64(order, _mm512_loadu_si512(s + x));
                     const __mmask64 top = _mm512_movepi8_mask(index);
                     const __m512i b0 = look_up(t[0], index, top);
@@ -260,6 +395,7 @@ struct Avx512Paletted {
                 }
             }
         }
+        runs.schedule = schedule;
         plain_paletted<Bits>(d + bytes_of(Bits) * x, s + x, static_cast<int32_t>(w - x), values);
     }
 };

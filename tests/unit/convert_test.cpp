@@ -273,6 +273,67 @@ TEST_F(ConvertTest, PackedMatchesPlainOnRandomPagesAndMarks) {
     }
 }
 
+// Pages made of runs of one index, which the packed levels store as broadcast values instead of
+// looking each pixel up. Run lengths straddle and match the vector widths (16, 32, 64 indices).
+struct RunPage {
+    const char* name;
+    int32_t width, height;
+    int32_t shortest, longest;  // run lengths, drawn at random; 0: the whole page one index
+    int32_t interruptions;      // single pixels of another index dropped in afterwards
+};
+
+const RunPage RUN_PAGES[] = {
+    {"one index everywhere, 640 wide", 640, 6, 0, 0, 0},
+    {"one index, odd width 333", 333, 5, 0, 0, 0},
+    {"long runs, 640 wide", 640, 8, 50, 700, 0},
+    {"long runs with lone pixels", 640, 8, 100, 2000, 40},
+    {"runs about one vector long", 517, 7, 12, 70, 0},
+    {"short runs, odd width 127", 127, 9, 1, 9, 0},
+    {"runs of 64 and 128, 1 wide", 1, 9, 64, 128, 0},
+    {"long runs, width 63", 63, 9, 30, 200, 5},
+    {"long runs, width 65", 65, 9, 30, 200, 5},
+    {"long runs, width 2049", 2049, 3, 100, 5000, 10},
+};
+
+TEST_F(ConvertTest, RunsGiveThePlainPixelsAtEveryLevel) {
+    std::mt19937 rng(1907);
+    for (const RunPage& p : RUN_PAGES) {
+        ASSERT_EQ(screen_open_size(p.width, p.height, 8, 1, SCREEN_NO_WINDOW, 0), 0) << p.name;
+        for (int32_t y = 0; y < p.height; ++y) std::memset(ctx().visible_page + y * ctx().pitch, 0x5A, ctx().pitch);
+        const int32_t pixels = p.width * p.height;
+        // Runs follow the pixels of the page in reading order, so they continue across lines.
+        auto at = [&](int32_t i) -> uint8_t& { return ctx().visible_page[(i / p.width) * ctx().pitch + i % p.width]; };
+        uint8_t index = static_cast<uint8_t>(rng());
+        for (int32_t i = 0, left = 0; i < pixels; ++i, --left) {
+            if (p.shortest > 0 && left == 0) {
+                left = p.shortest + static_cast<int32_t>(rng() % static_cast<uint32_t>(p.longest - p.shortest + 1));
+                index = static_cast<uint8_t>(rng());
+            }
+            at(i) = index;
+        }
+        for (int32_t k = 0; k < p.interruptions; ++k) at(static_cast<int32_t>(rng() % pixels)) ^= 0x81;
+        // Twice, with another palette the second time: no display value may outlive its palette.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int i = 0; i < 256; ++i) ctx().palette[i] = static_cast<uint32_t>(rng()) & 0xFFFFFF;
+            for (ChannelOrder order : ORDERS)
+                for (int slot = 0; slot < 4; ++slot) {
+                    for (int32_t i = 0; i < display_lines(); ++i) ctx().dirty[i] = (rng() % 4) ? 1 : 0;
+                    const int32_t pitch = static_cast<int32_t>(line_bytes_for(DEPTHS[slot])) + 5;
+                    const auto all = variants(order, convert_detail::PALETTED, slot);
+                    auto plain = destination(pitch, DEPTHS[slot]);
+                    run(all[0], plain, pitch);
+                    for (size_t k = 1; k < all.size(); ++k) {
+                        auto packed = destination(pitch, DEPTHS[slot]);
+                        run(all[k], packed, pitch);
+                        // Whole buffers: converted lines, untouched lines and the padding between.
+                        ASSERT_EQ(packed, plain) << p.name << ", pass " << pass << ": " << all[k].name;
+                    }
+                }
+        }
+        screen_close();
+    }
+}
+
 // ---- the line walk -----------------------------------------------------------------------------
 
 // Every converter, each with the depth of the screens it reads.
