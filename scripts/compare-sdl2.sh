@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Whole-program comparison with SDL2: the demonstration and bench/peer/sdl2_cube.cpp (the same
+# frames, shown the cheapest way an SDL2 program can) run one after the other on one Xvfb,
+# interleaved over several rounds. For each run: CPU of the program (all its threads) and of the X
+# server over a window of time, then, in a separate window, the frames shown per second as the X
+# server sees them (DAMAGE notifications, counted by a small python3-xlib client), and the peak
+# resident memory of the program. Prints every run, the medians and the ratios demo / SDL2.
+# Usage: compare-sdl2.sh [ROUNDS] [SECONDS] [BUILD]   (defaults: 5, 8, build/default; the build
+# needs the benchmarks, CUBE_BUILD_BENCH=ON as in the default preset)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROUNDS=${1:-5}
+SECONDS_TO_MEASURE=${2:-8}
+BUILD=$(realpath "${3:-build/default}")
+CUBE=$BUILD/cube
+PEER=$BUILD/bench/sdl2_cube
+for p in "$CUBE" "$PEER"; do
+    [ -x "$p" ] || { echo "no executable at $p (build the default preset first)" >&2; exit 1; }
+done
+source tests/e2e/lib/common.bash
+
+tck=$(getconf CLK_TCK)
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+peak_rss_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+
+start_xvfb
+echo "Xvfb 1024x768x24 on $DISPLAY, no window manager; ${ROUNDS} rounds of ${SECONDS_TO_MEASURE} s per measurement"
+echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+RESULTS=$E2E_TMP/results
+: >"$RESULTS"
+
+# One run: "name program% xserver% fps peak_kib" appended to the results.
+measure() {
+    local name=$1 exe=$2 title=$3 w p0 x0 t0 p1 x1 t1 elapsed frames rss
+    start_program env SDL_VIDEODRIVER=x11 "$exe"
+    w=$(wait_window "$title")
+    sleep 1  # past start-up
+    p0=$(cpu_ticks "$PROGRAM_PID"); x0=$(cpu_ticks "$XVFB_PID"); t0=$(date +%s.%N)
+    sleep "$SECONDS_TO_MEASURE"
+    p1=$(cpu_ticks "$PROGRAM_PID"); x1=$(cpu_ticks "$XVFB_PID"); t1=$(date +%s.%N)
+    frames=$("$PY" tests/e2e/lib/xclient.py count-frames "$w" "$SECONDS_TO_MEASURE")
+    rss=$(peak_rss_kib "$PROGRAM_PID")
+    "$PY" tests/e2e/lib/xclient.py close "$w"
+    wait_exit 20
+    [ "$EXIT_STATUS" = 0 ] || fail "$name ended with status $EXIT_STATUS"
+    awk -v n="$name" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v a="$t0" -v b="$t1" -v hz="$tck" -v f="$frames" \
+        -v s="$SECONDS_TO_MEASURE" -v r="$rss" \
+        'BEGIN { e = b - a; printf "%s %.3f %.3f %.1f %d\n", n, 100 * p / hz / e, 100 * x / hz / e, f / s, r }' \
+        | tee -a "$RESULTS" | awk '{ printf "  %-6s program %6.2f %%  X server %6.2f %%  frames/s %5.1f  peak RSS %6d KiB\n", $1, $2, $3, $4, $5 }'
+}
+
+for round in $(seq "$ROUNDS"); do
+    echo "round $round (load $(cut -d' ' -f1 /proc/loadavg))"
+    # Alternate the order, so neither program always runs after the other.
+    if [ $((round % 2)) = 1 ]; then
+        measure demo "$CUBE" cube; measure sdl2 "$PEER" sdl2_cube
+    else
+        measure sdl2 "$PEER" sdl2_cube; measure demo "$CUBE" cube
+    fi
+done
+
+echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
+"$PY" - "$RESULTS" <<'PY'
+import statistics, sys
+rows = [line.split() for line in open(sys.argv[1])]
+med = {}
+for name in ("demo", "sdl2"):
+    cols = [[float(r[i]) for r in rows if r[0] == name] for i in range(1, 5)]
+    med[name] = [statistics.median(c) for c in cols]
+    p, x, f, rss = med[name]
+    print(f"median {name:5s} program {p:6.2f} %  X server {x:6.2f} %  together {p + x:6.2f} %  "
+          f"frames/s {f:5.1f}  peak RSS {rss / 1024:6.1f} MiB")
+d, s = med["demo"], med["sdl2"]
+ratio = lambda a, b: a / b if b else float("inf")
+print(f"ratios demo / SDL2: program {ratio(d[0], s[0]):.2f}  X server {ratio(d[1], s[1]):.2f}  "
+      f"together {ratio(d[0] + d[1], s[0] + s[1]):.2f} (goal <= 0.50)  frames/s {ratio(d[2], s[2]):.2f}  "
+      f"peak RSS {ratio(d[3], s[3]):.2f}")
+PY
