@@ -1,6 +1,7 @@
 // Converter selection, copy_lines, the plain group and the run-time choice of the packed group.
 #include "present/convert.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "present/convert_internal.h"
@@ -14,7 +15,7 @@ constexpr ChannelOrder B = ChannelOrder::blue_low;
 
 template <int Bits, ChannelOrder Order>
 void plain_paletted_converter(uint8_t* destination, int32_t destination_pitch) {
-    const GraphicsContext* ctx = walkable_screen(destination, PALETTED);
+    const auto ctx = walkable_screen(destination, PALETTED);
     if (!ctx) return;
     const int64_t first = first_marked_line(*ctx);
     if (first == static_cast<int64_t>(ctx->height) * ctx->line_multiplier) return;
@@ -26,7 +27,7 @@ void plain_paletted_converter(uint8_t* destination, int32_t destination_pitch) {
 
 template <int Bits, ChannelOrder Order>
 void plain_screen16_converter(uint8_t* destination, int32_t destination_pitch) {
-    const GraphicsContext* ctx = walkable_screen(destination, SCREEN16);
+    const auto ctx = walkable_screen(destination, SCREEN16);
     if (!ctx) return;
     const uint8_t* table = conversion_table;
     walk_lines(*ctx, first_marked_line(*ctx), destination, destination_pitch,
@@ -35,7 +36,7 @@ void plain_screen16_converter(uint8_t* destination, int32_t destination_pitch) {
 
 template <int Bits, ChannelOrder Order>
 void plain_screen32_converter(uint8_t* destination, int32_t destination_pitch) {
-    const GraphicsContext* ctx = walkable_screen(destination, SCREEN32);
+    const auto ctx = walkable_screen(destination, SCREEN32);
     if (!ctx) return;
     walk_lines(*ctx, first_marked_line(*ctx), destination, destination_pitch,
                [](uint8_t* d, const uint8_t* s, int32_t w) { plain_screen32<Bits, Order>(d, s, w); });
@@ -106,14 +107,43 @@ const Converter CONVERTER_TABLE[CONVERTER_COUNT] = {
 #undef PALETTED_ROW
 
 void copy_lines(uint8_t* destination, int32_t destination_pitch) {
-    const GraphicsContext* ctx = current_context;
-    if (!ctx || !destination || !ctx->visible_page || !ctx->dirty || ctx->pitch <= 0 || ctx->height <= 0 ||
-        ctx->line_multiplier <= 0)
-        return;
-    walk_lines(*ctx, first_marked_line(*ctx), destination, destination_pitch,
-               [pitch = ctx->pitch](uint8_t* d, const uint8_t* s, int32_t) {
-                   mem_copy(d, s, static_cast<size_t>(pitch));
+    const auto source = conversion_source();
+    if (!source || !destination) return;
+    walk_lines(*source, first_marked_line(*source), destination, destination_pitch,
+               [bytes = source->copy_bytes](uint8_t* d, const uint8_t* s, int32_t) {
+                   mem_copy(d, s, static_cast<size_t>(bytes));
                });
+}
+
+thread_local const ConversionSource* convert_detail::conversion_window = nullptr;
+
+void convert_rect(Converter converter, int32_t display_bytes, uint8_t* destination, int32_t destination_pitch,
+                  DisplayRect rect) {
+    const GraphicsContext* ctx = current_context;
+    const auto screen = conversion_source();
+    if (!converter || !destination || !ctx || !screen || conversion_window || display_bytes < 1 || display_bytes > 4)
+        return;
+    const int32_t m = screen->line_multiplier;
+    const int64_t lines = static_cast<int64_t>(screen->height) * m;
+    // Clipped to the display; the lines widened to whole page rows, so the window's marks start
+    // with the first display line of a row.
+    const int64_t left = std::max<int64_t>(rect.left, 0), right = std::min<int64_t>(rect.right, screen->width);
+    const int64_t top = std::max<int64_t>(rect.top, 0) / m * m;
+    const int64_t bottom = std::min<int64_t>((std::min<int64_t>(rect.bottom, lines) + m - 1) / m * m, lines);
+    if (left >= right || top >= bottom) return;
+    const int64_t bytes = std::max(ctx->bytes_per_pixel, 1);
+    const ConversionSource window{screen->visible_page + top / m * screen->pitch + left * bytes,
+                                  screen->pitch,
+                                  static_cast<int32_t>(right - left),
+                                  static_cast<int32_t>((bottom - top) / m),
+                                  m,
+                                  screen->depth,
+                                  screen->dirty + top,
+                                  screen->palette,
+                                  static_cast<int32_t>((right - left) * bytes)};
+    conversion_window = &window;
+    converter(destination + top * destination_pitch + left * display_bytes, destination_pitch);
+    conversion_window = nullptr;
 }
 
 Converter select_converter(int32_t display_bits, ChannelOrder order) {

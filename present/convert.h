@@ -15,7 +15,22 @@ inline constexpr int CONVERTER_COUNT = 48;
 // group the paletted, 16-bit and 32-bit screen classes; within a class display depths 15, 16, 24, 32.
 extern const Converter CONVERTER_TABLE[CONVERTER_COUNT];
 
-// Copies marked lines unchanged (pitch bytes each).
+// A rectangle of display pixels: columns left..right - 1 of display lines top..bottom - 1.
+struct DisplayRect {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+
+// Runs converter over rect only: the marked display lines among top..bottom - 1 (widened to whole
+// page rows when lines are doubled), columns left..right - 1 of them, into the same place of the
+// destination, whose first line starts at destination with display_bytes (1..4) per pixel. The
+// rect is clipped to the display; nothing outside it is read or written, the marks are not changed.
+void convert_rect(Converter converter, int32_t display_bytes, uint8_t* destination, int32_t destination_pitch,
+                  DisplayRect rect);
+
+// Copies marked lines unchanged (pitch bytes each; within convert_rect, the rect's bytes).
 void copy_lines(uint8_t* destination, int32_t destination_pitch);
 
 // The converter for the current screen and a display of display_bits (8, 15, 16, 24, 32) in

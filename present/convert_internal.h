@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "present/convert.h"
 #include "screen/graphics_context.h"
@@ -138,24 +139,51 @@ inline void plain_screen32(uint8_t* d, const uint8_t* s, int32_t w) {
     plain_line<Bits>(d, w, [s](ptrdiff_t i) { return encode<Bits, Order>(rgb_from_screen32(load32(s + 4 * i))); });
 }
 
-// The current screen when a converter of source_class can walk it into destination, else null.
-inline const GraphicsContext* walkable_screen(const uint8_t* destination, int source_class) {
+// What a converter reads: the whole visible page of the screen, or the window of it that
+// convert_rect names (columns and lines cut out, the same pitch).
+struct ConversionSource {
+    const uint8_t* visible_page;
+    int32_t pitch;
+    int32_t width;
+    int32_t height;  // page rows
+    int32_t line_multiplier;
+    int32_t depth;
+    const uint8_t* dirty;  // height x line_multiplier marks
+    const uint32_t* palette;
+    int32_t copy_bytes;  // what copy_lines copies per line: pitch for the whole page, the window's bytes else
+};
+
+// Set by convert_rect for the length of its converter call on this thread; null otherwise.
+extern thread_local const ConversionSource* conversion_window;
+
+// The source of the current conversion: the window when one is set, else the open screen's whole
+// visible page; empty without a screen or with an unusable one.
+inline std::optional<ConversionSource> conversion_source() {
+    if (conversion_window) return *conversion_window;
     const GraphicsContext* ctx = current_context;
-    if (!ctx || !destination || !ctx->visible_page || !ctx->dirty || !ctx->palette) return nullptr;
-    if (ctx->width <= 0 || ctx->height <= 0 || ctx->line_multiplier <= 0) return nullptr;
+    if (!ctx || !ctx->visible_page || !ctx->dirty || !ctx->palette) return std::nullopt;
+    if (ctx->width <= 0 || ctx->height <= 0 || ctx->line_multiplier <= 0 || ctx->pitch <= 0) return std::nullopt;
+    return ConversionSource{ctx->visible_page, ctx->pitch, ctx->width,   ctx->height,
+                            ctx->line_multiplier, ctx->depth, ctx->dirty, ctx->palette, ctx->pitch};
+}
+
+// The current source when a converter of source_class can walk it into destination, else empty.
+inline std::optional<ConversionSource> walkable_screen(const uint8_t* destination, int source_class) {
+    const std::optional<ConversionSource> source = conversion_source();
+    if (!source || !destination) return std::nullopt;
     // A converter reads width pixels of its class, so it must never run over a screen of a
     // narrower pixel size.
-    const int32_t d = ctx->depth;
+    const int32_t d = source->depth;
     const bool fits = source_class == PALETTED   ? (d >= 1 && d <= 8)
                       : source_class == SCREEN16 ? d == 16
                                                  : d == 32;
-    if (!fits || ctx->pitch < static_cast<int64_t>(ctx->width) * ((d + 7) / 8)) return nullptr;
-    if (source_class == SCREEN16 && !conversion_table) return nullptr;
-    return ctx;
+    if (!fits || source->pitch < static_cast<int64_t>(source->width) * ((d + 7) / 8)) return std::nullopt;
+    if (source_class == SCREEN16 && !conversion_table) return std::nullopt;
+    return source;
 }
 
 // Index of the first marked display line, or height x line_multiplier when none is marked.
-inline int64_t first_marked_line(const GraphicsContext& ctx) {
+inline int64_t first_marked_line(const ConversionSource& ctx) {
     const int64_t n = static_cast<int64_t>(ctx.height) * ctx.line_multiplier;
     int64_t i = 0;
     while (i < n && !ctx.dirty[i]) ++i;
@@ -165,7 +193,7 @@ inline int64_t first_marked_line(const GraphicsContext& ctx) {
 // Calls line(destination line, source line, width) for every marked display line from first on;
 // the source advances every line_multiplier display lines.
 template <class Line>
-inline void walk_lines(const GraphicsContext& ctx, int64_t first, uint8_t* destination,
+inline void walk_lines(const ConversionSource& ctx, int64_t first, uint8_t* destination,
                        int32_t destination_pitch, const Line& line) {
     const int64_t n = static_cast<int64_t>(ctx.height) * ctx.line_multiplier;
     const int32_t w = ctx.width;
@@ -183,7 +211,7 @@ inline void walk_lines(const GraphicsContext& ctx, int64_t first, uint8_t* desti
 
 // Display values of all 256 palette entries for one display format.
 template <int Bits, ChannelOrder Order>
-inline void palette_values(const GraphicsContext& ctx, uint32_t* values) {
+inline void palette_values(const ConversionSource& ctx, uint32_t* values) {
     for (int i = 0; i < 256; ++i) values[i] = encode<Bits, Order>(ctx.palette[i]);
 }
 

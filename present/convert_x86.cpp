@@ -42,7 +42,7 @@ inline __m128i splat16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
 // Runs Kernel over the marked lines with the display values of the palette in Kernel::values.
 template <int Bits, ChannelOrder Order, class Kernel>
 inline void run_paletted(uint8_t* destination, int32_t destination_pitch) {
-    const GraphicsContext* ctx = walkable_screen(destination, PALETTED);
+    const auto ctx = walkable_screen(destination, PALETTED);
     if (!ctx) return;
     const int64_t first = first_marked_line(*ctx);
     if (first == static_cast<int64_t>(ctx->height) * ctx->line_multiplier) return;
@@ -513,7 +513,7 @@ struct Sse2Screen32 {
 
 template <int Bits, ChannelOrder Order>
 ENTRY_SSE2 void sse2_screen16(uint8_t* destination, int32_t destination_pitch) {
-    const GraphicsContext* ctx = walkable_screen(destination, SCREEN16);
+    const auto ctx = walkable_screen(destination, SCREEN16);
     if (!ctx) return;
     walk_lines(*ctx, first_marked_line(*ctx), destination, destination_pitch,
                Sse2Screen16<Bits, Order>{conversion_table});
@@ -521,7 +521,7 @@ ENTRY_SSE2 void sse2_screen16(uint8_t* destination, int32_t destination_pitch) {
 
 template <int Bits, ChannelOrder Order>
 ENTRY_SSE2 void sse2_screen32(uint8_t* destination, int32_t destination_pitch) {
-    const GraphicsContext* ctx = walkable_screen(destination, SCREEN32);
+    const auto ctx = walkable_screen(destination, SCREEN32);
     if (!ctx) return;
     walk_lines(*ctx, first_marked_line(*ctx), destination, destination_pitch, Sse2Screen32<Bits, Order>{});
 }

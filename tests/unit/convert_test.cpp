@@ -334,6 +334,63 @@ TEST_F(ConvertTest, RunsGiveThePlainPixelsAtEveryLevel) {
     }
 }
 
+// convert_rect: the full conversion inside the rectangle (its marked lines), nothing outside.
+struct RectCase {
+    const char* name;
+    int32_t mode;  // 0: 301 x 9 x 8 opened by size
+    DisplayRect rect;
+};
+
+const RectCase RECT_CASES[] = {
+    {"inside", 0, {17, 2, 250, 7}},
+    {"one pixel", 0, {300, 8, 301, 9}},
+    {"clipped on every side", 0, {-40, -3, 400, 30}},
+    {"empty", 0, {50, 4, 50, 8}},
+    {"inverted", 0, {60, 6, 20, 2}},
+    {"outside", 0, {310, 0, 320, 9}},
+    {"doubled lines, odd top and bottom", 2, {3, 5, 77, 12}},
+};
+
+TEST_F(ConvertTest, RectsConvertOnlyTheirMarkedPixelsAtEveryLevel) {
+    std::mt19937 rng(77);
+    for (const RectCase& c : RECT_CASES) {
+        ASSERT_EQ(c.mode ? screen_open(c.mode, 8, 1, SCREEN_NO_WINDOW, 0)
+                         : screen_open_size(301, 9, 8, 1, SCREEN_NO_WINDOW, 0),
+                  0)
+            << c.name;
+        for (int32_t i = 0; i < ctx().height * ctx().pitch; ++i)
+            ctx().visible_page[i] = static_cast<uint8_t>(rng() % 5 ? 7 : rng());  // runs and noise
+        for (int32_t i = 0; i < display_lines(); ++i) ctx().dirty[i] = (rng() % 3) ? 1 : 0;
+        const int32_t m = ctx().line_multiplier;
+        // Lines widen to whole page rows.
+        const int32_t top = std::max(c.rect.top, 0) / m * m;
+        const int32_t bottom = std::min((std::min(c.rect.bottom, display_lines()) + m - 1) / m * m, display_lines());
+        for (ChannelOrder order : ORDERS)
+            for (int slot = 0; slot < 4; ++slot) {
+                const int32_t bytes = (DEPTHS[slot] + 7) / 8;
+                const int32_t pitch = static_cast<int32_t>(line_bytes_for(DEPTHS[slot])) + 3;
+                const auto all = variants(order, convert_detail::PALETTED, slot);
+                auto full = destination(pitch, DEPTHS[slot]);
+                run(all[0], full, pitch);
+                for (const Variant& v : all) {
+                    if (v.packed) {
+                        ASSERT_TRUE(use_packed_level(v.level));
+                    }
+                    auto dst = destination(pitch, DEPTHS[slot]);
+                    convert_rect(v.convert, bytes, dst.data(), pitch, c.rect);
+                    for (size_t i = 0; i < dst.size(); ++i) {
+                        const int32_t y = static_cast<int32_t>(i / pitch);
+                        const int32_t x = static_cast<int32_t>(i % pitch) / bytes;
+                        const bool inside = ctx().dirty[y] && y >= top && y < bottom && x >= c.rect.left &&
+                                            x < c.rect.right && x < ctx().width;
+                        ASSERT_EQ(dst[i], inside ? full[i] : SENTINEL) << c.name << " " << v.name << " byte " << i;
+                    }
+                }
+            }
+        screen_close();
+    }
+}
+
 // ---- the line walk -----------------------------------------------------------------------------
 
 // Every converter, each with the depth of the screens it reads.

@@ -1,0 +1,169 @@
+// Presenting what changed: a table of page changes against what a recording fake back end
+// converts and sends, and the window it would show after each step against a full conversion.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "present/convert.h"
+#include "present/damage.h"
+#include "present/driver.h"
+#include "screen/screen.h"
+
+namespace {
+
+constexpr uint32_t SENTINEL = 0xA5A5A5A5;  // never a converted pixel: their top byte is 0
+
+// A back end with a 32-bit image of its own and a window that receives the rectangles it sends.
+struct RecordingBackEnd {
+    int32_t width = 0, height = 0;
+    Converter converter = nullptr;
+    std::vector<uint32_t> image;
+    std::vector<uint32_t> window;
+    // The last present: pixels written by the converter, rectangles sent.
+    std::vector<bool> converted;
+    std::vector<DisplayRect> sent;
+
+    void start(int32_t w, int32_t h) {
+        width = w;
+        height = h;
+        converter = select_converter(32, ChannelOrder::blue_low);
+        image.assign(static_cast<size_t>(w) * h, 0);
+        window.assign(image.size(), 0);
+        damage_forget();
+    }
+
+    void present() {
+        // Converted into a scratch copy of the sentinel, so every written pixel shows.
+        std::vector<uint32_t> scratch(image.size(), SENTINEL);
+        const Damage d = present_changes(converter, 4, reinterpret_cast<uint8_t*>(scratch.data()), width * 4);
+        converted.assign(image.size(), false);
+        for (size_t i = 0; i < image.size(); ++i)
+            if (scratch[i] != SENTINEL) {
+                converted[i] = true;
+                image[i] = scratch[i];
+            }
+        sent.assign(d.rects, d.rects + d.count);
+        for (const DisplayRect& r : sent)
+            for (int32_t y = r.top; y < r.bottom; ++y)
+                for (int32_t x = r.left; x < r.right; ++x) window[static_cast<size_t>(y) * width + x] = image[y * width + x];
+    }
+};
+
+// The whole visible page converted with every line marked, as a window showing it must look.
+std::vector<uint32_t> full_conversion(int32_t w, int32_t h) {
+    GraphicsContext& ctx = *current_context;
+    std::vector<uint8_t> marks(ctx.dirty, ctx.dirty + h);
+    std::memset(ctx.dirty, 1, static_cast<size_t>(h));
+    std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+    select_converter(32, ChannelOrder::blue_low)(reinterpret_cast<uint8_t*>(out.data()), w * 4);
+    std::memcpy(ctx.dirty, marks.data(), marks.size());
+    return out;
+}
+
+uint8_t& pixel(int32_t page, int32_t x, int32_t y) {
+    GraphicsContext& ctx = *current_context;
+    return ctx.pages[page][static_cast<size_t>(y) * ctx.pitch + x];
+}
+
+struct Step {
+    const char* name;
+    std::function<void()> change;  // on the page shown (page 0 unless flipped), marks included
+    std::vector<DisplayRect> want_sent;
+};
+
+constexpr int32_t W = 200, H = 120;
+
+TEST(DamageTest, EachChangeIsConvertedAndSentWhereItIsAndTheWindowMatchesAFullConversion) {
+    ASSERT_EQ(screen_open_size(W, H, 8, 2, SCREEN_NO_WINDOW, 0), 0);
+    screen_set_pages(1, 0);
+    RecordingBackEnd back_end;
+    back_end.start(W, H);
+    const std::vector<Step> steps = {
+        {"first present: everything", [] { mark_all_dirty(); }, {{0, 0, W, H}}},
+        {"none", [] {}, {}},
+        {"marks without a change", [] { mark_all_dirty(); }, {}},
+        {"one pixel",
+         [] {
+             pixel(0, 37, 50) = 9;
+             mark_dirty(50, 50);
+         },
+         {{37, 50, 38, 51}}},
+        {"one line",
+         [] {
+             for (int32_t x = 10; x <= 150; ++x) pixel(0, x, 7) = 12;
+             mark_dirty(7, 7);
+         },
+         {{10, 7, 151, 8}}},
+        {"a rectangle, marked generously",
+         [] {
+             for (int32_t y = 60; y < 90; ++y)
+                 for (int32_t x = 100; x < 131; ++x) pixel(0, x, y) = 3;
+             mark_dirty(40, 110);
+         },
+         {{100, 60, 131, 90}}},
+        {"two changes far apart: two rectangles",
+         [] {
+             pixel(0, 0, 0) = 1;
+             pixel(0, W - 1, H - 1) = 2;
+             mark_all_dirty();
+         },
+         {{0, 0, 1, 1}, {W - 1, H - 1, W, H}}},
+        {"everything",
+         [] {
+             for (int32_t y = 0; y < H; ++y)
+                 for (int32_t x = 0; x < W; ++x) pixel(0, x, y) = static_cast<uint8_t>(x * 7 + y);
+             mark_all_dirty();
+         },
+         {{0, 0, W, H}}},
+        {"a palette change",
+         [] {
+             current_context->palette[5] = 0x123456;
+             mark_all_dirty();
+         },
+         {{0, 0, W, H}}},
+        {"a page flip to a page that differs in a block",
+         [] {
+             for (int32_t y = 0; y < H; ++y) std::memcpy(&pixel(1, 0, y), &pixel(0, 0, y), W);
+             for (int32_t y = 20; y < 25; ++y)
+                 for (int32_t x = 190; x < W; ++x) pixel(1, x, y) = 200;
+             screen_set_pages(0, 1);
+         },
+         {{190, 20, W, 25}}},
+        {"an expose", [] {
+             damage_forget();
+             mark_all_dirty();
+         },
+         {{0, 0, W, H}}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        back_end.present();
+        ASSERT_EQ(back_end.sent.size(), step.want_sent.size()) << step.name;
+        for (size_t i = 0; i < step.want_sent.size(); ++i) {
+            const DisplayRect& got = back_end.sent[i];
+            const DisplayRect& want = step.want_sent[i];
+            EXPECT_TRUE(got.left == want.left && got.top == want.top && got.right == want.right &&
+                        got.bottom == want.bottom)
+                << step.name << ": rectangle " << i << " is " << got.left << "," << got.top << " - " << got.right
+                << "," << got.bottom;
+        }
+        // Converted: exactly the changed pixels' rectangles, nothing outside what is sent.
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x) {
+                bool in_sent = false;
+                for (const DisplayRect& r : back_end.sent)
+                    in_sent |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                ASSERT_EQ(back_end.converted[static_cast<size_t>(y) * W + x], in_sent)
+                    << step.name << ": pixel " << x << "," << y;
+            }
+        ASSERT_EQ(back_end.window, full_conversion(W, H)) << step.name;
+        for (int32_t y = 0; y < H; ++y) ASSERT_EQ(current_context->dirty[y], 0) << step.name << ": marks cleared";
+    }
+    damage_release();
+    screen_close();
+}
+
+}  // namespace
