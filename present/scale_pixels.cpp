@@ -76,8 +76,14 @@ void widen_row(const PictureScaler& sc, const uint8_t* source, uint8_t* destinat
         else widen_any(source, destination, from, to, sc.factor, bytes);
         return;
     }
+    const int32_t* columns = sc.columns.data();
+    if (bytes == 4) {
+        // Fixed-size copies compile to single loads and stores.
+        for (int32_t x = first; x < end; ++x) std::memcpy(destination + x * 4, source + columns[x] * 4, 4);
+        return;
+    }
     for (int32_t x = first; x < end; ++x)
-        std::memcpy(destination + x * bytes, source + sc.columns[static_cast<size_t>(x)] * bytes, static_cast<size_t>(bytes));
+        std::memcpy(destination + x * bytes, source + columns[x] * bytes, static_cast<size_t>(bytes));
 }
 
 }  // namespace
