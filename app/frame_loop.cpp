@@ -1,13 +1,11 @@
-// Start-up and the frame loop. The loop allocates nothing but the polled key string.
+// Start-up and the frame loop, through the public interface of the screen library only.
 #include "app/frame_loop.h"
 
+#include <pscreen.h>
+
 #include <cfenv>
-#include <string>
 
 #include "app/cube.h"
-#include "input/console/startup.h"
-#include "input/key_queue.h"
-#include "screen/screen.h"
 
 void frame_draw(FrameState& state) {
     // The shown page is always the one finished in the previous frame.
@@ -16,7 +14,7 @@ void frame_draw(FrameState& state) {
 
     const float s = static_cast<float>(state.half_extent);
     screen_set_window(-s, s, s, -s, 0);
-    screen_clear(ARG_OMITTED);
+    screen_clear(PSCREEN_CLEAR_AUTO);
 
     const CubeGeometry cube = cube_compute(state.angle_a, state.angle_b, state.viewer_distance);
     int32_t colour = -1;
@@ -28,7 +26,8 @@ void frame_draw(FrameState& state) {
         const WindowPoint& a = cube.projected[edge.from];
         const WindowPoint& b = cube.projected[edge.to];
         screen_line(0, static_cast<float>(a.wx), static_cast<float>(a.wy), static_cast<float>(b.wx),
-                    static_cast<float>(b.wy), COLOR_CURRENT, 0, SOLID_LINE, 0);
+                    static_cast<float>(b.wy), PSCREEN_COLOR_CURRENT, PSCREEN_LINE, SOLID_LINE,
+                    PSCREEN_COORDS_ABSOLUTE);
     }
 
     // Accumulated by addition, frame after frame: the picture depends on the exact sums.
@@ -41,15 +40,14 @@ int64_t frame_loop(FrameState& state) {
     for (int64_t frames = 1;; ++frames) {
         frame_draw(state);
         pause_ms(FRAME_PAUSE_MS);
-        const std::string key = key_poll();
-        if (string_compare(key, "") != 0) return frames;
+        if (key_poll() != 0) return frames;
     }
 }
 
 void cube_main() {
     // Round to nearest; with SSE arithmetic there is no wider intermediate precision to choose.
     std::fesetround(FE_TONEAREST);
-    console_processed_input_on();
+    program_start();
     // A failed open is not examined: the operations fall back to the console and a key still ends it.
     screen_open(CUBE_SCREEN_MODE, CUBE_DEPTH, CUBE_PAGES, 0, 0);
     FrameState state = INITIAL_FRAME_STATE;

@@ -99,7 +99,7 @@ KeyCode key_wait() {
     }
 }
 
-std::string key_poll() { return operation_switch.key_poll ? operation_switch.key_poll() : console_key_poll(); }
+std::string key_poll_text() { return operation_switch.key_poll ? operation_switch.key_poll() : console_key_poll(); }
 
 void pause_ms(int32_t ms) {
     if (operation_switch.pause_ms) operation_switch.pause_ms(ms);

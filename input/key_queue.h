@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+// Declared there first, so the definitions of the public operations get C linkage and are exported.
+#include "pscreen/keys.h"
+
 // 0 none; 1..255 a code page 437 character; S * 256 + 255 an extended key.
 using KeyCode = int32_t;
 
@@ -36,7 +39,7 @@ int32_t key_hit();
 // Waits for a non-zero code, checking every 20 ms; 0 at once when no screen is open.
 KeyCode key_wait();
 // The next key as 0, 1 or 2 bytes (255, S for extended keys); never waits.
-std::string key_poll();
+std::string key_poll_text();
 // Sleeps ms; waits of 100 ms or more, and -1, end at a check that finds a new key.
 void pause_ms(int32_t ms);
 

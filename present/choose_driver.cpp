@@ -1,4 +1,6 @@
 // The choice of presentation back end, with its passes and full-screen toggling.
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +12,12 @@ namespace {
 
 std::span<const PresentationDriver* const> replaced_list;
 
+// Why the back end of the current attempt refused; written on the thread that starts it, read by
+// the program thread after the start returned.
+char attempt_reason[160];
+// The tried back ends and their reasons, after a choice in which none started.
+char failure_text[512];
+
 bool same_name(const char* a, const char* b) {
     for (;; ++a, ++b) {
         char ca = *a, cb = *b;
@@ -18,6 +26,39 @@ bool same_name(const char* a, const char* b) {
         if (ca != cb) return false;
         if (ca == '\0') return true;
     }
+}
+
+bool diagnostics_on() {
+    const char* v = std::getenv(DIAGNOSTICS_ENV);
+    return v && v[0] != '\0' && std::strcmp(v, "0") != 0;
+}
+
+void diagnose(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void diagnose(const char* format, ...) {
+    if (!diagnostics_on()) return;
+    std::fputs("screen: ", stderr);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+}
+
+// Appends "name: reason" to the failure text unless the same entry is already there.
+void add_failure(const char* name, const char* reason) {
+    char entry[sizeof attempt_reason + 64];
+    std::snprintf(entry, sizeof entry, "%s: %s", name, reason);
+    if (std::strstr(failure_text, entry)) return;
+    const size_t used = std::strlen(failure_text);
+    std::snprintf(failure_text + used, sizeof failure_text - used, "%s%s",
+                  failure_text[used - 1] == ':' ? " " : "; ", entry);
+}
+
+bool names_a_driver(const char* setting, std::span<const PresentationDriver* const> list) {
+    if (same_name(setting, "null")) return true;
+    for (const PresentationDriver* drv : list)
+        if (same_name(drv->name, setting)) return true;
+    return false;
 }
 
 }  // namespace
@@ -31,36 +72,63 @@ std::span<const PresentationDriver* const> driver_list() {
 
 void set_driver_list(std::span<const PresentationDriver* const> list) { replaced_list = list; }
 
+void start_failure(const char* format, ...) {
+    if (attempt_reason[0] != '\0') return;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(attempt_reason, sizeof attempt_reason, format, args);
+    va_end(args);
+}
+
+const char* driver_failure_text() { return failure_text; }
+
 int32_t choose_driver(int32_t flags, int32_t refresh_rate) {
     GraphicsContext* ctx = current_context;
     if (!ctx) return -1;
+    std::strcpy(failure_text, "no back end could show the screen:");
     if (window_title[0] == '\0') {
         std::strncpy(window_title, program_title(), WINDOW_TITLE_SIZE - 1);
         window_title[WINDOW_TITLE_SIZE - 1] = '\0';
     }
     if (flags == SCREEN_NO_WINDOW) {
+        diagnose("headless back end (no window asked for)");
         ctx->driver = &NULL_DRIVER;
         return 0;
     }
     const char* setting = std::getenv(DRIVER_ENV);
     if (setting && same_name(setting, "null")) {
+        diagnose("%s=%s: headless back end", DRIVER_ENV, setting);
         ctx->driver = &NULL_DRIVER;
         return 0;
     }
     const int32_t w = ctx->width, h = ctx->height * ctx->line_multiplier, d = ctx->depth;
     const auto list = driver_list();
+    if (setting && !names_a_driver(setting, list)) {
+        diagnose("%s=%s names no back end; trying all", DRIVER_ENV, setting);
+        std::snprintf(failure_text, sizeof failure_text,
+                      "no back end could show the screen (%s=%s names none):", DRIVER_ENV, setting);
+    }
     for (int passes = setting ? 4 : 2; passes > 0; --passes) {
         for (size_t k = 0; k / 2 < list.size(); ++k) {
             const PresentationDriver* drv = list[k / 2];
             if (setting && passes % 2 == 0 && !same_name(drv->name, setting)) continue;
             if (!drv->start) continue;
-            if (drv->start(window_title, w, h, d, k % 2 == 0 ? refresh_rate : 0, flags) == 0) {
+            const int32_t refresh = k % 2 == 0 ? refresh_rate : 0;
+            const char* shape = flags >= 0 && (flags & SCREEN_FULLSCREEN) ? "full screen" : "window";
+            attempt_reason[0] = '\0';
+            if (drv->start(window_title, w, h, d, refresh, flags) == 0) {
+                diagnose("%s (%s %dx%d, depth %d, refresh %d): started", drv->name, shape, w, h, d, refresh);
                 ctx->driver = drv;
                 return 0;
             }
+            if (attempt_reason[0] == '\0') std::strcpy(attempt_reason, "did not start");
+            diagnose("%s (%s %dx%d, depth %d, refresh %d): %s", drv->name, shape, w, h, d, refresh, attempt_reason);
+            add_failure(drv->name, attempt_reason);
             if (drv->stop) drv->stop();
         }
         if (!setting || passes == 2) flags ^= SCREEN_FULLSCREEN;
     }
+    if (list.empty()) add_failure("none", "this build has no back end");
+    diagnose("%s", failure_text);
     return -1;
 }

@@ -35,6 +35,12 @@ inline constexpr const char* DRIVER_ENV = "SCREEN_DRIVER";
 
 // Starts a back end for the current screen and sets its driver; 0 on success, -1 if none started.
 int32_t choose_driver(int32_t flags, int32_t refresh_rate);
+// After choose_driver failed: which back ends were tried and why each did not start, on one line.
+const char* driver_failure_text();
+// Records why the back end being started refuses (printf-style); the first reason of an attempt counts.
+void start_failure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Name of the environment variable that, set to 1, prints each back-end attempt to standard error.
+inline constexpr const char* DIAGNOSTICS_ENV = "SCREEN_DIAGNOSTICS";
 
 // Takes the presentation lock for the program thread unless it is already held; sets both bits.
 void auto_lock();

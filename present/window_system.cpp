@@ -99,6 +99,7 @@ int32_t window_system_start(const char* title, int32_t width, int32_t height, in
     try {
         ws.update_thread = std::thread(update_thread_main);
     } catch (...) {
+        start_failure("cannot start the update thread");
         return -1;
     }
     bool started;

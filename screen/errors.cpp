@@ -1,4 +1,8 @@
-// The process-wide last error code.
+// The process-wide last error code and the reason stored with it.
+#include <cstdarg>
+#include <cstdio>
+
+#include "screen/error_text.h"
 #include "screen/screen.h"
 
 namespace {
@@ -7,11 +11,24 @@ struct ErrorRecord {
     int32_t last_error;
 };
 ErrorRecord error_record{};
+char error_reason[ERROR_TEXT_SIZE] = "";
 }  // namespace
 
 int32_t last_error() { return error_record.last_error; }
 
 int32_t set_error(int32_t code) {
     error_record.last_error = code;
+    error_reason[0] = '\0';
     return code;
 }
+
+int32_t set_error_text(int32_t code, const char* format, ...) {
+    error_record.last_error = code;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(error_reason, sizeof error_reason, format, args);
+    va_end(args);
+    return code;
+}
+
+const char* error_text() { return error_reason; }

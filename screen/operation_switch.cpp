@@ -66,7 +66,7 @@ void graphics_write_wide_text(const char16_t* text, size_t n) {
 int32_t graphics_read_chars(char* buffer, int32_t n) {
     int32_t got = 0;
     while (got < n) {
-        std::string k = key_poll();
+        std::string k = key_poll_text();
         if (k.empty()) break;
         buffer[got++] = k[0];
     }

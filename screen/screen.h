@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+// Declared there first, so the definitions of the public operations get C linkage and are exported.
+#include "pscreen/screen.h"
 #include "screen/graphics_context.h"
 
 // Open flags. SCREEN_NO_WINDOW and SCREEN_QUIET count only as whole values.

@@ -6,6 +6,7 @@
 
 #include "present/driver.h"
 #include "screen/builtin_data.h"
+#include "screen/error_text.h"
 #include "screen/operation_switch.h"
 #include "screen/pixel_routines.h"
 #include "screen/screen.h"
@@ -44,6 +45,11 @@ T* zeroed(size_t count) {
 }
 
 void destroy_context(GraphicsContext* ctx) {
+    // A lock the program still holds would keep the back end's thread from ending.
+    if (ctx->driver && ctx->has(ctx_flag::screen_locked)) {
+        ctx->driver->unlock();
+        ctx->clear(ctx_flag::screen_locked | ctx_flag::auto_locked);
+    }
     if (ctx->driver && ctx->driver->stop) ctx->driver->stop();
     if (ctx->text_cells) {
         for (int32_t i = 0; i < ctx->page_count; ++i) std::free(ctx->text_cells[i]);
@@ -159,7 +165,9 @@ int32_t open_row(int32_t mode_number, const ScreenMode& row, int32_t depth, int3
     if (pages < 1) pages = 1;
     const int32_t d = mode_number == 0 ? 0 : normalised_depth(mode_number, row.depth, depth, flags);
     // Checked before the old screen goes, so a screen too large to hold changes nothing.
-    if (mode_number != 0 && !screen_fits(row, d, pages)) return set_error(1);
+    if (mode_number != 0 && !screen_fits(row, d, pages))
+        return set_error_text(1, "a %dx%d screen of depth %d with %d pages needs more memory than a screen may use",
+                              row.width, row.height, d, pages);
     if (current_context) {
         // Cleared only after destroy_context has stopped the back end: its thread reads the
         // pointer until it ends.
@@ -174,7 +182,7 @@ int32_t open_row(int32_t mode_number, const ScreenMode& row, int32_t depth, int3
         auto* ctx = new (std::nothrow) GraphicsContext{};
         if (!ctx) {
             switch_to_console();
-            return set_error(1);
+            return set_error_text(1, "out of memory for the screen record");
         }
         ctx->mode = mode_number;
         ctx->width = row.width;
@@ -193,13 +201,14 @@ int32_t open_row(int32_t mode_number, const ScreenMode& row, int32_t depth, int3
         switch_to_graphics();
         if (!allocate_buffers(ctx, pages)) {
             screen_close();
-            return set_error(1);
+            return set_error_text(1, "out of memory for the pages and tables of a %dx%d screen", row.width,
+                                  row.height);
         }
         ctx->px = pixel_routines_for_depth(d);
         if (choose_memory_routines()) ctx->set(ctx_flag::mmx_present);
         if (choose_driver(flags, refresh) != 0) {
             screen_close();
-            return set_error(1);
+            return set_error_text(1, "%s", driver_failure_text());
         }
         palette_reset();
         ctx->fg_color = (d >= 5 && d <= 8) ? 15u : ctx->color_mask;
@@ -221,14 +230,16 @@ int32_t open_row(int32_t mode_number, const ScreenMode& row, int32_t depth, int3
 }  // namespace
 
 int32_t screen_open(int32_t mode, int32_t depth, int32_t pages, int32_t flags, int32_t refresh) {
-    if (mode < 0 || mode >= SCREEN_MODE_COUNT || SCREEN_MODES[mode].width < 0) return set_error(1);
+    if (mode < 0 || mode >= SCREEN_MODE_COUNT || SCREEN_MODES[mode].width < 0)
+        return set_error_text(1, "mode %d is not a screen mode (0 closes; 1, 2 and 7 to 21 open)", mode);
     return open_row(mode, SCREEN_MODES[mode], depth, pages, flags, refresh);
 }
 
 int32_t screen_open_size(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags,
                          int32_t refresh) {
-    if (width < 1 || height < 1) return set_error(1);
-    if (depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32) return set_error(1);
+    if (width < 1 || height < 1) return set_error_text(1, "screen size %dx%d is below 1x1", width, height);
+    if (depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32)
+        return set_error_text(1, "depth %d is not 8, 15, 16, 24 or 32", depth);
     const ScreenMode row{width, height, depth, 1, &PALETTE_256, &FONT_8X8, width / 8, height / 8};
     return open_row(-1, row, depth, pages, flags, refresh);
 }
@@ -250,3 +261,5 @@ void text_cells_written(int32_t page) {
     GraphicsContext* ctx = current_context;
     if (ctx && page >= 0 && page < ctx->page_count) ctx->text_blank[page].valid = false;
 }
+
+void reset_palette() { palette_reset(); }

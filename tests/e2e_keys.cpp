@@ -12,7 +12,7 @@ int main() {
     std::printf("ready\n");
     std::fflush(stdout);
     for (;;) {
-        const std::string key = key_poll();
+        const std::string key = key_poll_text();
         if (!key.empty()) {
             for (const char c : key) std::printf("%02x", static_cast<unsigned char>(c));
             std::printf("\n");

@@ -4,7 +4,10 @@
 #include "screen/screen.h"
 
 namespace {
-int32_t opengl_start(const char*, int32_t, int32_t, int32_t, int32_t, int32_t) { return -1; }
+int32_t opengl_start(const char*, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    start_failure("not available in this build");
+    return -1;
+}
 void nothing() {}
 void no_palette(int32_t, int32_t, int32_t, int32_t) {}
 }  // namespace

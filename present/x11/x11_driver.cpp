@@ -94,7 +94,10 @@ void raise_priority() {
 int32_t x11_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
                   int32_t flags) {
     window_state_clear();
-    if (flags >= 0 && (flags & SCREEN_OPENGL)) return -1;
+    if (flags >= 0 && (flags & SCREEN_OPENGL)) {
+        start_failure("does not serve programs that draw through OpenGL");
+        return -1;
+    }
     std::memset(static_cast<void*>(&x11), 0, sizeof x11);
     WindowState& ws = window_state;
     ws.window_start = x11_window_start;

@@ -357,7 +357,10 @@ uint8_t keycode_scan[256];
 bool open_connection() {
     x11_errors.io_error.store(false);
     x11.display = XOpenDisplay(nullptr);
-    if (!x11.display) return false;
+    if (!x11.display) {
+        start_failure("cannot open display '%s'", XDisplayName(nullptr));
+        return false;
+    }
     Display* d = x11.display;
     x11_errors.watched_display.store(d);
     x11_install_error_handlers(d);
@@ -365,7 +368,10 @@ bool open_connection() {
     x11.root = RootWindow(d, x11.screen);
     x11.visual = DefaultVisual(d, x11.screen);
     x11.visual_depth = DefaultDepth(d, x11.screen);
-    if (!display_format(d, x11.visual, x11.visual_depth, &x11.display_bits, &x11.channel_order)) return false;
+    if (!display_format(d, x11.visual, x11.visual_depth, &x11.display_bits, &x11.channel_order)) {
+        start_failure("display of depth %d has a pixel format it cannot show", x11.visual_depth);
+        return false;
+    }
     intern_atoms(d, x11.atoms);
     x11.shm_completion = XShmGetEventBase(d) + ShmCompletion;
     x11.input_method = XOpenIM(d, nullptr, nullptr, nullptr);
@@ -388,13 +394,25 @@ int32_t x11_window_start() {
     // The connection lives as long as the thread: a new connection for each window would hand
     // the next window the id of the one just destroyed, which confuses window managers.
     if (!x11.display && !open_connection()) return -1;
-    if (x11_errors.io_error.load()) return -1;
+    if (x11_errors.io_error.load()) {
+        start_failure("the connection to the display broke");
+        return -1;
+    }
     Display* d = x11.display;
     window_state.converter = select_converter(x11.display_bits, x11.channel_order);
-    if (!window_state.converter) return -1;
+    if (!window_state.converter) {
+        start_failure("no converter for the display's pixel format");
+        return -1;
+    }
     x11.window_manager = window_manager_present(d, x11.root, x11.atoms.net_supporting_wm_check);
-    if (!create_window()) return -1;
-    if (!create_image(window_state.width, window_state.height)) return -1;
+    if (!create_window()) {
+        start_failure("cannot create the window");
+        return -1;
+    }
+    if (!create_image(window_state.width, window_state.height)) {
+        start_failure("cannot create the image of the window");
+        return -1;
+    }
     if (x11.input_method) {
         x11.input_context = XCreateIC(x11.input_method, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
                                       XNClientWindow, x11.window, XNFocusWindow, x11.window, nullptr);

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 arrived = 1;
                 break;
             case 2: {
-                const std::string got = key_poll();
+                const std::string got = key_poll_text();
                 KeyCode want = 0;
                 if (!model.empty()) {
                     want = model.front();

@@ -195,7 +195,7 @@ TEST_F(FrameLoopTest, KeyPendingBeforeTheLoopEndsItAfterTheFirstFrame) {
     EXPECT_EQ(state.page_phase, 1);
     // The first frame was drawn but never shown; only one key was taken.
     EXPECT_EQ(current_context->visible_page, current_context->pages[1]);
-    EXPECT_EQ(key_poll(), "q");
+    EXPECT_EQ(key_poll_text(), "q");
 }
 
 // --- the whole program, in a child process ---

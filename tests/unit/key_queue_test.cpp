@@ -34,18 +34,18 @@ using KeyQueueTest = locked_driver::ScreenTest;
 
 TEST_F(KeyQueueTest, PollsCodesInPushOrderThenEmpty) {
     for (KeyCode c : {KeyCode{'a'}, extended(72), KeyCode{'b'}, KeyCode{13}}) key_push(c);
-    EXPECT_EQ(key_poll(), "a");
-    EXPECT_EQ(key_poll(), bytes({255, 72}));
-    EXPECT_EQ(key_poll(), "b");
-    EXPECT_EQ(key_poll(), "\r");
-    EXPECT_EQ(key_poll(), "");
+    EXPECT_EQ(key_poll_text(), "a");
+    EXPECT_EQ(key_poll_text(), bytes({255, 72}));
+    EXPECT_EQ(key_poll_text(), "b");
+    EXPECT_EQ(key_poll_text(), "\r");
+    EXPECT_EQ(key_poll_text(), "");
     EXPECT_EQ(key_take(), 0);
 }
 
 TEST_F(KeyQueueTest, TwentyPushesKeepTheNewestFifteen) {
     for (KeyCode c = 1; c <= 20; ++c) key_push(c);
-    for (int c = 6; c <= 20; ++c) EXPECT_EQ(key_poll(), bytes({c})) << "code " << c;
-    EXPECT_EQ(key_poll(), "");
+    for (int c = 6; c <= 20; ++c) EXPECT_EQ(key_poll_text(), bytes({c})) << "code " << c;
+    EXPECT_EQ(key_poll_text(), "");
 }
 
 TEST_F(KeyQueueTest, WrapsAroundTheRingManyTimes) {
@@ -63,8 +63,8 @@ TEST_F(KeyQueueTest, QueuedZeroIsTakenAndPollsAsEmpty) {
     key_push(0);
     key_push('z');
     EXPECT_EQ(key_hit(), 1);
-    EXPECT_EQ(key_poll(), "");  // the 0 is consumed ...
-    EXPECT_EQ(key_poll(), "z");  // ... so the next poll finds the following code
+    EXPECT_EQ(key_poll_text(), "");  // the 0 is consumed ...
+    EXPECT_EQ(key_poll_text(), "z");  // ... so the next poll finds the following code
     EXPECT_EQ(key_hit(), 0);
 }
 
@@ -85,7 +85,7 @@ TEST_F(KeyQueueTest, PollStringOfEachKindOfCode) {
     };
     for (const Case& c : cases) {
         key_push(c.code);
-        EXPECT_EQ(key_poll(), c.expected) << "code " << c.code;
+        EXPECT_EQ(key_poll_text(), c.expected) << "code " << c.code;
     }
     EXPECT_EQ(KEY_WINDOW_CLOSE, extended(107));
 }
@@ -96,7 +96,7 @@ TEST_F(KeyQueueTest, KeyHitNeitherTakesNorClearsArrival) {
     EXPECT_EQ(key_hit(), 1);
     EXPECT_EQ(key_arrived(), 1);
     EXPECT_EQ(key_arrived(), 0);
-    EXPECT_EQ(key_poll(), "k");
+    EXPECT_EQ(key_poll_text(), "k");
     EXPECT_EQ(key_hit(), 0);
 }
 
@@ -108,7 +108,7 @@ TEST_F(KeyQueueTest, EveryTakeClearsArrivalEvenOnAnEmptyQueue) {
     key_push('y');
     key_take();
     key_queue.arrived = 1;  // no other thread runs here
-    EXPECT_EQ(key_poll(), "");
+    EXPECT_EQ(key_poll_text(), "");
     EXPECT_EQ(key_arrived(), 0);
 }
 
@@ -154,7 +154,7 @@ TEST_F(KeyQueueTest, WithoutAScreenNothingIsReportedAndTheQueueSurvives) {
     EXPECT_EQ(graphics_key_hit(), 1);
     // Opening a screen does not clear the queue either.
     ASSERT_EQ(locked_driver::open_screen(), 0);
-    EXPECT_EQ(key_poll(), "x");
+    EXPECT_EQ(key_poll_text(), "x");
 }
 
 TEST(StringCompare, OrdersAsUnsignedBytesShorterFirst) {
@@ -191,7 +191,7 @@ TEST_F(KeyQueueTest, ShortWaitsSleepWithoutWatchingKeys) {
         pause_ms(ms);
         EXPECT_GE(ms_since(start), ms) << ms;
         EXPECT_EQ(key_arrived(), 1) << ms << " ms looked at the queue";
-        EXPECT_EQ(key_poll(), "s") << ms;
+        EXPECT_EQ(key_poll_text(), "s") << ms;
     }
 }
 
@@ -200,7 +200,7 @@ TEST_F(KeyQueueTest, ZeroAndNegativeWaitsReturnWithoutWatchingKeys) {
         key_push('n');
         pause_ms(ms);
         EXPECT_EQ(key_arrived(), 1) << ms;
-        EXPECT_EQ(key_poll(), "n") << ms;
+        EXPECT_EQ(key_poll_text(), "n") << ms;
     }
 }
 
@@ -217,7 +217,7 @@ TEST_F(KeyQueueTest, KeyArrivedBeforeAWatchingWaitEndsItAtTheFirstCheck) {
         key_push('w');
         pause_ms(ms);  // would last 100 s or forever if the first check missed the key
         EXPECT_EQ(key_arrived(), 0) << ms << ": the check leaves arrival cleared";
-        EXPECT_EQ(key_poll(), "w") << ms << ": the wait takes no key";
+        EXPECT_EQ(key_poll_text(), "w") << ms << ": the wait takes no key";
     }
 }
 
@@ -246,14 +246,14 @@ TEST_F(KeyQueueTest, KeyArrivingAfterTheFirstCheck) {
             EXPECT_GE(elapsed, c.ms) << c.ms;
             EXPECT_EQ(key_arrived(), 1) << c.ms << ": looked at the queue after its start";
         }
-        EXPECT_EQ(key_poll(), "k") << c.ms << ": the key stays pending";
+        EXPECT_EQ(key_poll_text(), "k") << c.ms << ": the key stays pending";
     }
 }
 
 TEST_F(KeyQueueTest, WaitForAKeyIgnoresCodesWhoseArrivalWasReported) {
     key_push('1');
     key_push('2');
-    EXPECT_EQ(key_poll(), "1");  // reports the arrival of both
+    EXPECT_EQ(key_poll_text(), "1");  // reports the arrival of both
     std::atomic<bool> returned{false};
     const int64_t base = locked_driver::program_locks.load();
     std::thread window([&] {
@@ -264,9 +264,9 @@ TEST_F(KeyQueueTest, WaitForAKeyIgnoresCodesWhoseArrivalWasReported) {
     returned = true;
     window.join();
     EXPECT_GE(locked_driver::program_locks.load(), base + 3);
-    EXPECT_EQ(key_poll(), "2");
-    EXPECT_EQ(key_poll(), "3") << "the wait ended before the third key";
-    EXPECT_EQ(key_poll(), "");
+    EXPECT_EQ(key_poll_text(), "2");
+    EXPECT_EQ(key_poll_text(), "3") << "the wait ended before the third key";
+    EXPECT_EQ(key_poll_text(), "");
 }
 
 TEST_F(KeyQueueTest, WaitForAKeyEndsOnAPushFromTheWindowThread) {
@@ -276,7 +276,7 @@ TEST_F(KeyQueueTest, WaitForAKeyEndsOnAPushFromTheWindowThread) {
     });
     pause_ms(-1);
     window.join();
-    EXPECT_EQ(key_poll(), bytes({255, 0x44}));
+    EXPECT_EQ(key_poll_text(), bytes({255, 0x44}));
 }
 
 // The window thread pushes under the lock while this thread hits and polls; codes may be dropped
@@ -303,7 +303,7 @@ TEST_F(KeyQueueTest, ConcurrentPushesAndPollsStayOrdered) {
                 pause_ms(1);
                 continue;
             }
-            const std::string s = key_poll();
+            const std::string s = key_poll_text();
             ASSERT_FALSE(s.empty()) << "key_hit reported a code that the poll did not find";
             const int i = index_of(s);
             ASSERT_GE(i, 1);
@@ -316,7 +316,7 @@ TEST_F(KeyQueueTest, ConcurrentPushesAndPollsStayOrdered) {
     };
     poll_until_last();
     window.join();
-    EXPECT_EQ(key_poll(), "");
+    EXPECT_EQ(key_poll_text(), "");
 }
 
 }  // namespace

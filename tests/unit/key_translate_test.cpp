@@ -571,11 +571,11 @@ TEST(KeyTranslate, PollStringsWithHeadlessScreen) {
     EXPECT_FALSE(on_cp1252_character(0, 1));  // NUL
     EXPECT_FALSE(on_cp1252_character(0xE9, 1));
     EXPECT_TRUE(on_close_request());
-    EXPECT_EQ(key_poll(), std::string("\xFF\x3B"));
-    EXPECT_EQ(key_poll(), std::string());  // the queued NUL polls as no key
-    EXPECT_EQ(key_poll(), std::string("\x82"));
-    EXPECT_EQ(key_poll(), std::string("\xFF\x6B"));
-    EXPECT_EQ(key_poll(), std::string());
+    EXPECT_EQ(key_poll_text(), std::string("\xFF\x3B"));
+    EXPECT_EQ(key_poll_text(), std::string());  // the queued NUL polls as no key
+    EXPECT_EQ(key_poll_text(), std::string("\x82"));
+    EXPECT_EQ(key_poll_text(), std::string("\xFF\x6B"));
+    EXPECT_EQ(key_poll_text(), std::string());
     screen_close();
     reset_queue();
 }

@@ -53,7 +53,7 @@ int main() {
 
     uint8_t previous[128] = {};
     for (;;) {
-        const std::string key = key_poll();
+        const std::string key = key_poll_text();
         if (!key.empty()) {
             std::string hex;
             for (const char c : key) {

@@ -23,7 +23,7 @@ const std::string CLOSE = "\xff\x6b";
 std::string next_key() {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < give_up) {
-        std::string k = key_poll();
+        std::string k = key_poll_text();
         if (!k.empty()) return k;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -44,7 +44,7 @@ protected:
         ASSERT_EQ(screen_open(18, 8, 2, 0, 0), 0);
         ASSERT_STREQ(current_context->driver->name, "GDI");
         ASSERT_NE(main_window, nullptr);
-        while (!key_poll().empty()) {
+        while (!key_poll_text().empty()) {
         }
     }
     void TearDown() override {

@@ -1,0 +1,74 @@
+// The public palette operations: entries change under the presentation lock, together with the
+// back end's copy and the marks that make every line be shown again.
+#include "present/driver.h"
+#include "pscreen/palette.h"
+#include "screen/error_text.h"
+#include "screen/screen.h"
+#include "screen/screen_internal.h"
+
+namespace {
+
+// The open screen when it has a palette and [first, first + count) lies in it; else null, with the
+// error set.
+GraphicsContext* palette_range(int32_t first, int32_t count, const void* colours) {
+    GraphicsContext* ctx = current_context;
+    if (!ctx) {
+        set_error_text(1, "no screen is open");
+        return nullptr;
+    }
+    if (ctx->depth > 8) {
+        set_error_text(1, "a screen of depth %d has no palette", ctx->depth);
+        return nullptr;
+    }
+    const int64_t entries = int64_t{1} << ctx->depth;
+    if (first < 0 || count < 0 || int64_t{first} + count > entries) {
+        set_error_text(1, "palette entries %d to %lld are outside 0 to %lld", first,
+                       static_cast<long long>(int64_t{first} + count - 1), static_cast<long long>(entries - 1));
+        return nullptr;
+    }
+    if (count > 0 && !colours) {
+        set_error_text(1, "no colours given");
+        return nullptr;
+    }
+    return ctx;
+}
+
+}  // namespace
+
+int32_t screen_palette_set_range(int32_t first, int32_t count, const uint32_t* colours) {
+    GraphicsContext* ctx = palette_range(first, count, colours);
+    if (!ctx) return 1;
+    auto_lock();
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t colour = colours[i] & 0xFFFFFFu;
+        ctx->palette[first + i] = colour;
+        ctx->driver->set_palette_entry(first + i, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    }
+    if (count > 0) mark_all_dirty();
+    auto_unlock();
+    return 0;
+}
+
+int32_t screen_palette_get_range(int32_t first, int32_t count, uint32_t* colours) {
+    GraphicsContext* ctx = palette_range(first, count, colours);
+    if (!ctx) return 1;
+    auto_lock();
+    for (int32_t i = 0; i < count; ++i) colours[i] = ctx->palette[first + i];
+    auto_unlock();
+    return 0;
+}
+
+int32_t screen_palette_set(int32_t index, uint32_t colour) { return screen_palette_set_range(index, 1, &colour); }
+
+int32_t screen_palette_get(int32_t index) {
+    uint32_t colour = 0;
+    if (screen_palette_get_range(index, 1, &colour) != 0) return -1;
+    return static_cast<int32_t>(colour);
+}
+
+int32_t screen_palette_reset(void) {
+    const GraphicsContext* ctx = current_context;
+    if (!ctx || ctx->depth > 8) return set_error_text(1, ctx ? "a screen of depth above 8 has no palette" : "no screen is open");
+    reset_palette();
+    return 0;
+}

@@ -1,0 +1,59 @@
+// The public pixel operations and the program's direct access to the work page.
+#include "present/driver.h"
+#include "pscreen/pixels.h"
+#include "screen/error_text.h"
+#include "screen/screen.h"
+
+namespace {
+
+bool inside_page(const GraphicsContext* ctx, int32_t x, int32_t y) {
+    return x >= 0 && y >= 0 && x < ctx->width && y < ctx->height;
+}
+
+// Whether the work page is the page being shown, so writes to it must be marked.
+bool work_page_visible(const GraphicsContext* ctx) { return ctx->pages[ctx->work_page] == ctx->visible_page; }
+
+}  // namespace
+
+void screen_set_pixel(int32_t x, int32_t y, uint32_t colour) {
+    GraphicsContext* ctx = current_context;
+    if (!ctx || !inside_page(ctx, x, y)) return;
+    colour = colour == COLOR_CURRENT ? ctx->fg_color : colour & ctx->color_mask;
+    set_target(0);
+    auto_lock();
+    ctx->px.put_pixel(ctx, x, y, colour);
+    if (work_page_visible(ctx)) mark_rows_dirty(y, y);
+    auto_unlock();
+}
+
+uint32_t screen_get_pixel(int32_t x, int32_t y) {
+    GraphicsContext* ctx = current_context;
+    if (!ctx || !inside_page(ctx, x, y)) return 0;
+    set_target(0);
+    return ctx->px.get_pixel(ctx, x, y);
+}
+
+int32_t screen_lock(void) {
+    GraphicsContext* ctx = current_context;
+    if (!ctx) return set_error_text(1, "no screen is open");
+    if (ctx->has(ctx_flag::screen_locked)) return set_error_text(1, "the screen is already locked");
+    ctx->driver->lock();
+    ctx->set(ctx_flag::screen_locked);
+    return 0;
+}
+
+void* screen_page_pointer(void) {
+    GraphicsContext* ctx = current_context;
+    return ctx ? ctx->pages[ctx->work_page] : nullptr;
+}
+
+int32_t screen_page_pitch(void) { return current_context ? current_context->pitch : 0; }
+
+void screen_unlock(void) {
+    GraphicsContext* ctx = current_context;
+    // Only a lock taken by screen_lock: auto_locked marks one that an operation holds.
+    if (!ctx || !ctx->has(ctx_flag::screen_locked) || ctx->has(ctx_flag::auto_locked)) return;
+    if (work_page_visible(ctx)) mark_rows_dirty(0, ctx->height - 1);
+    ctx->clear(ctx_flag::screen_locked);
+    ctx->driver->unlock();
+}

@@ -1,0 +1,27 @@
+// The public queries of the open screen's geometry and state, and the program's start.
+#include "input/console/startup.h"
+#include "present/driver.h"
+#include "screen/screen.h"
+
+int32_t screen_is_open(void) { return current_context ? 1 : 0; }
+int32_t screen_width(void) { return current_context ? current_context->width : 0; }
+int32_t screen_height(void) { return current_context ? current_context->height : 0; }
+int32_t screen_depth(void) { return current_context ? current_context->depth : 0; }
+int32_t screen_page_count(void) { return current_context ? current_context->page_count : 0; }
+int32_t screen_work_page(void) { return current_context ? current_context->work_page : -1; }
+int32_t screen_mode(void) { return current_context ? current_context->mode : 0; }
+
+int32_t screen_visible_page(void) {
+    const GraphicsContext* ctx = current_context;
+    if (!ctx) return -1;
+    for (int32_t i = 0; i < ctx->page_count; ++i)
+        if (ctx->pages[i] == ctx->visible_page) return i;
+    return -1;
+}
+
+const char* screen_driver_name(void) {
+    const GraphicsContext* ctx = current_context;
+    return ctx && ctx->driver && ctx->driver->name ? ctx->driver->name : "";
+}
+
+void program_start(void) { console_processed_input_on(); }

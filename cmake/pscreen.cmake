@@ -1,0 +1,122 @@
+# The pscreen library: one set of objects compiled with hidden visibility, from which come
+#   screenlib          - the internal static library that the tests and the demonstration link,
+#   pscreen            - the shared library (versioned, with a SONAME) exporting the public interface,
+#   pscreen_static     - the static library, prelinked into one object whose non-public symbols are
+#                        made local, so internal names cannot clash with a user's own.
+# On Windows the library is built static only, as pscreen.
+set(PSCREEN_VERSION ${PROJECT_VERSION})
+set(PSCREEN_SOVERSION ${PROJECT_VERSION_MAJOR})
+set(PSCREEN_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+cmake_path(NORMAL_PATH PSCREEN_ROOT)
+
+file(GLOB PSCREEN_CORE_SOURCES CONFIGURE_DEPENDS
+    ${PSCREEN_ROOT}/screen/*.cpp ${PSCREEN_ROOT}/present/*.cpp ${PSCREEN_ROOT}/input/*.cpp ${PSCREEN_ROOT}/api/*.cpp)
+if(WIN32)
+    file(GLOB PSCREEN_PLATFORM_SOURCES CONFIGURE_DEPENDS
+        ${PSCREEN_ROOT}/present/windows/*.cpp ${PSCREEN_ROOT}/input/console/*_windows.cpp)
+else()
+    file(GLOB PSCREEN_PLATFORM_SOURCES CONFIGURE_DEPENDS
+        ${PSCREEN_ROOT}/present/x11/*.cpp ${PSCREEN_ROOT}/input/console/*_posix.cpp)
+endif()
+
+find_package(Threads REQUIRED)
+if(NOT WIN32)
+    find_package(X11 REQUIRED)
+endif()
+
+# The public headers alone.
+add_library(pscreen_headers INTERFACE)
+target_include_directories(pscreen_headers INTERFACE
+    $<BUILD_INTERFACE:${PSCREEN_ROOT}/include> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+
+add_library(pscreen_objects OBJECT ${PSCREEN_CORE_SOURCES} ${PSCREEN_PLATFORM_SOURCES})
+target_include_directories(pscreen_objects PUBLIC $<BUILD_INTERFACE:${PSCREEN_ROOT}>)
+target_link_libraries(pscreen_objects PUBLIC pscreen_headers Threads::Threads)
+if(WIN32)
+    target_link_libraries(pscreen_objects PUBLIC gdi32 user32)
+else()
+    target_link_libraries(pscreen_objects PUBLIC X11::X11 X11::Xext)
+endif()
+# Unique-binding inline variables would stay global in the prelinked static library.
+target_compile_options(pscreen_objects PRIVATE ${CUBE_WARNINGS} $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+set_target_properties(pscreen_objects PROPERTIES
+    POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+
+add_library(screenlib STATIC)
+target_link_libraries(screenlib PUBLIC pscreen_objects)
+
+include(GNUInstallDirs)
+if(WIN32)
+    add_library(pscreen STATIC $<TARGET_OBJECTS:pscreen_objects>)
+    target_link_libraries(pscreen INTERFACE gdi32 user32 Threads::Threads)
+    set(PSCREEN_INSTALL_TARGETS pscreen)
+else()
+    # The exported names are exactly the functions the public headers declare with PSCREEN_API;
+    # template instantiations of the standard library that default to visible stay inside too.
+    set(PSCREEN_PUBLIC_NAMES "")
+    file(GLOB PSCREEN_PUBLIC_HEADERS CONFIGURE_DEPENDS ${PSCREEN_ROOT}/include/pscreen/*.h)
+    foreach(header ${PSCREEN_PUBLIC_HEADERS})
+        file(STRINGS ${header} declarations REGEX "^(PSCREEN_NORETURN )?PSCREEN_API")
+        foreach(line ${declarations})
+            if(line MATCHES "PSCREEN_API[^(]*[ *]([A-Za-z_0-9]+)\\(")
+                list(APPEND PSCREEN_PUBLIC_NAMES ${CMAKE_MATCH_1})
+            endif()
+        endforeach()
+    endforeach()
+    list(SORT PSCREEN_PUBLIC_NAMES)
+    list(JOIN PSCREEN_PUBLIC_NAMES ";\n        " version_globals)
+    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/pscreen.map
+        CONTENT "{\n    global:\n        ${version_globals};\n    local: *;\n};\n")
+    list(JOIN PSCREEN_PUBLIC_NAMES "\n" keep_list)
+    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/pscreen.keep CONTENT "${keep_list}\n")
+
+    add_library(pscreen SHARED)
+    target_link_libraries(pscreen PRIVATE pscreen_objects)
+    target_link_options(pscreen PRIVATE -Wl,--version-script=${CMAKE_CURRENT_BINARY_DIR}/pscreen.map)
+    set_target_properties(pscreen PROPERTIES VERSION ${PSCREEN_VERSION} SOVERSION ${PSCREEN_SOVERSION}
+        LINK_DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/pscreen.map)
+
+    # One relocatable object of all the library's code; every symbol but the public ones becomes
+    # local to it.
+    set(PSCREEN_PRELINKED ${CMAKE_CURRENT_BINARY_DIR}/pscreen_prelinked.o)
+    add_custom_command(OUTPUT ${PSCREEN_PRELINKED}
+        COMMAND ${CMAKE_LINKER} -r -o ${PSCREEN_PRELINKED} $<TARGET_OBJECTS:pscreen_objects>
+        COMMAND ${CMAKE_OBJCOPY} --keep-global-symbols=${CMAKE_CURRENT_BINARY_DIR}/pscreen.keep ${PSCREEN_PRELINKED}
+        DEPENDS $<TARGET_OBJECTS:pscreen_objects> ${CMAKE_CURRENT_BINARY_DIR}/pscreen.keep
+        COMMAND_EXPAND_LISTS VERBATIM
+        COMMENT "Prelinking the static pscreen library")
+    set_source_files_properties(${PSCREEN_PRELINKED} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+    add_library(pscreen_static STATIC ${PSCREEN_PRELINKED})
+    set_target_properties(pscreen_static PROPERTIES OUTPUT_NAME pscreen LINKER_LANGUAGE CXX)
+    target_link_libraries(pscreen_static INTERFACE pscreen_headers Threads::Threads X11::X11 X11::Xext)
+    set(PSCREEN_INSTALL_TARGETS pscreen pscreen_static)
+endif()
+target_link_libraries(pscreen INTERFACE pscreen_headers)
+add_library(pscreen::pscreen ALIAS pscreen)
+if(TARGET pscreen_static)
+    add_library(pscreen::pscreen_static ALIAS pscreen_static)
+endif()
+
+if(PSCREEN_INSTALL)
+    include(CMakePackageConfigHelpers)
+    set(PSCREEN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/pscreen)
+    install(DIRECTORY ${PSCREEN_ROOT}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    install(TARGETS ${PSCREEN_INSTALL_TARGETS} pscreen_headers EXPORT pscreenTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(EXPORT pscreenTargets NAMESPACE pscreen:: DESTINATION ${PSCREEN_CMAKE_DIR})
+    configure_package_config_file(${PSCREEN_ROOT}/cmake/pscreenConfig.cmake.in
+        ${CMAKE_CURRENT_BINARY_DIR}/pscreenConfig.cmake INSTALL_DESTINATION ${PSCREEN_CMAKE_DIR})
+    write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/pscreenConfigVersion.cmake
+        VERSION ${PSCREEN_VERSION} COMPATIBILITY SameMajorVersion)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pscreenConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/pscreenConfigVersion.cmake
+        DESTINATION ${PSCREEN_CMAKE_DIR})
+    if(WIN32)
+        set(PSCREEN_PC_LIBS_PRIVATE "-lgdi32 -luser32 -lstdc++ -lpthread")
+    else()
+        set(PSCREEN_PC_LIBS_PRIVATE "-lX11 -lXext -lstdc++ -lm -lpthread")
+    endif()
+    configure_file(${PSCREEN_ROOT}/cmake/pscreen.pc.in ${CMAKE_CURRENT_BINARY_DIR}/pscreen.pc @ONLY)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pscreen.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endif()

@@ -1,0 +1,12 @@
+/* The pscreen library: a paletted graphics screen with pages, lines, pixels and keys, shown in a
+ * desktop window by a background thread. Include this one header, or the parts under pscreen/. */
+#ifndef PSCREEN_H
+#define PSCREEN_H
+
+#include "pscreen/errors.h"
+#include "pscreen/keys.h"
+#include "pscreen/palette.h"
+#include "pscreen/pixels.h"
+#include "pscreen/screen.h"
+
+#endif

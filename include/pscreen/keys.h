@@ -1,0 +1,98 @@
+/* Keys and pacing. A key code is 0 for none, 1-255 for a character of code page 437, or
+ * scan * 256 + 255 for an extended key (PSCREEN_KEY_EXTENDED). Closing the window queues
+ * PSCREEN_KEY_WINDOW_CLOSE. */
+#ifndef PSCREEN_KEYS_H
+#define PSCREEN_KEYS_H
+
+#include <stdint.h>
+
+#include "pscreen/export.h"
+
+/* The extended key code of a scan code. */
+#define PSCREEN_KEY_EXTENDED(scan) ((int32_t)(scan) * 256 + 255)
+
+/* Scan codes (PC set 1), for key_held and for extended key codes. */
+enum {
+    PSCREEN_SCAN_ESCAPE = 0x01,
+    PSCREEN_SCAN_BACKSPACE = 0x0E,
+    PSCREEN_SCAN_TAB = 0x0F,
+    PSCREEN_SCAN_ENTER = 0x1C,
+    PSCREEN_SCAN_CTRL = 0x1D,
+    PSCREEN_SCAN_LEFT_SHIFT = 0x2A,
+    PSCREEN_SCAN_RIGHT_SHIFT = 0x36,
+    PSCREEN_SCAN_ALT = 0x38,
+    PSCREEN_SCAN_SPACE = 0x39,
+    PSCREEN_SCAN_F1 = 0x3B,
+    PSCREEN_SCAN_F2 = 0x3C,
+    PSCREEN_SCAN_F3 = 0x3D,
+    PSCREEN_SCAN_F4 = 0x3E,
+    PSCREEN_SCAN_F5 = 0x3F,
+    PSCREEN_SCAN_F6 = 0x40,
+    PSCREEN_SCAN_F7 = 0x41,
+    PSCREEN_SCAN_F8 = 0x42,
+    PSCREEN_SCAN_F9 = 0x43,
+    PSCREEN_SCAN_F10 = 0x44,
+    PSCREEN_SCAN_HOME = 0x47,
+    PSCREEN_SCAN_UP = 0x48,
+    PSCREEN_SCAN_PAGE_UP = 0x49,
+    PSCREEN_SCAN_LEFT = 0x4B,
+    PSCREEN_SCAN_RIGHT = 0x4D,
+    PSCREEN_SCAN_END = 0x4F,
+    PSCREEN_SCAN_DOWN = 0x50,
+    PSCREEN_SCAN_PAGE_DOWN = 0x51,
+    PSCREEN_SCAN_INSERT = 0x52,
+    PSCREEN_SCAN_DELETE = 0x53,
+    PSCREEN_SCAN_F11 = 0x57,
+    PSCREEN_SCAN_F12 = 0x58
+};
+
+/* Key codes of character keys and of unmodified extended keys. */
+enum {
+    PSCREEN_KEY_NONE = 0,
+    PSCREEN_KEY_BACKSPACE = 8,
+    PSCREEN_KEY_TAB = 9,
+    PSCREEN_KEY_ENTER = 13,
+    PSCREEN_KEY_ESCAPE = 27,
+    PSCREEN_KEY_SPACE = 32,
+    PSCREEN_KEY_F1 = 0x3BFF,
+    PSCREEN_KEY_F2 = 0x3CFF,
+    PSCREEN_KEY_F3 = 0x3DFF,
+    PSCREEN_KEY_F4 = 0x3EFF,
+    PSCREEN_KEY_F5 = 0x3FFF,
+    PSCREEN_KEY_F6 = 0x40FF,
+    PSCREEN_KEY_F7 = 0x41FF,
+    PSCREEN_KEY_F8 = 0x42FF,
+    PSCREEN_KEY_F9 = 0x43FF,
+    PSCREEN_KEY_F10 = 0x44FF,
+    PSCREEN_KEY_F11 = 0x85FF,
+    PSCREEN_KEY_F12 = 0x86FF,
+    PSCREEN_KEY_HOME = 0x47FF,
+    PSCREEN_KEY_UP = 0x48FF,
+    PSCREEN_KEY_PAGE_UP = 0x49FF,
+    PSCREEN_KEY_LEFT = 0x4BFF,
+    PSCREEN_KEY_RIGHT = 0x4DFF,
+    PSCREEN_KEY_END = 0x4FFF,
+    PSCREEN_KEY_DOWN = 0x50FF,
+    PSCREEN_KEY_PAGE_DOWN = 0x51FF,
+    PSCREEN_KEY_INSERT = 0x52FF,
+    PSCREEN_KEY_DELETE = 0x53FF,
+    /* A close request of the window (also what Alt+F4 gives). */
+    PSCREEN_KEY_WINDOW_CLOSE = 0x6BFF
+};
+
+PSCREEN_BEGIN_DECLS
+
+/* Takes the next pending key code; 0 when none is pending. Never waits. */
+PSCREEN_API int32_t key_poll(void);
+/* Waits for and takes the next key code; 0 at once when there is nothing to wait on. */
+PSCREEN_API int32_t key_wait(void);
+/* 1 when a key code is pending, else 0; takes nothing. */
+PSCREEN_API int32_t key_hit(void);
+/* 1 while the key with this scan code (0-127) is held down in the screen's window, else 0. */
+PSCREEN_API int32_t key_held(int32_t scan);
+/* Sleeps ms milliseconds; waits of 100 ms or more, and -1 (no limit), end early at a new key. */
+PSCREEN_API void pause_ms(int32_t ms);
+
+PSCREEN_END_DECLS
+
+#endif

@@ -1,0 +1,120 @@
+/* The graphics screen: open and close, pages, window coordinates, lines, clearing, colour, state.
+ * Operations that can fail return 0 on success and 1 on failure; see pscreen/errors.h for why. */
+#ifndef PSCREEN_SCREEN_H
+#define PSCREEN_SCREEN_H
+
+#include <stdint.h>
+
+#include "pscreen/export.h"
+
+/* Screen modes for screen_open: PSCREEN_MODE_<width>X<height>X<depth>. Mode 0 closes the screen. */
+enum {
+    PSCREEN_MODE_NONE = 0,
+    PSCREEN_MODE_320X200X2 = 1,
+    PSCREEN_MODE_640X200X1 = 2,
+    PSCREEN_MODE_320X200X4 = 7,
+    PSCREEN_MODE_640X200X4 = 8,
+    PSCREEN_MODE_640X350X4 = 9,
+    PSCREEN_MODE_640X350X1 = 10,
+    PSCREEN_MODE_640X480X1 = 11,
+    PSCREEN_MODE_640X480X4 = 12,
+    PSCREEN_MODE_320X200X8 = 13,
+    PSCREEN_MODE_320X240X8 = 14,
+    PSCREEN_MODE_400X300X8 = 15,
+    PSCREEN_MODE_512X384X8 = 16,
+    PSCREEN_MODE_640X400X8 = 17,
+    PSCREEN_MODE_640X480X8 = 18,
+    PSCREEN_MODE_800X600X8 = 19,
+    PSCREEN_MODE_1024X768X8 = 20,
+    PSCREEN_MODE_1280X1024X8 = 21
+};
+
+/* Open flags, combined with |; PSCREEN_NO_WINDOW and PSCREEN_QUIET count only as whole values. */
+enum {
+    PSCREEN_WINDOWED = 0x0,
+    PSCREEN_FULLSCREEN = 0x1,   /* the whole display instead of a window */
+    PSCREEN_OPENGL = 0x2,       /* the program draws through OpenGL itself */
+    PSCREEN_NO_SWITCH = 0x4,    /* no switching between window and full screen */
+    PSCREEN_STENCIL = 0x10,     /* OpenGL: a stencil buffer */
+    PSCREEN_ACCUMULATION = 0x20, /* OpenGL: an accumulation buffer */
+    PSCREEN_NO_WINDOW = -1      /* headless: draw in memory, show nothing */
+};
+/* Whole flag value: open without resetting the text view. */
+#define PSCREEN_QUIET ((int32_t)(-2147483647 - 1))
+
+/* Line kinds for screen_line. */
+enum { PSCREEN_LINE = 0, PSCREEN_BOX = 1, PSCREEN_BOX_FILLED = 2 };
+/* Line style: a 16-bit on/off pattern; this one draws every pixel. */
+enum { PSCREEN_STYLE_SOLID = 0xFFFF };
+/* Coordinate modes for screen_line. */
+enum {
+    PSCREEN_COORDS_ABSOLUTE = 0,        /* both points as given */
+    PSCREEN_COORDS_SECOND_RELATIVE = 1, /* second point relative to the first */
+    PSCREEN_COORDS_FIRST_RELATIVE = 2,  /* first point relative to the last point drawn */
+    PSCREEN_COORDS_BOTH_RELATIVE = 3    /* first relative to the last point, second to the first */
+};
+/* Line colour meaning "the current foreground colour". */
+#define PSCREEN_COLOR_CURRENT ((uint32_t)0xFEFF00FFu)
+/* Colour argument of screen_set_color leaving that colour unchanged. */
+enum { PSCREEN_COLOR_UNCHANGED = -1 };
+
+/* Clear kinds for screen_clear. */
+enum { PSCREEN_CLEAR_PAGE = 0, PSCREEN_CLEAR_VIEW = 1, PSCREEN_CLEAR_TEXT = 2 };
+/* Clear kind meaning "choose what to clear" (the view, or the page when no viewport is set). */
+#define PSCREEN_CLEAR_AUTO ((int32_t)-65536)
+
+PSCREEN_BEGIN_DECLS
+
+/* --- open, close, pages --- */
+/* Opens a PSCREEN_MODE_* screen with depth, pages and PSCREEN_* flags; 0 on success, else 1. */
+PSCREEN_API int32_t screen_open(int32_t mode, int32_t depth, int32_t pages, int32_t flags, int32_t refresh);
+/* Opens a width x height screen at depth 8, 15, 16, 24 or 32; 0 on success, else 1. */
+PSCREEN_API int32_t screen_open_size(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags,
+                                     int32_t refresh);
+/* Closes the screen and its window; harmless when none is open. */
+PSCREEN_API void screen_close(void);
+/* Selects the page drawn on and the page shown; out-of-range values leave that choice alone. */
+PSCREEN_API void screen_set_pages(int32_t work, int32_t visible);
+
+/* --- window coordinates and lines --- */
+/* Maps window corners (x1,y1)-(x2,y2) onto the view, y up unless orientation != 0; all 0: off. */
+PSCREEN_API void screen_set_window(float x1, float y1, float x2, float y2, int32_t orientation);
+/* Draws a clipped line or box (PSCREEN_LINE...) on the work page (target 0); never outside it. */
+PSCREEN_API void screen_line(uintptr_t target, float x1, float y1, float x2, float y2, uint32_t colour,
+                             int32_t kind, uint32_t style, int32_t coordinate_mode);
+
+/* --- clearing and colour --- */
+/* Clears the page, the view or the text rows (PSCREEN_CLEAR_*) to the background colour. */
+PSCREEN_API void screen_clear(int32_t kind);
+/* Sets foreground and background (-1 keeps one); returns the previous (background << 16) | foreground. */
+PSCREEN_API int32_t screen_set_color(int32_t foreground, int32_t background);
+
+/* --- state --- */
+/* 1 while a screen is open, else 0. */
+PSCREEN_API int32_t screen_is_open(void);
+/* Pixels per line of the open screen; 0 when none is open. */
+PSCREEN_API int32_t screen_width(void);
+/* Lines per page of the open screen; 0 when none is open. */
+PSCREEN_API int32_t screen_height(void);
+/* Bits per pixel (1, 2, 4, 8, 16 or 32); 0 when none is open. */
+PSCREEN_API int32_t screen_depth(void);
+/* Number of pages; 0 when none is open. */
+PSCREEN_API int32_t screen_page_count(void);
+/* Index of the page drawn on; -1 when none is open. */
+PSCREEN_API int32_t screen_work_page(void);
+/* Index of the page shown; -1 when none is open. */
+PSCREEN_API int32_t screen_visible_page(void);
+/* Mode number of the open screen, -1 for one opened by size, 0 when none is open. */
+PSCREEN_API int32_t screen_mode(void);
+/* Name of the back end showing the screen ("X11", "GDI", "Null", ...); "" when none is open. */
+PSCREEN_API const char* screen_driver_name(void);
+
+/* --- program start and end --- */
+/* Prepares the process's console (Ctrl+C reaches the system); call once at start. */
+PSCREEN_API void program_start(void);
+/* Ends the process with status; the screen is closed on the way out. */
+PSCREEN_NORETURN PSCREEN_API void program_end(int32_t status);
+
+PSCREEN_END_DECLS
+
+#endif
