@@ -128,7 +128,7 @@ int32_t choose_driver(int32_t flags, int32_t refresh_rate) {
         }
         if (!setting || passes == 2) flags ^= SCREEN_FULLSCREEN;
     }
-    if (list.empty()) add_failure("none", "this build has no back end");
+    if (failure_text[std::strlen(failure_text) - 1] == ':') std::strcat(failure_text, " none tried");
     diagnose("%s", failure_text);
     return -1;
 }

@@ -166,8 +166,8 @@ int32_t open_row(int32_t mode_number, const ScreenMode& row, int32_t depth, int3
     const int32_t d = mode_number == 0 ? 0 : normalised_depth(mode_number, row.depth, depth, flags);
     // Checked before the old screen goes, so a screen too large to hold changes nothing.
     if (mode_number != 0 && !screen_fits(row, d, pages))
-        return set_error_text(1, "a %dx%d screen of depth %d with %d pages needs more memory than a screen may use",
-                              row.width, row.height, d, pages);
+        return set_error_text(1, "a %dx%d screen of depth %d with %d page%s needs more memory than a screen may use",
+                              row.width, row.height, d, pages, pages == 1 ? "" : "s");
     if (current_context) {
         // Cleared only after destroy_context has stopped the back end: its thread reads the
         // pointer until it ends.

@@ -1,6 +1,7 @@
 /* Keys and pacing. A key code is 0 for none, 1-255 for a character of code page 437, or
- * scan * 256 + 255 for an extended key (PSCREEN_KEY_EXTENDED). Closing the window queues
- * PSCREEN_KEY_WINDOW_CLOSE. */
+ * E * 256 + 255 for an extended key (PSCREEN_KEY_EXTENDED), where E is the key's extended code: the
+ * scan code for unmodified arrows and F1-F10, other values for F11, F12 and modified keys. Closing
+ * the window queues PSCREEN_KEY_WINDOW_CLOSE. */
 #ifndef PSCREEN_KEYS_H
 #define PSCREEN_KEYS_H
 
@@ -8,8 +9,8 @@
 
 #include "pscreen/export.h"
 
-/* The extended key code of a scan code. */
-#define PSCREEN_KEY_EXTENDED(scan) ((int32_t)(scan) * 256 + 255)
+/* The key code of an extended code E (0-255). */
+#define PSCREEN_KEY_EXTENDED(e) ((int32_t)(e) * 256 + 255)
 
 /* Scan codes (PC set 1), for key_held and for extended key codes. */
 enum {
