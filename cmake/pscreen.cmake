@@ -19,6 +19,7 @@ else()
         ${PSCREEN_ROOT}/present/x11/*.cpp ${PSCREEN_ROOT}/input/console/*_posix.cpp)
 endif()
 
+include(GNUInstallDirs)
 find_package(Threads REQUIRED)
 if(NOT WIN32)
     find_package(X11 REQUIRED)
@@ -45,7 +46,6 @@ set_target_properties(pscreen_objects PROPERTIES
 add_library(screenlib STATIC)
 target_link_libraries(screenlib PUBLIC pscreen_objects)
 
-include(GNUInstallDirs)
 if(WIN32)
     add_library(pscreen STATIC $<TARGET_OBJECTS:pscreen_objects>)
     target_link_libraries(pscreen INTERFACE gdi32 user32 Threads::Threads)

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Makes the README's pictures from real windows on a private X server: the cube demonstration and
+# the lines-and-pages example, each checked before it is kept.
+# Usage: scripts/screenshot.sh [BUILD_DIR]   (default build/default; the examples are built here)
+source "$(dirname "$0")/../tests/e2e/lib/common.bash"
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${1:-$ROOT/build/default}
+[ -x "$BUILD/cube" ] || fail "no cube program in $BUILD: build the default preset first"
+
+cmake -S "$ROOT/examples" -B "$E2E_TMP/examples" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DPSCREEN_SOURCE_DIR="$ROOT" >/dev/null
+cmake --build "$E2E_TMP/examples" -j2 --target lines_and_pages >/dev/null
+
+start_xvfb
+# Shoots the window titled $1 of the program started with the rest of the arguments into $ROOT/docs.
+shoot() {
+    local title=$1
+    shift
+    start_program "$@"
+    local w
+    w=$(wait_window "$title")
+    sleep 1
+    screenshot "$w" "$E2E_TMP/$title.png"
+    kill "$PROGRAM_PID"
+    wait "$PROGRAM_PID" 2>/dev/null || true
+}
+shoot cube "$BUILD/cube"
+check_cube_picture "$E2E_TMP/cube.png" 320 239 155.2
+shoot lines_and_pages "$E2E_TMP/examples/lines_and_pages"
+[ "$("$CONVERT" "$E2E_TMP/lines_and_pages.png" -format %k info:)" -gt 10 ] || fail "the example's picture is nearly empty"
+"$CONVERT" "$E2E_TMP/cube.png" -strip "$ROOT/docs/cube.png"
+"$CONVERT" "$E2E_TMP/lines_and_pages.png" -strip "$ROOT/docs/lines_and_pages.png"
+note "wrote docs/cube.png and docs/lines_and_pages.png"

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The library as a user meets it: configure, build and install it into a temporary prefix; build
+# the examples against the installed package with CMake, and the C examples with pkg-config and the
+# C compiler (shared and static); run them headless; and check that the libraries export the public
+# interface and nothing else, so internal names cannot clash with a program's own.
+# Usage: run.sh [SOURCE_DIR]
+set -euo pipefail
+ROOT=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+PREFIX=$WORK/prefix
+CC=${CC:-cc}
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+note() { echo "-- $*"; }
+
+note "library: configure, build, install into $PREFIX"
+cmake -S "$ROOT" -B "$WORK/lib" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
+    -DCUBE_BUILD_TESTS=OFF -DCUBE_BUILD_DEMO=OFF >"$WORK/log" 2>&1 || { cat "$WORK/log"; fail "configure"; }
+cmake --build "$WORK/lib" -j2 >"$WORK/log" 2>&1 || { cat "$WORK/log"; fail "build"; }
+[ ! -e "$WORK/lib/cube" ] || fail "the demonstration was built though not asked for"
+cmake --install "$WORK/lib" >"$WORK/log" 2>&1 || { cat "$WORK/log"; fail "install"; }
+
+LIBDIR=$(dirname "$(find "$PREFIX" -name libpscreen.a)")
+for f in include/pscreen.h include/pscreen/export.h include/pscreen/screen.h include/pscreen/keys.h; do
+    [ -f "$PREFIX/$f" ] || fail "not installed: $f"
+done
+for f in libpscreen.so libpscreen.so.1 libpscreen.a pkgconfig/pscreen.pc cmake/pscreen/pscreenConfig.cmake \
+    cmake/pscreen/pscreenConfigVersion.cmake cmake/pscreen/pscreenTargets.cmake; do
+    [ -e "$LIBDIR/$f" ] || fail "not installed: $LIBDIR/$f"
+done
+dynamic=$(readelf -d "$LIBDIR/libpscreen.so")
+grep -q 'Library soname: \[libpscreen.so.1\]' <<<"$dynamic" || fail "SONAME is not libpscreen.so.1"
+
+note "exported symbols: exactly the functions the installed headers declare"
+grep -hoE '^(PSCREEN_NORETURN )?PSCREEN_API[^(]*[ *][A-Za-z_0-9]+\(' "$PREFIX"/include/pscreen/*.h |
+    sed -E 's/.*[ *]([A-Za-z_0-9]+)\($/\1/' | sort >"$WORK/declared"
+[ "$(wc -l <"$WORK/declared")" -ge 30 ] || fail "too few declarations found: $(wc -l <"$WORK/declared")"
+nm -D --defined-only "$LIBDIR/libpscreen.so" | awk '{print $3}' | grep -vxE '_edata|_end|__bss_start' |
+    sort >"$WORK/shared_exports"
+diff "$WORK/declared" "$WORK/shared_exports" >"$WORK/diff" || { cat "$WORK/diff"; fail "shared library exports differ"; }
+nm -g --defined-only "$LIBDIR/libpscreen.a" | awk 'NF == 3 {print $3}' | sort >"$WORK/static_globals"
+diff "$WORK/declared" "$WORK/static_globals" >"$WORK/diff" || { cat "$WORK/diff"; fail "static library globals differ"; }
+
+note "examples: CMake against the installed package"
+cmake -S "$ROOT/examples" -B "$WORK/examples" -G Ninja -DCMAKE_PREFIX_PATH="$PREFIX" >"$WORK/log" 2>&1 ||
+    { cat "$WORK/log"; fail "examples: configure"; }
+cmake --build "$WORK/examples" -j2 >"$WORK/log" 2>&1 || { cat "$WORK/log"; fail "examples: build"; }
+EXAMPLES=(palette_cycle lines_and_pages page_pointer)
+for e in "${EXAMPLES[@]}"; do
+    status=0
+    SCREEN_DRIVER=null timeout 60 "$WORK/examples/$e" 5 || status=$?
+    [ "$status" = 0 ] || fail "$e ended with status $status"
+done
+
+note "C examples: pkg-config and the C compiler, with the shared and with the static library"
+export PKG_CONFIG_PATH=$LIBDIR/pkgconfig
+# shellcheck disable=SC2046
+"$CC" -std=c11 -Wall -Wextra -Werror -o "$WORK/palette_cycle" "$ROOT/examples/palette_cycle.c" \
+    $(pkg-config --cflags --libs pscreen)
+status=0
+SCREEN_DRIVER=null LD_LIBRARY_PATH=$LIBDIR timeout 60 "$WORK/palette_cycle" 5 || status=$?
+[ "$status" = 0 ] || fail "palette_cycle (pkg-config) ended with status $status"
+linked=$(LD_LIBRARY_PATH=$LIBDIR ldd "$WORK/palette_cycle")
+grep -q "libpscreen.so.1 => $LIBDIR" <<<"$linked" || fail "not linked to the installed library: $linked"
+
+# The README's whole program builds as it stands.
+awk '/^```c$/ {on = 1; next} /^```$/ {on = 0} on' "$ROOT/README.md" >"$WORK/readme_program.c"
+[ -s "$WORK/readme_program.c" ] || fail "no C program found in the README"
+# shellcheck disable=SC2046
+"$CC" -std=c11 -Wall -Wextra -Werror -o "$WORK/readme_program" "$WORK/readme_program.c" \
+    $(pkg-config --cflags --libs pscreen) || fail "the README's program does not build"
+
+# A program with globals named like the library's internals links against the static library.
+cat >"$WORK/own_names.c" <<'C'
+#include <pscreen.h>
+int x11 = 1, last_error = 2, current_context = 3, key_queue = 4, window_state = 5;
+int set_error(int code) { return code; }
+int main(void) {
+    if (screen_open(PSCREEN_MODE_320X200X8, 8, 1, PSCREEN_NO_WINDOW, 0) != 0) return 10;
+    screen_set_pixel(1, 1, 7);
+    int ok = screen_get_pixel(1, 1) == 7 && x11 == 1 && last_error == 2 && set_error(3) == 3;
+    screen_close();
+    return ok ? 0 : 11;
+}
+C
+# shellcheck disable=SC2046
+"$CC" -std=c11 -Wall -Werror -o "$WORK/own_names" "$WORK/own_names.c" $(pkg-config --cflags pscreen) \
+    "$LIBDIR/libpscreen.a" $(pkg-config --static --libs-only-l pscreen | sed 's/-lpscreen//') ||
+    fail "a program with its own x11 and last_error does not link with the static library"
+status=0
+timeout 60 "$WORK/own_names" || status=$?
+[ "$status" = 0 ] || fail "own_names ended with status $status"
+
+note "an open that no back end can show: status 1 and the reason"
+status=0
+env -u SCREEN_DRIVER DISPLAY=:nowhere timeout 60 "$WORK/examples/page_pointer" 2>"$WORK/err" || status=$?
+[ "$status" = 1 ] || fail "page_pointer without a display ended with status $status"
+grep -q "^page_pointer: no back end could show the screen: X11: cannot open display ':nowhere'" "$WORK/err" ||
+    fail "unexpected reason: $(cat "$WORK/err")"
+note "passed"
