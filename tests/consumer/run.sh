@@ -94,6 +94,24 @@ status=0
 timeout 60 "$WORK/own_names" || status=$?
 [ "$status" = 0 ] || fail "own_names ended with status $status"
 
+note "the demonstration builds from the installed headers alone"
+# shellcheck disable=SC2046
+# Copied out of the tree, so that no internal header can be found beside it.
+mkdir -p "$WORK/demo"
+cp -r "$ROOT/app" "$WORK/demo/"
+c++ -std=c++20 -Wall -Wextra -Werror -iquote "$WORK/demo" -o "$WORK/cube" "$WORK"/demo/app/*.cpp \
+    $(pkg-config --cflags --libs pscreen) || fail "the demonstration needs more than the public interface"
+
+note "add_subdirectory: the examples built with the source tree get the library and nothing else"
+cmake -S "$ROOT/examples" -B "$WORK/tree" -G Ninja -DPSCREEN_SOURCE_DIR="$ROOT" >"$WORK/log" 2>&1 ||
+    { cat "$WORK/log"; fail "examples with the source tree: configure"; }
+cmake --build "$WORK/tree" -j2 --target page_pointer >"$WORK/log" 2>&1 || { cat "$WORK/log"; fail "examples with the source tree: build"; }
+grep -q "GTest\|gtest" "$WORK/tree/CMakeCache.txt" && fail "the source tree looked for GoogleTest as a subproject"
+[ ! -e "$WORK/tree/pscreen/cube" ] || fail "the source tree built its demonstration as a subproject"
+status=0
+SCREEN_DRIVER=null timeout 60 "$WORK/tree/page_pointer" 3 || status=$?
+[ "$status" = 0 ] || fail "page_pointer (source tree) ended with status $status"
+
 note "an open that no back end can show: status 1 and the reason"
 status=0
 env -u SCREEN_DRIVER DISPLAY=:nowhere timeout 60 "$WORK/examples/page_pointer" 2>"$WORK/err" || status=$?
