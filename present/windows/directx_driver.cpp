@@ -156,7 +156,10 @@ int32_t directx_window_start() {
 
     dx.ddraw_module = LoadLibraryA("ddraw.dll");
     dx.dinput_module = LoadLibraryA("dinput.dll");
-    if (!dx.ddraw_module || !dx.dinput_module) return -1;
+    if (!dx.ddraw_module || !dx.dinput_module) {
+        start_failure("cannot load %s", dx.ddraw_module ? "dinput.dll" : "ddraw.dll");
+        return -1;
+    }
     const auto ddraw_create =
         reinterpret_cast<DirectDrawCreateFn>(reinterpret_cast<void*>(GetProcAddress(dx.ddraw_module, "DirectDrawCreate")));
     const auto dinput_create = reinterpret_cast<DirectInputCreateFn>(
@@ -164,7 +167,10 @@ int32_t directx_window_start() {
     if (!ddraw_create || !dinput_create) return -1;
 
     IDirectDraw* first = nullptr;
-    if (ddraw_create(nullptr, &first, nullptr) != DD_OK || !first) return -1;
+    if (ddraw_create(nullptr, &first, nullptr) != DD_OK || !first) {
+        start_failure("DirectDraw refused to start");
+        return -1;
+    }
     const HRESULT second = first->QueryInterface(IID_IDirectDraw2, reinterpret_cast<void**>(&dx.ddraw));
     first->Release();
     if (second != S_OK || !dx.ddraw) return -1;
@@ -174,7 +180,10 @@ int32_t directx_window_start() {
         if (!create_fullscreen_window()) return -1;
         if (dx.ddraw->SetCooperativeLevel(main_window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT) != DD_OK)
             return -1;
-        if (!search_display_mode()) return -1;
+        if (!search_display_mode()) {
+            start_failure("the display offers no full-screen mode for %dx%d", ws.width, ws.height);
+            return -1;
+        }
     } else {
         if (!create_framed_window((ws.flags & SCREEN_NO_SWITCH) == 0)) return -1;
         if (dx.ddraw->SetCooperativeLevel(main_window, DDSCL_NORMAL) != DD_OK) return -1;

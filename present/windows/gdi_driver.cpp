@@ -33,7 +33,10 @@ void gdi_window_stop() {
 int32_t gdi_window_start() {
     WindowState& ws = window_state;
     gdi = GdiState{};
-    if (ws.flags >= 0 && (ws.flags & SCREEN_FULLSCREEN)) return -1;
+    if (ws.flags >= 0 && (ws.flags & SCREEN_FULLSCREEN)) {
+        start_failure("shows only in a window");
+        return -1;
+    }
     const GraphicsContext* ctx = current_context;
     if (!ctx) return -1;
     if (!create_framed_window(false)) return -1;

@@ -10,8 +10,12 @@ namespace {
 int32_t opengl_start(const char*, int32_t, int32_t, int32_t, int32_t, int32_t flags) {
     // Nothing of an earlier attempt may survive into the next back end's start.
     window_state_clear();
-    if (flags < 0 || (flags & SCREEN_OPENGL) == 0) return -1;
+    if (flags < 0 || (flags & SCREEN_OPENGL) == 0) {
+        start_failure("serves only programs that draw through OpenGL");
+        return -1;
+    }
     // Screens drawn through OpenGL are not supported by this build.
+    start_failure("not available in this build");
     return -1;
 }
 

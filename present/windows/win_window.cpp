@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "present/driver.h"
 #include "present/window_system.h"
 #include "screen/graphics_context.h"
 #include "screen/screen.h"
@@ -100,7 +101,10 @@ void install_window_platform_hooks() {
 int32_t common_start(const BackEndHooks& hooks, const char* title, int32_t width, int32_t height, int32_t depth,
                      int32_t refresh_rate, int32_t flags) {
     window_state_clear();
-    if (flags >= 0 && (flags & SCREEN_OPENGL)) return -1;
+    if (flags >= 0 && (flags & SCREEN_OPENGL)) {
+        start_failure("does not serve programs that draw through OpenGL");
+        return -1;
+    }
     install_window_platform_hooks();
     WindowState& ws = window_state;
     ws.window_start = hooks.window_start;
