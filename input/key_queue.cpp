@@ -7,10 +7,29 @@
 
 #include "input/console.h"
 #include "present/driver.h"
+#include "screen/graphics_context.h"
 #include "screen/operation_switch.h"
 #include "screen/screen.h"
 
 KeyQueue key_queue{};
+
+namespace {
+
+// The code of a polled key string: one byte, or 255 and the extended code's high byte.
+KeyCode code_of_polled(const std::string& k) {
+    if (k.size() == 2) return static_cast<unsigned char>(k[1]) << 8 | 0xFF;
+    return k.empty() ? 0 : static_cast<unsigned char>(k[0]);
+}
+
+// A headless screen has no window to fill the queue: keys typed at the terminal, if standard
+// input is one, take the window's place. Without a terminal nothing is read.
+void take_terminal_keys() {
+    const GraphicsContext* ctx = current_context;
+    if (!ctx || ctx->driver != &NULL_DRIVER) return;
+    for (std::string k = console_key_poll(); !k.empty(); k = console_key_poll()) key_push(code_of_polled(k));
+}
+
+}  // namespace
 
 void key_push(KeyCode code) {
     key_queue.slots[key_queue.write_index] = code;
@@ -21,6 +40,7 @@ void key_push(KeyCode code) {
 }
 
 int32_t key_arrived() {
+    take_terminal_keys();
     auto_lock();
     const int32_t was = key_queue.arrived;
     key_queue.arrived = 0;
@@ -29,6 +49,7 @@ int32_t key_arrived() {
 }
 
 KeyCode key_take() {
+    take_terminal_keys();
     auto_lock();
     KeyCode code = 0;
     if (key_queue.read_index != key_queue.write_index) {
@@ -40,6 +61,7 @@ KeyCode key_take() {
 }
 
 int32_t graphics_key_hit() {
+    take_terminal_keys();
     auto_lock();
     const int32_t pending = key_queue.read_index != key_queue.write_index ? 1 : 0;
     auto_unlock();
@@ -92,9 +114,8 @@ KeyCode key_wait() {
     // Console: a key typed at the terminal, or 0 at once when there is none to wait on.
     if (!console_has_terminal()) return 0;
     for (;;) {
-        std::string k = console_key_poll();
-        if (!k.empty())
-            return k.size() == 2 ? (static_cast<unsigned char>(k[1]) << 8 | 0xFF) : static_cast<unsigned char>(k[0]);
+        const std::string k = console_key_poll();
+        if (!k.empty()) return code_of_polled(k);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }

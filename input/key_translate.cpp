@@ -3,10 +3,9 @@
 // the update thread with the presentation lock held; key_push relies on that lock.
 #include "input/key_translate.h"
 
-// Rows indexed by scan code 0x00..0x58; columns plain, shift, ctrl, alt. 0 stands for the Part's
-// "—" (an entry of 255 or less, which never yields a code). Alt+7 and Alt+8 carry the PC codes
-// 0x7E00 and 0x7F00 (issue 4); the Part's table gave them 0x8200 and 0x8300, the codes of
-// Alt+minus and Alt+equals.
+// Rows indexed by scan code 0x00..0x58; columns plain, shift, ctrl, alt. 0 stands for "no code"
+// (an entry of 255 or less, which never yields a code). Alt+7 and Alt+8 carry the PC codes 0x7E00
+// and 0x7F00, not 0x8200 and 0x8300, which are Alt+minus's and Alt+equals's.
 const uint16_t SCAN_KEY_TABLE[SCAN_KEY_ROWS][4] = {
     {0x0000, 0x0000, 0x0000, 0x0000},  // 00
     {0x0000, 0x0000, 0x0000, 0x0100},  // 01 Esc
@@ -16,8 +15,8 @@ const uint16_t SCAN_KEY_TABLE[SCAN_KEY_ROWS][4] = {
     {0x0000, 0x0000, 0x0000, 0x7B00},  // 05 4
     {0x0000, 0x0000, 0x0000, 0x7C00},  // 06 5
     {0x0000, 0x0000, 0x0000, 0x7D00},  // 07 6
-    {0x0000, 0x0000, 0x0000, 0x7E00},  // 08 7 (mended: the Part gives 0x8200)
-    {0x0000, 0x0000, 0x0000, 0x7F00},  // 09 8 (mended: the Part gives 0x8300)
+    {0x0000, 0x0000, 0x0000, 0x7E00},  // 08 7 (0x7E00, not Alt+minus's 0x8200)
+    {0x0000, 0x0000, 0x0000, 0x7F00},  // 09 8 (0x7F00, not Alt+equals's 0x8300)
     {0x0000, 0x0000, 0x0000, 0x8000},  // 0A 9
     {0x0000, 0x0000, 0x0000, 0x8100},  // 0B 0
     {0x0000, 0x0000, 0x0000, 0x8200},  // 0C minus

@@ -40,7 +40,7 @@ inline constexpr int SCAN_KEY_ROWS = 89;
 inline constexpr int ENHANCED_KEY_ROWS = 12;
 // Indexed by scan code 0..88; columns plain, shift, ctrl, alt. An entry above 255 stands for the
 // extended code entry | 0xFF; entries of 255 or less never yield a code and are stored as 0.
-// Alt+7 and Alt+8 are 0x7E00 and 0x7F00 (issue 4 mends the Part's 0x8200 and 0x8300).
+// Alt+7 and Alt+8 are 0x7E00 and 0x7F00, distinct from Alt+minus (0x8200) and Alt+equals (0x8300).
 extern const uint16_t SCAN_KEY_TABLE[SCAN_KEY_ROWS][4];
 // E0 keys, searched in order; columns scan, plain, shift, ctrl, alt. A 0 entry yields no code.
 extern const uint16_t ENHANCED_KEY_TABLE[ENHANCED_KEY_ROWS][5];
@@ -49,8 +49,8 @@ extern const uint16_t ENHANCED_KEY_TABLE[ENHANCED_KEY_ROWS][5];
 uint8_t swapped_base(uint8_t base);
 
 // The code for a key-down, or -1 for none. Pure: consults only its arguments and the tables.
-// The Part's key identity is replaced by its base character, which the window layer looks up in
-// the keyboard layout. Results of 255 or less are characters, which key-downs do not queue.
+// The key is identified by its base character, which the window layer looks up in the keyboard
+// layout. Results of 255 or less are characters, which key-downs do not queue.
 KeyCode translate_key_down(uint8_t produced, uint8_t scan, uint8_t base, KeyModifiers modifiers);
 
 // A plain key-down: queues its translation repeat times when that is an extended code (above 255).

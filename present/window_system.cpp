@@ -34,6 +34,7 @@ void update_thread_main() {
     ws.active.store(true, std::memory_order_relaxed);
     signal_thread(true);
     if (ws.raise_priority) ws.raise_priority();
+    if (ws.hold_screen_saver) ws.hold_screen_saver();
     while (ws.running.load(std::memory_order_acquire)) {
         window_tick();
         std::this_thread::sleep_for(std::chrono::milliseconds(TICK_MS));
@@ -63,11 +64,10 @@ void window_state_clear() {
     ws.present_step = nullptr;
     ws.handle_events = nullptr;
     ws.thread_end = nullptr;
-    ws.screen_saver_off = nullptr;
-    ws.screen_saver_restore = nullptr;
     ws.register_class = nullptr;
     ws.unregister_class = nullptr;
     ws.raise_priority = nullptr;
+    ws.hold_screen_saver = nullptr;
     ws.thread_started = ws.thread_ended = false;
     ws.started_by_layer = false;
 }
@@ -75,7 +75,6 @@ void window_state_clear() {
 int32_t window_system_start(const char* title, int32_t width, int32_t height, int32_t depth,
                             int32_t refresh_rate, int32_t flags) {
     WindowState& ws = window_state;
-    if (ws.screen_saver_off) ws.screen_saver_off();
     std::strcpy(ws.class_name, WINDOW_CLASS_PREFIX);
     if (title) std::strncat(ws.class_name, title, WINDOW_CLASS_TITLE_MAX);
     ws.title = title;
@@ -85,7 +84,7 @@ int32_t window_system_start(const char* title, int32_t width, int32_t height, in
     ws.depth = depth < 8 ? 8 : depth;
     ws.refresh_rate = refresh_rate;
     if (ws.register_class && ws.register_class() != 0) {
-        // Nothing else exists yet; the following stop only restores the screen saver.
+        // Nothing else exists yet; the following stop has nothing to undo but the flag.
         ws.started_by_layer = true;
         return -1;
     }
@@ -122,7 +121,6 @@ void window_system_stop() {
     ws.started_by_layer = false;
     ws.running.store(false, std::memory_order_release);
     if (ws.update_thread.joinable()) ws.update_thread.join();
-    if (ws.screen_saver_restore) ws.screen_saver_restore();
     if (ws.unregister_class) ws.unregister_class();
 }
 

@@ -62,11 +62,13 @@ struct WindowState {
     void (*thread_end)();       // optional: last act of the update thread, after the last window_stop
 
     // Optional platform hooks, called on the program's thread around the window's life.
-    void (*screen_saver_off)();      // save the desktop's setting and switch the saver off
-    void (*screen_saver_restore)();  // put the saved setting back
     int32_t (*register_class)();     // 0 = success
     void (*unregister_class)();
-    void (*raise_priority)();  // called on the update thread once its window exists
+    // Optional, called on the update thread once its window exists.
+    void (*raise_priority)();
+    // Keeps the screen saver off until the update thread ends, by a hold that the desktop drops by
+    // itself when the thread or connection goes: no desktop setting is written.
+    void (*hold_screen_saver)();
 
     // Private to the layer: the start handshake.
     std::mutex start_mutex;
@@ -83,12 +85,13 @@ extern WindowState window_state;
 // Must not be called while an update thread runs.
 void window_state_clear();
 
-// Records the window's parameters, switches the screen saver off, registers the class and starts
-// the update thread; returns 0 once the window exists, -1 when the thread ended without one.
+// Records the window's parameters, registers the class and starts the update thread, which holds
+// the screen saver off; returns 0 once the window exists, -1 when the thread ended without one.
 int32_t window_system_start(const char* title, int32_t width, int32_t height, int32_t depth,
                             int32_t refresh_rate, int32_t flags);
-// Ends the update thread (which destroys the window), restores the screen saver, unregisters the
-// class. Harmless when start never ran or stop already ran. Never call it with the lock held.
+// Ends the update thread (which destroys the window and so lets the screen saver run again),
+// unregisters the class. Harmless when start never ran or stop already ran. Never call it with the
+// lock held.
 void window_system_stop();
 
 // Driver rows of the threaded back ends.

@@ -11,8 +11,12 @@ if [ -z "${DISPLAY:-}" ] && [ "${SCREEN_DRIVER:-}" = "" ]; then
 fi
 driver=$(printf '%s' "${SCREEN_DRIVER:-}" | tr '[:upper:]' '[:lower:]')
 if [ "$driver" = null ]; then
-    echo "Running the cube headless (SCREEN_DRIVER=null): it draws in memory only and no key"
-    echo "reaches it, so it runs until you stop it with Ctrl+C."
+    echo "Running the cube headless (SCREEN_DRIVER=null): it draws in memory only."
+    if [ -t 0 ]; then
+        echo "Press a key here to end it (or Ctrl+C)."
+    else
+        echo "Standard input is not a terminal, so no key reaches it: stop it with Ctrl+C or kill."
+    fi
 else
     echo "Running the cube: press a key in its window (or close the window) to end it."
     echo "If no window opens, the display could not be used: press a key here, or Ctrl+C."

@@ -1,34 +1,79 @@
-// Terminal keys on POSIX: raw, unechoed reads from standard input while it is a terminal.
+// Terminal keys on POSIX: raw, unechoed reads from standard input while it is a terminal. The
+// terminal's mode is given back at exit and when a signal ends the process.
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "input/console.h"
 #include "input/key_queue.h"
+#include "input/terminal_keys.h"
 
 namespace {
 
 termios saved_mode;
-bool raw_mode = false;
+// Set once the terminal is switched; read by the signal handler.
+volatile sig_atomic_t raw_mode = 0;
+
+// The signals that end a process by default and that a user or a crash may send while the
+// terminal is switched. SIGKILL cannot be caught; the terminal then stays as it is.
+constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
 void restore_terminal() {
     if (raw_mode) tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
-    raw_mode = false;
+    raw_mode = 0;
 }
 
-// Keys typed are read byte by byte and not echoed; Ctrl+C still interrupts. Restored at exit.
+// Async-signal-safe: tcsetattr and raise only. The action was reset to the default on entry, so
+// the raised signal ends the process as it would have without this handler once it returns.
+void restore_and_reraise(int signal_number) {
+    const int saved_errno = errno;
+    if (raw_mode) tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+    raw_mode = 0;
+    raise(signal_number);
+    errno = saved_errno;
+}
+
+// Only signals still at their default action are taken over: an ignored signal (nohup) stays
+// ignored, and a handler the program installed itself stays in charge.
+void catch_ending_signals() {
+    for (int s : ENDING_SIGNALS) {
+        struct sigaction current {};
+        if (sigaction(s, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = restore_and_reraise;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        sigaction(s, &action, nullptr);
+    }
+}
+
+// Keys typed are read byte by byte and not echoed; Ctrl+C still interrupts. A process in the
+// background leaves the terminal alone: changing its mode would stop the process (SIGTTOU).
 bool terminal_ready() {
     if (raw_mode) return true;
-    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_mode) != 0) return false;
+    if (!isatty(STDIN_FILENO) || tcgetpgrp(STDIN_FILENO) != getpgrp()) return false;
+    if (tcgetattr(STDIN_FILENO, &saved_mode) != 0) return false;
     termios raw = saved_mode;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
-    raw_mode = true;
-    std::atexit(restore_terminal);
+    static bool exit_handler_registered = false;
+    if (!exit_handler_registered) {
+        exit_handler_registered = true;
+        std::atexit(restore_terminal);
+        catch_ending_signals();
+    }
+    raw_mode = 1;  // before the switch, so a signal arriving during it still restores
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
+        raw_mode = 0;
+        return false;
+    }
     return true;
 }
 
@@ -37,10 +82,32 @@ bool byte_waiting(int timeout_ms) {
     return poll(&p, 1, timeout_ms) > 0 && (p.revents & POLLIN);
 }
 
-int read_byte(int timeout_ms) {
-    if (!byte_waiting(timeout_ms)) return -1;
-    unsigned char c;
-    return read(STDIN_FILENO, &c, 1) == 1 ? c : -1;
+// Bytes read from the terminal and not yet decoded into keys.
+uint8_t pending[64];
+size_t pending_count = 0;
+
+void read_waiting(int timeout_ms) {
+    if (pending_count == sizeof pending || !byte_waiting(timeout_ms)) return;
+    const ssize_t got = read(STDIN_FILENO, pending + pending_count, sizeof pending - pending_count);
+    if (got > 0) pending_count += static_cast<size_t>(got);
+}
+
+// The next key typed, 0 when none. A key's bytes may arrive apart: the rest is awaited briefly.
+KeyCode next_key() {
+    read_waiting(0);
+    while (pending_count > 0) {
+        TerminalKey key = terminal_key_decode(pending, pending_count, false);
+        if (key.used == 0) {
+            const size_t before = pending_count;
+            read_waiting(10);
+            if (pending_count != before) continue;
+            key = terminal_key_decode(pending, pending_count, true);  // nothing more came
+        }
+        pending_count -= key.used;
+        std::memmove(pending, pending + key.used, pending_count);
+        if (key.code != 0) return key.code;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -49,30 +116,13 @@ bool console_has_terminal() { return terminal_ready(); }
 
 std::string console_key_poll() {
     if (!terminal_ready()) return {};
-    int c = read_byte(0);
-    if (c < 0 || c == 0) return {};
-    if (c == 27 && byte_waiting(5)) {
-        // Cursor keys arrive as ESC [ A..D; report them as the PC extended codes.
-        int b = read_byte(0);
-        if (b == '[' || b == 'O') {
-            int k = read_byte(5);
-            switch (k) {
-                case 'A': return std::string{'\xFF', 'H'};
-                case 'B': return std::string{'\xFF', 'P'};
-                case 'C': return std::string{'\xFF', 'M'};
-                case 'D': return std::string{'\xFF', 'K'};
-                case 'H': return std::string{'\xFF', 'G'};
-                case 'F': return std::string{'\xFF', 'O'};
-                default: break;
-            }
-        }
-        while (read_byte(0) >= 0) {
-        }
-    }
-    return std::string(1, static_cast<char>(c));
+    const KeyCode code = next_key();
+    if (code == 0) return {};
+    if (code <= 255) return std::string(1, static_cast<char>(code));
+    return std::string{'\xFF', static_cast<char>((code >> 8) & 0xFF)};
 }
 
-int32_t console_key_hit() { return terminal_ready() && byte_waiting(0) ? 1 : 0; }
+int32_t console_key_hit() { return terminal_ready() && (pending_count > 0 || byte_waiting(0)) ? 1 : 0; }
 
 void console_pause_ms(int32_t ms) {
     // Without a terminal no key can come: waiting for one would only hang.

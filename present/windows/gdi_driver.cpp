@@ -79,9 +79,8 @@ int32_t gdi_window_start() {
     return 0;
 }
 
-void gdi_window_paint() {
-    if (const GraphicsContext* ctx = current_context) mark_dirty(0, ctx->height - 1);
-}
+// Every display line: with doubled lines there are more of them than page rows.
+void gdi_window_paint() { mark_all_dirty(); }
 
 void gdi_present_step() {
     WindowState& ws = window_state;

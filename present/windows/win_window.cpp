@@ -15,29 +15,12 @@ namespace {
 // The slot flag that keeps a palette entry from being shared with other programs.
 constexpr uint8_t PALETTE_NO_SHARING = PC_NOCOLLAPSE;
 
-BOOL saved_screen_saver = FALSE;
-bool screen_saver_saved = false;
+// The display stays on, and so the screen saver off, while this thread asks for it; Windows drops
+// the request with the thread, so no ending of the program leaves a desktop setting changed.
+void hold_screen_saver() { SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED); }
 
-void screen_saver_off() {
-    // Some desktops pass the setting to the display only once the process knows the desktop
-    // window; before that a change stays in the process and the display's own saver keeps running.
-    GetDesktopWindow();
-    BOOL active = FALSE;
-    screen_saver_saved = SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0) != 0;
-    saved_screen_saver = active;
-    // Not written to the user's profile: a program that dies leaves the saver as it was.
-    SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, FALSE, nullptr, 0);
-}
-
-void screen_saver_restore() {
-    if (!screen_saver_saved) return;
-    SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, saved_screen_saver, nullptr, 0);
-    // Reading the setting back waits until the display has it: at program end nothing else
-    // would flush the change before the process is gone.
-    BOOL unused = FALSE;
-    SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &unused, 0);
-    screen_saver_saved = false;
-}
+// Ends the request before the thread does, for desktops that would keep it a little longer.
+void release_screen_saver() { SetThreadExecutionState(ES_CONTINUOUS); }
 
 int32_t register_window_class() {
     const HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -91,11 +74,11 @@ void install_window_platform_hooks() {
     WindowState& ws = window_state;
     ws.palette_entry_flags = PALETTE_NO_SHARING;
     ws.handle_events = pump_messages;
-    ws.screen_saver_off = screen_saver_off;
-    ws.screen_saver_restore = screen_saver_restore;
     ws.register_class = register_window_class;
     ws.unregister_class = unregister_window_class;
     ws.raise_priority = raise_priority;
+    ws.hold_screen_saver = hold_screen_saver;
+    ws.thread_end = release_screen_saver;
 }
 
 int32_t common_start(const BackEndHooks& hooks, const char* title, int32_t width, int32_t height, int32_t depth,

@@ -1,5 +1,4 @@
-// Private state of the "X11" back end. Everything here belongs to the update thread, except the
-// screen-saver fields, which the program's thread uses before the thread starts and after it ends.
+// Private state of the "X11" back end. Everything here belongs to the update thread.
 // The display connection lives from the first window_start to the end of the thread; windows,
 // images and input contexts from window_start to window_stop.
 #pragma once
@@ -65,12 +64,9 @@ struct X11WindowData {
     bool close_queued;
     uint32_t generation;  // counts window_start calls, so event handling notices a switch
 
-    // Screen-saver setting saved at start.
-    bool saver_saved;
-    int saver_timeout;
-    int saver_interval;
-    int saver_prefer_blanking;
-    int saver_allow_exposures;
+    // The server holds its screen saver off for this connection (the saver extension's suspend).
+    bool saver_suspended;
+    int64_t saver_next_reset_ms;  // without the suspend: when the idle timer is next reset
 };
 
 extern X11WindowData x11;
@@ -95,6 +91,12 @@ unsigned int level3_modifier(Display* display);
 
 // Takes note of the server's report that it has finished reading the shared image.
 void x11_note_completion(const XEvent& event);
+
+// Keeps the screen saver off for as long as the connection stays open, without writing the server's
+// saver settings: the server lifts the hold itself when the connection closes, however that happens.
+void x11_saver_hold(Display* display);
+// Without the suspend, resets the server's idle timer when due; called every tick.
+void x11_saver_tick(Display* display);
 
 // Hooks of the shared window layer.
 int32_t x11_window_start();

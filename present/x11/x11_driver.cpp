@@ -1,6 +1,5 @@
 // "X11": the shared window layer on the X Window System. The update thread owns its own display
-// connection, window and image; the program's thread only touches the screen saver, through short
-// connections of its own before the thread starts and after it has ended.
+// connection, window and image; the program's thread makes no X call.
 #include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -56,33 +55,6 @@ void on_io_error_exit(Display* display, void*) {
     if (display == x11_errors.watched_display.load()) x11_errors.io_error.store(true);
 }
 
-// A throw-away connection for the screen-saver calls on the program's thread.
-Display* open_short_connection() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display) x11_install_error_handlers(display);
-    return display;
-}
-
-void saver_off() {
-    Display* display = open_short_connection();
-    if (!display) return;
-    XGetScreenSaver(display, &x11.saver_timeout, &x11.saver_interval, &x11.saver_prefer_blanking,
-                    &x11.saver_allow_exposures);
-    XSetScreenSaver(display, 0, x11.saver_interval, x11.saver_prefer_blanking, x11.saver_allow_exposures);
-    x11.saver_saved = true;
-    XCloseDisplay(display);
-}
-
-void saver_restore() {
-    if (!x11.saver_saved) return;
-    x11.saver_saved = false;
-    Display* display = open_short_connection();  // fails at once when the server has gone
-    if (!display) return;
-    XSetScreenSaver(display, x11.saver_timeout, x11.saver_interval, x11.saver_prefer_blanking,
-                    x11.saver_allow_exposures);
-    XCloseDisplay(display);
-}
-
 // One step above the program's thread, so the window keeps being served while the program computes.
 // An unprivileged process may not lower a nice value; then the thread stays at normal priority.
 void raise_priority() {
@@ -107,8 +79,7 @@ int32_t x11_start(const char* title, int32_t width, int32_t height, int32_t dept
     ws.handle_events = x11_handle_events;
     ws.thread_end = x11_thread_end;
     ws.raise_priority = raise_priority;
-    ws.screen_saver_off = saver_off;
-    ws.screen_saver_restore = saver_restore;
+    ws.hold_screen_saver = [] { x11_saver_hold(x11.display); };
     return window_system_start(title, width, height, depth < 8 ? 8 : depth, refresh_rate, flags);
 }
 

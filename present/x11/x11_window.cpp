@@ -470,8 +470,9 @@ void x11_present_step() {
         x11.close_queued = true;
         return;
     }
-    if (!ctx || !ctx->dirty || !x11.image) return;
     Display* d = x11.display;
+    x11_saver_tick(d);
+    if (!ctx || !ctx->dirty || !x11.image) return;
     const int32_t lines = window_state.height;
     int32_t first = 0;
     while (first < lines && !ctx->dirty[first]) ++first;

@@ -1,6 +1,6 @@
 # A close request (WM_DELETE_WINDOW, as a window manager's close button sends it) ends the program
-# with status 0, and its window is gone afterwards. The screen saver is off while the window is
-# open and its setting is restored at the end.
+# with status 0, and its window is gone afterwards. The server's saver setting is the same while
+# the window is open and afterwards (screen_saver.sh shows the saver held off).
 # Usage: close.sh CUBE
 source "$(dirname "$0")/lib/common.bash"
 CUBE=$1
@@ -12,9 +12,9 @@ xset s 300 60
 start_program "$CUBE"
 w=$(wait_window cube)
 sleep 0.2
-[ "$(saver_timeout)" = 0 ] || fail "screen saver still on while the window is open ($(saver_timeout))"
+[ "$(saver_timeout)" = 300 ] || fail "the server's saver setting was changed to $(saver_timeout) while open"
 send_close "$w"
 expect_clean_exit 20
 if xdotool search --name '^cube$' >/dev/null 2>&1; then fail "the window is still there"; fi
-[ "$(saver_timeout)" = 300 ] || fail "screen saver setting not restored ($(saver_timeout))"
+[ "$(saver_timeout)" = 300 ] || fail "the server's saver setting is $(saver_timeout) after the end"
 echo "PASS"

@@ -304,7 +304,7 @@ std::vector<Event> event_table() {
         typed("Alt+Z", K_Z, ALT, 'z', {ext(0x2C)}),
         typed("Alt+M", K_M, ALT, 'm', {ext(0x32)}),
         typed("right Alt+A (no AltGr)", K_A, RALT, 'a', {ext(0x1E)}),
-        // Alt with digits; Alt+7 and Alt+8 mended (issue 4) to differ from Alt+minus and Alt+equals.
+        // Alt with digits; Alt+7 and Alt+8 differ from Alt+minus and Alt+equals.
         typed("Alt+1", K_1, ALT, '1', {ext(0x78)}),
         typed("Alt+2", K_2, ALT, '2', {ext(0x79)}),
         typed("Alt+3", K_3, ALT, '3', {ext(0x7A)}),
@@ -532,7 +532,7 @@ TEST(KeyTranslate, ScanTableShape) {
     EXPECT_EQ(SCAN_KEY_TABLE[0x08][3], 0x7E00);
     EXPECT_EQ(SCAN_KEY_TABLE[0x09][3], 0x7F00);
     EXPECT_EQ(SCAN_KEY_TABLE[0x03][2], 0x0300);
-    // F1..F10 follow the Part's formula.
+    // F1..F10 follow the PC's arithmetic: plain 0x3B.., Shift 0x54.., Ctrl 0x5E.., Alt 0x68...
     for (int n = 1; n <= 10; ++n) {
         const int scan = 0x3A + n;
         EXPECT_EQ(SCAN_KEY_TABLE[scan][0], (0x3A + n) * 256) << n;
@@ -542,7 +542,7 @@ TEST(KeyTranslate, ScanTableShape) {
     }
     // Alt+F4 and the close request share one code.
     EXPECT_EQ(static_cast<KeyCode>(SCAN_KEY_TABLE[0x3E][3] | 0xFF), KEY_WINDOW_CLOSE);
-    // No two keys share an Alt code (the Part's Alt+7 and Alt+8 shared Alt+minus's and Alt+equals's).
+    // No two keys share an Alt code (Alt+7 and Alt+8 must not take Alt+minus's and Alt+equals's).
     for (int a = 0; a < SCAN_KEY_ROWS; ++a)
         for (int b = a + 1; b < SCAN_KEY_ROWS; ++b)
             if (SCAN_KEY_TABLE[a][3] != 0) {

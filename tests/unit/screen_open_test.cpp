@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "screen/builtin_data.h"
 #include "screen/operation_switch.h"
 #include "screen_fixture.h"
+#include "vga_palette_reference.h"
 
 namespace {
 
@@ -138,24 +138,17 @@ TEST_F(OpenTest, PaletteResetHandsEveryEntryToTheBackEndUnderTheLock) {
     EXPECT_EQ(current_context->palette[15], rgb(255, 255, 255));
 }
 
-// The whole 256-colour table against the reference list, when the list is beside the checkout.
+// The whole 256-colour table against the reference listing carried with the tests.
 TEST_F(OpenTest, Palette256MatchesTheReferenceTable) {
-    std::string dir = __FILE__;
-    dir = dir.substr(0, dir.find_last_of("/\\") + 1);
-    std::ifstream in(dir + "../../../shared/reference/vga-palette.tsv");
-    if (!in) GTEST_SKIP() << "reference palette not present";
     open_headless();
-    int rows = 0;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] < '0' || line[0] > '9') continue;
-        std::istringstream f(line);
-        int i, r6, g6, b6, r, g, b;
-        ASSERT_TRUE(f >> i >> r6 >> g6 >> b6 >> r >> g >> b) << line;
-        ASSERT_TRUE(i >= 0 && i < 256);
-        EXPECT_EQ(current_context->palette[i], rgb(r, g, b)) << "entry " << i;
-        ++rows;
+    for (int i = 0; i < 256; ++i) {
+        const VgaPaletteRow& row = VGA_PALETTE_REFERENCE[i];
+        // The listing's 8-bit colours are its 6-bit ones scaled, rounded down.
+        ASSERT_EQ(row.r8, row.r6 * 255 / 63) << "listing entry " << i;
+        ASSERT_EQ(row.g8, row.g6 * 255 / 63) << "listing entry " << i;
+        ASSERT_EQ(row.b8, row.b6 * 255 / 63) << "listing entry " << i;
+        EXPECT_EQ(current_context->palette[i], rgb(row.r8, row.g8, row.b8)) << "entry " << i;
     }
-    EXPECT_EQ(rows, 256);
 }
 
 struct DepthCase {

@@ -39,8 +39,8 @@ struct FakeWindow {
     std::atomic<Action> action{Action::none};
     std::atomic<bool> action_done{false};
     std::thread::id window_thread;
-    std::atomic<int> saver_off{0};
-    std::atomic<int> saver_restore{0};
+    std::atomic<int> saver_holds{0};
+    std::atomic<bool> saver_held_on_window_thread{false};
 };
 
 FakeWindow fake;
@@ -99,8 +99,10 @@ void fill_hooks() {
     ws.present_step = fake_present_step;
     ws.handle_events = fake_handle_events;
     ws.thread_end = fake_thread_end;
-    ws.screen_saver_off = [] { ++fake.saver_off; };
-    ws.screen_saver_restore = [] { ++fake.saver_restore; };
+    ws.hold_screen_saver = [] {
+        fake.saver_held_on_window_thread = std::this_thread::get_id() == fake.window_thread;
+        ++fake.saver_holds;
+    };
 }
 
 int32_t fake_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
@@ -188,7 +190,9 @@ TEST_F(WindowSystemTest, StartReturnsOnceTheWindowExistsAndTicksPresentAndClearT
     EXPECT_TRUE(window_state.active.load());
     EXPECT_EQ(locked<std::vector<std::string>>([] { return fake.calls; }), std::vector<std::string>{"start"});
     EXPECT_NE(fake.window_thread, std::this_thread::get_id());
-    EXPECT_EQ(fake.saver_off.load(), 1);
+    // The screen saver is held by the thread that owns the window, once.
+    ASSERT_TRUE(eventually([] { return fake.saver_holds.load() == 1; }));
+    EXPECT_TRUE(fake.saver_held_on_window_thread.load());
 
     // The open's palette reset marked every line; a tick presents all of them and clears the marks.
     ASSERT_TRUE(eventually([] { return fake.presents > 0 && fake.first_marked == 0 && all_marks(0); }));
@@ -253,15 +257,14 @@ TEST_F(WindowSystemTest, AFailedWindowStartEndsTheThreadAndTheChoiceGoesOn) {
                                                     "thread-end"}));
     EXPECT_FALSE(window_state.update_thread.joinable());
     EXPECT_FALSE(window_state.running.load());
-    // Every attempt's stop put the screen saver back.
-    EXPECT_EQ(fake.saver_off.load(), 4);
-    EXPECT_EQ(fake.saver_restore.load(), 4);
+    // No attempt got as far as holding the screen saver.
+    EXPECT_EQ(fake.saver_holds.load(), 0);
 
     // A stop after a failed start, and a second one, change nothing.
     EXPECT_EQ(fake_start("t", 640, 480, 8, 0, 0), -1);
     window_system_stop();
     window_system_stop();
-    EXPECT_EQ(fake.saver_restore.load(), 5);
+    EXPECT_EQ(fake.saver_holds.load(), 0);
     EXPECT_EQ(fake.calls.size(), 15u);
 }
 
@@ -415,12 +418,12 @@ TEST_F(WindowSystemTest, StopEndsTheThreadAfterItHasDestroyedTheWindow) {
     EXPECT_FALSE(window_state.update_thread.joinable());
     EXPECT_FALSE(window_state.running.load());
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"start", "stop", "thread-end"}));
-    EXPECT_EQ(fake.saver_restore.load(), 1);
+    EXPECT_EQ(fake.saver_holds.load(), 1);
     const int presents = fake.presents;
     std::this_thread::sleep_for(std::chrono::milliseconds(3 * TICK_MS));
     EXPECT_EQ(fake.presents, presents);
     window_system_stop();  // a second stop is harmless
-    EXPECT_EQ(fake.saver_restore.load(), 1);
+    EXPECT_EQ(fake.saver_holds.load(), 1);
 }
 
 }  // namespace

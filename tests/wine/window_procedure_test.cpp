@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -191,6 +192,38 @@ TEST_F(GdiWindow, MarkedLinesReachTheWindowInThePalettesColours) {
     EXPECT_TRUE(pixel_becomes(window, 30, 400, RGB(0, 255, 0)));
     EXPECT_TRUE(pixel_becomes(window, 0, 0, RGB(0, 0, 0)));
     EXPECT_TRUE(marks_become_clear());
+}
+
+// A repaint request redraws every display line: with doubled lines (mode 8 shows 200 page rows on
+// 400 lines) the lower half of the window as well as the upper.
+TEST(GdiRepaint, EveryDoubledLineIsRedrawn) {
+    _putenv_s(DRIVER_ENV, "GDI");
+    ASSERT_EQ(screen_open(8, 8, 1, 0, 0), 0);
+    ASSERT_STREQ(current_context->driver->name, "GDI");
+    GraphicsContext* ctx = current_context;
+    ASSERT_EQ(ctx->line_multiplier, 2);
+    const HWND window = window_now();
+    const COLORREF light_red = RGB(255, 85, 85);  // entry 12 of the 16-colour palette
+    auto_lock();
+    for (int32_t y = 0; y < ctx->height; ++y)
+        std::memset(ctx->visible_page + static_cast<size_t>(y) * ctx->pitch, 12, static_cast<size_t>(ctx->width));
+    mark_all_dirty();
+    auto_unlock();
+    EXPECT_TRUE(pixel_becomes(window, 30, 20, light_red));
+    EXPECT_TRUE(pixel_becomes(window, 30, 390, light_red));
+    EXPECT_TRUE(marks_become_clear());
+
+    // Something else paints over the window; the repaint request must bring the picture back.
+    const HDC dc = GetDC(window);
+    RECT client{0, 0, 640, 400};
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(window, dc);
+    EXPECT_TRUE(pixel_becomes(window, 30, 390, RGB(0, 0, 0)));
+    InvalidateRect(window, nullptr, FALSE);
+    EXPECT_TRUE(pixel_becomes(window, 30, 20, light_red));
+    EXPECT_TRUE(pixel_becomes(window, 30, 390, light_red)) << "the lower half was not redrawn";
+    screen_close();
+    _putenv_s(DRIVER_ENV, "");
 }
 
 // The screen-saver setting is shared by every program on the desktop, so concurrent test processes

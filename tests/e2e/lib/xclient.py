@@ -6,6 +6,7 @@ Usage: xclient.py close WINDOW        send WM_DELETE_WINDOW, as a window manager
                                       does when it maximises a window
        xclient.py count-frames WINDOW SECONDS
                                       print how many times the window's contents changed
+       xclient.py saver-state         print the screen saver's state: on, off or cycle
 """
 import select
 import sys
@@ -24,7 +25,12 @@ def client_message(d, window, target, message_type, data, mask):
 
 def main():
     d = display.Display()
-    what, wid = sys.argv[1], int(sys.argv[2], 0)
+    what = sys.argv[1]
+    if what == "saver-state":
+        state = d.screen().root.screensaver_query_info().state
+        print({0: "off", 1: "on", 2: "cycle"}.get(state, "state %d" % state))
+        return
+    wid = int(sys.argv[2], 0)
     window = d.create_resource_object("window", wid)
     if what == "close":
         client_message(d, window, window, "WM_PROTOCOLS",

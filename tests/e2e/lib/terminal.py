@@ -1,0 +1,108 @@
+"""Runs the program on a pseudo-terminal, as a user's shell does, and checks what it leaves behind.
+
+Usage: terminal.py CUBE
+Headless, a key typed at the terminal ends the program with status 0; Ctrl+C, SIGTERM and SIGHUP
+end it by their signal; every way, the terminal is back in its line mode with echo afterwards.
+"""
+import os
+import pty
+import select
+import signal
+import sys
+import termios
+import time
+
+LINE_MODE = termios.ICANON | termios.ECHO
+
+
+def local_flags(master):
+    # On Linux the master reports the terminal's (the slave's) mode.
+    return termios.tcgetattr(master)[3]
+
+
+def start(cube, with_display_driver):
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "SCREEN_DRIVER", "WAYLAND_DISPLAY")}
+    if with_display_driver:
+        env["SCREEN_DRIVER"] = "null"
+    pid, master = pty.fork()
+    if pid == 0:
+        os.execve(cube, [cube], env)
+    return pid, master
+
+
+def drain(master):
+    try:
+        while True:
+            ready, _, _ = select.select([master], [], [], 0)
+            if not ready or not os.read(master, 4096):
+                return
+    except OSError:
+        return
+
+
+def wait_raw(pid, master, what):
+    """Waits until the program has switched the terminal to its key mode."""
+    end = time.monotonic() + 20
+    while time.monotonic() < end:
+        if local_flags(master) & LINE_MODE == 0:
+            return
+        if os.waitpid(pid, os.WNOHANG)[0] == pid:
+            sys.exit(f"FAIL: {what}: the program ended before reading the terminal")
+        time.sleep(0.02)
+    sys.exit(f"FAIL: {what}: the terminal never left line mode")
+
+
+def wait_end(pid, master, what):
+    end = time.monotonic() + 20
+    while time.monotonic() < end:
+        drain(master)
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done == pid:
+            return status
+        time.sleep(0.02)
+    os.kill(pid, signal.SIGKILL)
+    os.waitpid(pid, 0)
+    sys.exit(f"FAIL: {what}: the program did not end")
+
+
+def run(cube, what, headless, act, expect):
+    pid, master = start(cube, headless)
+    try:
+        wait_raw(pid, master, what)
+        act(pid, master)
+        status = wait_end(pid, master, what)
+        if expect == 0:
+            ok = os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0
+        else:
+            ok = os.WIFSIGNALED(status) and os.WTERMSIG(status) == expect
+        if not ok:
+            sys.exit(f"FAIL: {what}: wait status {status:#x}, expected "
+                     + ("exit 0" if expect == 0 else signal.Signals(expect).name))
+        if local_flags(master) & LINE_MODE != LINE_MODE:
+            sys.exit(f"FAIL: {what}: the terminal was left without line mode or echo")
+        print(f"-- {what}: ended as expected, terminal restored")
+    finally:
+        os.close(master)
+
+
+def typed(data):
+    return lambda pid, master: os.write(master, data)
+
+
+def sent(sig):
+    return lambda pid, master: os.kill(pid, sig)
+
+
+def main():
+    cube = sys.argv[1]
+    run(cube, "headless, a typed key", True, typed(b"q"), 0)
+    run(cube, "headless, the Up arrow", True, typed(b"\x1b[A"), 0)
+    run(cube, "headless, Ctrl+C", True, typed(b"\x03"), signal.SIGINT)
+    run(cube, "headless, SIGTERM", True, sent(signal.SIGTERM), signal.SIGTERM)
+    run(cube, "headless, SIGHUP", True, sent(signal.SIGHUP), signal.SIGHUP)
+    run(cube, "no display, Ctrl+C", False, typed(b"\x03"), signal.SIGINT)
+    run(cube, "no display, a typed key", False, typed(b"x"), 0)
+    print("PASS")
+
+
+main()
