@@ -124,26 +124,26 @@ void directx_window_stop() {
         release(dx.keyboard);
     }
     release(dx.dinput);
-    if (dx.ddraw) {
-        if (dx.fullscreen && dx.display) {
+    if (dx.ddraw && dx.fullscreen) {
+        if (dx.display) {
             DDBLTFX fill{};
             fill.dwSize = sizeof fill;
             fill.dwFillColor = 0;
             RECT area{0, 0, ws.width, ws.height};
             dx.display->Blt(&area, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fill);
         }
-        release(dx.palette);
-        release(dx.offscreen);
-        release(dx.display);
-        release(dx.clipper);
-        if (dx.fullscreen) {
-            dx.ddraw->RestoreDisplayMode();
-            dx.ddraw->SetCooperativeLevel(main_window, DDSCL_NORMAL);
-        }
-        release(dx.ddraw);
+        dx.ddraw->RestoreDisplayMode();
+        dx.ddraw->SetCooperativeLevel(main_window, DDSCL_NORMAL);
     }
     dx.drawing = nullptr;
+    // The window leaves the screen before the DirectDraw objects are released, which can take a
+    // tenth of a second (Wine); in full screen the desktop's mode is back by now.
     destroy_main_window();
+    release(dx.palette);
+    release(dx.offscreen);
+    release(dx.display);
+    release(dx.clipper);
+    release(dx.ddraw);
     if (dx.ddraw_module) FreeLibrary(dx.ddraw_module);
     if (dx.dinput_module) FreeLibrary(dx.dinput_module);
     dx = DirectXState{};

@@ -132,6 +132,10 @@ void destroy_main_window() {
     if (!main_window) return;
     const HWND window = main_window;
     main_window = nullptr;
+    // Destroying a visible window hides it first, and a desktop may wait for a window manager to
+    // confirm the hiding (Wine without one waits two seconds). With its visible bit cleared the
+    // window is simply destroyed, which removes it from the screen at once.
+    SetWindowLongA(window, GWL_STYLE, GetWindowLongA(window, GWL_STYLE) & ~WS_VISIBLE);
     DestroyWindow(window);
 }
 

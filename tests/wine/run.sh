@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Windows programs and runs the Windows tests under Wine, in an X server and a Wine
 # prefix of their own: the unit tests through ctest, cube.exe through the DirectX and GDI back
-# ends (window, picture, motion, screen saver, ending by key, close request and Alt+F4), the
-# fallback to GDI without DirectDraw or DirectInput, Alt+Enter, and the key tables as real key
-# events reach the window. Every process started here is stopped by its own id at the end.
+# ends (window, picture, motion, desktop saver settings untouched, ending by key, close request and
+# Alt+F4, with the time from each ending's request to the window's disappearance, reported, also
+# with Wine's default managed windows), the fallback to GDI without DirectDraw or DirectInput,
+# Alt+Enter, and the key tables as real key events reach the window. Every process started here is
+# stopped by its own id at the end.
 # Usage: tests/wine/run.sh            (from anywhere; JOBS sets the build's parallelism)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -76,15 +78,16 @@ log "new Wine prefix in $WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 "$WINESERVER" -p
 "$WINE" wineboot --init >"$WORK/wineboot.log" 2>&1 || { cat "$WORK/wineboot.log"; exit 1; }
-# Unmanaged windows: without a window manager, destroying a managed window waits for its withdrawal.
+# Unmanaged windows, so Wine draws the frame that the window checks below look at; the timing
+# section at the end runs with Wine's default managed windows as well.
 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 
 # --- unit tests ---
 log "unit tests under Wine through ctest"
 if ctest --preset windows -j "${JOBS:-2}"; then ok "unit tests"; else fail "unit tests"; fi
-# Test programs running side by side can leave the display's screen saver switched off (each
-# restores what it found); the checks below start from the server's default.
+# The checks below see that the server's saver settings stay as they are: start from the default.
 xset s default
+SAVER_DEFAULT=$(xset q | awk '/timeout:/ {print $2; exit}')
 
 # --- helpers ---
 
@@ -212,9 +215,29 @@ check_window() {
     fi
 }
 
-# One run of cube.exe ended in one way: cube_run NAME ENDING [VAR=value...]
+# Milliseconds from START (date +%s%N) until window WID is no longer shown; "never" after 60 s.
+gone_ms() {
+    local wid=$1 start=$2 i state
+    for ((i = 0; i < 6000; i++)); do
+        state=$(xwininfo -id "$wid" 2>/dev/null | awk '/Map State:/ {print $3}')
+        if [ "$state" != IsViewable ]; then
+            echo $((($(date +%s%N) - start) / 1000000))
+            return
+        fi
+        sleep 0.01
+    done
+    echo never
+}
+
+TIMINGS=()
+# Set to 0 for runs that only end the program and time it, without the window checks.
+WINDOW_CHECKS=1
+
+# One run of cube.exe ended in one way: cube_run NAME ENDING [VAR=value...]. The time from the
+# ending's request to the window's disappearance is reported, never judged: a shared machine's
+# load decides it as much as the program.
 cube_run() {
-    local name=$1 ending=$2 wid
+    local name=$1 ending=$2 wid start gone
     shift 2
     launch "$WORK/$name.out" "$@" "$CUBE"
     local pid=$PID
@@ -227,20 +250,37 @@ cube_run() {
     xdotool windowfocus --sync "$wid" 2>/dev/null || true
     case $ending in
         key)
-            check_window "$name" "$wid"
-            if [ "$(saver_timeout)" = 0 ]; then ok "$name: screen saver off while open"; else fail "$name: screen saver still on"; fi
-            xdotool key shift
-            sleep 1
-            if kill -0 "$pid" 2>/dev/null; then ok "$name: Shift alone does not end it"; else fail "$name: ended by Shift"; fi
+            if [ "$WINDOW_CHECKS" = 1 ]; then
+                check_window "$name" "$wid"
+                if [ "$(saver_timeout)" = "$SAVER_DEFAULT" ]; then ok "$name: the server's saver setting untouched while open"; else fail "$name: saver timeout changed to $(saver_timeout)"; fi
+                xdotool key shift
+                sleep 1
+                if kill -0 "$pid" 2>/dev/null; then ok "$name: Shift alone does not end it"; else fail "$name: ended by Shift"; fi
+            else
+                sleep 1
+            fi
+            start=$(date +%s%N)
             xdotool key a
             ;;
-        close) "$PY" "$XCLIENT" close "$wid" ;;
-        alt-f4) xdotool key alt+F4 ;;
+        close)
+            sleep 1
+            # Timed from the moment the sender has sent, not from its start-up.
+            "$PY" "$XCLIENT" close "$wid"
+            start=$(date +%s%N)
+            ;;
+        alt-f4)
+            sleep 1
+            start=$(date +%s%N)
+            xdotool key alt+F4
+            ;;
     esac
+    gone=$(gone_ms "$wid" "$start")
+    log "timing: $name: $ending -> window gone after $gone ms"
+    TIMINGS+=("$name: $ending -> window gone after $gone ms")
     wait_exit "$pid" 60
     if [ "$STATUS" = 0 ]; then ok "$name: ended by $ending with status 0"; else fail "$name: $ending gave status $STATUS"; fi
     if [ "$ending" = key ]; then
-        if [ "$(saver_timeout)" != 0 ]; then ok "$name: screen saver restored"; else fail "$name: screen saver left off"; fi
+        if [ "$(saver_timeout)" = "$SAVER_DEFAULT" ]; then ok "$name: the server's saver setting untouched after"; else fail "$name: saver timeout left at $(saver_timeout)"; fi
     fi
 }
 
@@ -310,8 +350,10 @@ for driver in DirectX GDI; do
     read -r _ cw ch < <(grep '^client' "$PROBE_OUT" || echo "client - -")
     if [ "$cw $ch" = "640 480" ]; then ok "$driver: client area 640x480"; else fail "$driver: client area ${cw}x$ch"; fi
     probe_end "$driver-facts"
-    if [ "$(probe_value saver-before) $(probe_value saver-open) $(probe_value saver-after)" = "1 0 1" ]; then
-        ok "$driver: screen saver on, off while open, on again after"
+    # The saver is held off through the update thread's execution state, never by the desktop's
+    # setting, which stays on throughout.
+    if [ "$(probe_value saver-before) $(probe_value saver-open) $(probe_value saver-after)" = "1 1 1" ]; then
+        ok "$driver: the desktop's screen-saver setting stays on before, while open and after"
     else
         fail "$driver: screen saver before/open/after: $(probe_value saver-before) $(probe_value saver-open) $(probe_value saver-after)"
     fi
@@ -400,5 +442,19 @@ for driver in DirectX GDI; do
     if [ "$got" = "$expected" ]; then ok "$driver: key_down follows ${#DOWN_CASES[@]} held keys"; else fail "$driver: key_down: expected '$expected', got '$got'"; fi
 done
 
+# --- timing with Wine's default managed windows ---
+# Without a window manager Wine waits up to two seconds for a managed window's withdrawal when one
+# is hidden; the program must not wait for it.
+log "ending times with Wine's default (managed) windows"
+"$WINE" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1
+WINDOW_CHECKS=0
+for driver in DirectX GDI; do
+    for ending in key close alt-f4; do
+        cube_run "managed-$driver" "$ending" SCREEN_DRIVER=$driver
+    done
+done
+
+log "request -> window gone, measured (reported only):"
+for t in "${TIMINGS[@]}"; do log "  $t"; done
 log "finished in $(($(date +%s) - started_at)) s with $failures failure(s)"
 [ "$failures" -eq 0 ]
