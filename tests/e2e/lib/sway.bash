@@ -1,0 +1,119 @@
+# A private headless sway for the Wayland end-to-end scripts, on top of common.bash. sway refuses
+# to run as root, so it runs as an unprivileged user made for the tests, in a runtime directory of
+# its own; the program under test (as root) reaches it through the socket's absolute path.
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
+
+SWAY_USER=cube-wayland-test
+SWAY_PID=
+SWAY_DIR=
+SWAY_IPC=
+
+# Creates the test user once; it owns no home and cannot log in.
+ensure_sway_user() {
+    id -u "$SWAY_USER" >/dev/null 2>&1 && return 0
+    useradd -M -s /usr/sbin/nologin "$SWAY_USER" 2>/dev/null || id -u "$SWAY_USER" >/dev/null 2>&1 ||
+        fail "cannot create the user $SWAY_USER"
+}
+
+# Starts sway with a 1024 x 768 output and exports WAYLAND_DISPLAY (absolute socket path) and
+# SWAY_IPC. Extra config lines may be given as arguments. No X display is left for the program.
+start_sway() {
+    ensure_sway_user
+    SWAY_DIR=$E2E_TMP/runtime
+    mkdir -m 700 "$SWAY_DIR"
+    chown "$SWAY_USER" "$SWAY_DIR"
+    chmod 755 "$E2E_TMP"
+    local config=$E2E_TMP/sway.config
+    {
+        echo 'output HEADLESS-1 resolution 1024x768 position 0 0'
+        echo 'swaybg_command -'  # no background client: nothing outlives a killed sway
+        echo 'default_border none'
+        echo 'seat * hide_cursor 100'
+        local line
+        for line in "$@"; do echo "$line"; done
+    } >"$config"
+    chmod 644 "$config"
+    # setpriv changes user in place (runuser would stay as a parent), so SWAY_PID is sway itself.
+    setpriv --reuid="$SWAY_USER" --regid="$SWAY_USER" --init-groups -- env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$SWAY_DIR" \
+        WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        sway -c "$config" >"$E2E_TMP/sway.log" 2>&1 &
+    SWAY_PID=$!
+    started "$SWAY_PID"
+    local socket=
+    for _ in $(seq 400); do
+        kill -0 "$SWAY_PID" 2>/dev/null || fail "sway did not start: $(tail -c 600 "$E2E_TMP/sway.log")"
+        socket=$(cd "$SWAY_DIR" && ls -1 wayland-[0-9]* 2>/dev/null | grep -v '\.lock$' | head -n1 || true)
+        SWAY_IPC=$(ls -1 "$SWAY_DIR"/sway-ipc.*.sock 2>/dev/null | head -n1 || true)
+        [ -n "$socket" ] && [ -n "$SWAY_IPC" ] && sway_msg -t get_version >/dev/null 2>&1 && break
+        sleep 0.05
+    done
+    [ -n "$socket" ] && [ -n "$SWAY_IPC" ] || fail "sway offered no socket"
+    export WAYLAND_DISPLAY=$SWAY_DIR/$socket
+    unset DISPLAY
+}
+
+# A headless sway has no keyboard until a virtual one appears, and wtype's own keyboard leaves as
+# soon as it has typed: a window would only see it come and go. A wtype that waits keeps a
+# keyboard on the seat for the whole script, so windows hold a keyboard when the keys arrive.
+hold_keyboard() {
+    wtype -s 3600000 >/dev/null 2>&1 &
+    started $!
+    for _ in $(seq 100); do
+        sway_msg -t get_inputs 2>/dev/null | grep -q '"type": "keyboard"' && return 0
+        sleep 0.05
+    done
+    fail "no virtual keyboard appeared"
+}
+
+sway_msg() { swaymsg -s "$SWAY_IPC" "$@"; }
+
+# Stops sway by its process id (the program's "compositor gone" case).
+kill_sway() { kill "$SWAY_PID" 2>/dev/null || true; }
+
+# The first view whose app id is $1, as "X Y W H" of its content, or nothing.
+sway_view_geometry() {
+    sway_msg -t get_tree | "$PY" -c '
+import json, sys
+def walk(n):
+    if n.get("app_id") == sys.argv[1]:
+        r = n["rect"]
+        print(r["x"], r["y"], r["width"], r["height"], n.get("name") or "")
+        sys.exit(0)
+    for c in n.get("nodes", []) + n.get("floating_nodes", []):
+        walk(c)
+walk(json.load(sys.stdin))' "$1"
+}
+
+# Waits until a view with app id $1 exists; prints "X Y W H TITLE".
+wait_view() {
+    local got=
+    for _ in $(seq 400); do
+        got=$(sway_view_geometry "$1" 2>/dev/null || true)
+        [ -n "$got" ] && { echo "$got"; return 0; }
+        kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended before its window appeared: $(head -c 400 "$E2E_TMP/program.err")"
+        sleep 0.05
+    done
+    fail "no window with app id '$1' appeared"
+}
+
+# Waits until the view with app id $1 has the keyboard focus, so typed keys reach it.
+wait_focus() {
+    for _ in $(seq 200); do
+        sway_msg -t get_tree | "$PY" -c '
+import json, sys
+def walk(n):
+    if n.get("app_id") == sys.argv[1] and n.get("focused"):
+        sys.exit(0)
+    for c in n.get("nodes", []) + n.get("floating_nodes", []):
+        walk(c)
+walk(json.load(sys.stdin))
+sys.exit(1)' "$1" && return 0
+        sleep 0.05
+    done
+    fail "the window with app id '$1' never got the focus"
+}
+
+# Screenshot of the whole output (or region $2, "X,Y WxH") as a PNG at $1.
+sway_screenshot() {
+    if [ $# -ge 2 ]; then grim -g "$2" "$1"; else grim "$1"; fi
+}
