@@ -29,7 +29,7 @@ uint64_t load64(const uint8_t* p) {
     return v;
 }
 
-// First byte where a and b differ among n, or n when none does; 32 bytes per step.
+// First byte where a and b differ among n, which must differ somewhere; 32 bytes per step.
 size_t first_difference(const uint8_t* a, const uint8_t* b, size_t n) {
     size_t i = 0;
     for (; i + 32 <= n; i += 32)
@@ -104,11 +104,13 @@ Damage damage_take() {
         uint8_t* kept = presented.pixels.data() + row * row_bytes;
         size_t first = 0, end = row_bytes;
         if (presented.known[row]) {
-            first = first_difference(page, kept, row_bytes);
-            if (first == row_bytes) {
+            // Most marked rows of a real page are unchanged; the library's comparison settles
+            // those fastest.
+            if (std::memcmp(page, kept, row_bytes) == 0) {
                 std::memset(marks, 0, static_cast<size_t>(m));
                 continue;
             }
+            first = first_difference(page, kept, row_bytes);
             end = end_of_difference(page, kept, row_bytes, first);
         }
         std::memcpy(kept + first, page + first, end - first);

@@ -1,0 +1,77 @@
+// The present of one demonstration frame into a 32-bit image: the whole page converted, as every
+// frame was before, against only what changed (damage against the kept copy, then the changed
+// rectangles converted). Each iteration draws the next frame, which shows the other page and
+// marks every line, as in the running demonstration; drawing alone is measured too, so the
+// present's own cost is the difference.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "app/frame_loop.h"
+#include "present/convert.h"
+#include "present/damage.h"
+#include "screen/screen.h"
+
+namespace {
+
+struct Image {
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(640 * 480);
+    uint8_t* data() { return reinterpret_cast<uint8_t*>(pixels.data()); }
+};
+
+void open_headless() {
+    if (screen_open(CUBE_SCREEN_MODE, CUBE_DEPTH, CUBE_PAGES, SCREEN_NO_WINDOW, 0) != 0) std::abort();
+}
+
+void BM_draw_only(benchmark::State& state) {
+    open_headless();
+    FrameState frame = INITIAL_FRAME_STATE;
+    for (auto _ : state) {
+        frame_draw(frame);
+        benchmark::ClobberMemory();
+    }
+    screen_close();
+}
+
+void BM_draw_and_present_whole(benchmark::State& state) {
+    open_headless();
+    const Converter c = select_converter(32, ChannelOrder::blue_low);
+    Image image;
+    FrameState frame = INITIAL_FRAME_STATE;
+    for (auto _ : state) {
+        frame_draw(frame);
+        c(image.data(), 640 * 4);
+        benchmark::ClobberMemory();
+    }
+    screen_close();
+}
+
+void BM_draw_and_present_changes(benchmark::State& state) {
+    open_headless();
+    const Converter c = select_converter(32, ChannelOrder::blue_low);
+    Image image;
+    FrameState frame = INITIAL_FRAME_STATE;
+    damage_forget();
+    int64_t rect_pixels = 0;
+    for (auto _ : state) {
+        frame_draw(frame);
+        const Damage d = present_changes(c, 4, image.data(), 640 * 4);
+        for (int32_t i = 0; i < d.count; ++i)
+            rect_pixels += static_cast<int64_t>(d.rects[i].right - d.rects[i].left) * (d.rects[i].bottom - d.rects[i].top);
+        benchmark::ClobberMemory();
+    }
+    state.counters["sent_share"] =
+        static_cast<double>(rect_pixels) / (static_cast<double>(state.iterations()) * 640 * 480);
+    damage_release();
+    screen_close();
+}
+
+BENCHMARK(BM_draw_only);
+BENCHMARK(BM_draw_and_present_whole);
+BENCHMARK(BM_draw_and_present_changes);
+
+}  // namespace
+
+BENCHMARK_MAIN();
