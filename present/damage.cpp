@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "present/driver.h"
 #include "screen/graphics_context.h"
 
 namespace {
