@@ -25,47 +25,40 @@ void open_headless() {
     if (screen_open(CUBE_SCREEN_MODE, CUBE_DEPTH, CUBE_PAGES, SCREEN_NO_WINDOW, 0) != 0) std::abort();
 }
 
-void BM_draw_only(benchmark::State& state) {
+// Draws frame after frame, each followed by present(converter, image).
+template <class Present>
+void frames(benchmark::State& state, const Present& present) {
     open_headless();
-    FrameState frame = INITIAL_FRAME_STATE;
-    for (auto _ : state) {
-        frame_draw(frame);
-        benchmark::ClobberMemory();
-    }
-    screen_close();
-}
-
-void BM_draw_and_present_whole(benchmark::State& state) {
-    open_headless();
-    const Converter c = select_converter(32, ChannelOrder::blue_low);
-    Image image;
-    FrameState frame = INITIAL_FRAME_STATE;
-    for (auto _ : state) {
-        frame_draw(frame);
-        c(image.data(), 640 * 4);
-        benchmark::ClobberMemory();
-    }
-    screen_close();
-}
-
-void BM_draw_and_present_changes(benchmark::State& state) {
-    open_headless();
-    const Converter c = select_converter(32, ChannelOrder::blue_low);
+    const Converter converter = select_converter(32, ChannelOrder::blue_low);
     Image image;
     FrameState frame = INITIAL_FRAME_STATE;
     damage_forget();
-    int64_t rect_pixels = 0;
     for (auto _ : state) {
         frame_draw(frame);
+        present(converter, image);
+        benchmark::ClobberMemory();
+    }
+    damage_release();
+    screen_close();
+}
+
+void BM_draw_only(benchmark::State& state) {
+    frames(state, [](Converter, Image&) {});
+}
+
+void BM_draw_and_present_whole(benchmark::State& state) {
+    frames(state, [](Converter c, Image& image) { c(image.data(), 640 * 4); });
+}
+
+void BM_draw_and_present_changes(benchmark::State& state) {
+    int64_t rect_pixels = 0;
+    frames(state, [&rect_pixels](Converter c, Image& image) {
         const Damage d = present_changes(c, 4, image.data(), 640 * 4);
         for (int32_t i = 0; i < d.count; ++i)
             rect_pixels += static_cast<int64_t>(d.rects[i].right - d.rects[i].left) * (d.rects[i].bottom - d.rects[i].top);
-        benchmark::ClobberMemory();
-    }
+    });
     state.counters["sent_share"] =
         static_cast<double>(rect_pixels) / (static_cast<double>(state.iterations()) * 640 * 480);
-    damage_release();
-    screen_close();
 }
 
 BENCHMARK(BM_draw_only);
