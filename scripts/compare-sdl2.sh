@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Whole-program comparison with SDL2: the demonstration and bench/peer/sdl2_cube.cpp (the same
+# Whole-program comparison with SDL2: the demonstration and bench/programs/sdl2_cube.cpp (the same
 # frames, shown the cheapest way an SDL2 program can) run one after the other on one Xvfb,
 # interleaved over several rounds. For each run: CPU of the program (all its threads) and of the X
 # server over a window of time, then, in a separate window, the frames shown per second as the X
