@@ -1,8 +1,8 @@
 // The public palette operations: entries change under the presentation lock, together with the
 // back end's copy and the marks that make every line be shown again.
-#include "present/driver.h"
 #include "pscreen/palette.h"
 #include "screen/error_text.h"
+#include "screen/presentation.h"
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
 
@@ -38,23 +38,21 @@ GraphicsContext* palette_range(int32_t first, int32_t count, const void* colours
 int32_t screen_palette_set_range(int32_t first, int32_t count, const uint32_t* colours) {
     GraphicsContext* ctx = palette_range(first, count, colours);
     if (!ctx) return 1;
-    auto_lock();
+    PresentationLock lock;
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t colour = colours[i] & 0xFFFFFFu;
         ctx->palette[first + i] = colour;
         ctx->driver->set_palette_entry(first + i, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
     }
     if (count > 0) mark_all_dirty();
-    auto_unlock();
     return 0;
 }
 
 int32_t screen_palette_get_range(int32_t first, int32_t count, uint32_t* colours) {
     GraphicsContext* ctx = palette_range(first, count, colours);
     if (!ctx) return 1;
-    auto_lock();
+    PresentationLock lock;
     for (int32_t i = 0; i < count; ++i) colours[i] = ctx->palette[first + i];
-    auto_unlock();
     return 0;
 }
 
@@ -69,6 +67,6 @@ int32_t screen_palette_get(int32_t index) {
 int32_t screen_palette_reset(void) {
     const GraphicsContext* ctx = current_context;
     if (!ctx || ctx->depth > 8) return set_error_text(1, ctx ? "a screen of depth above 8 has no palette" : "no screen is open");
-    reset_palette();
+    palette_reset();
     return 0;
 }

@@ -1,7 +1,7 @@
 // The public pixel operations and the program's direct access to the work page.
-#include "present/driver.h"
 #include "pscreen/pixels.h"
 #include "screen/error_text.h"
+#include "screen/presentation.h"
 #include "screen/screen.h"
 
 namespace {
@@ -20,10 +20,9 @@ void screen_set_pixel(int32_t x, int32_t y, uint32_t colour) {
     if (!ctx || !inside_page(ctx, x, y)) return;
     colour = colour == COLOR_CURRENT ? ctx->fg_color : colour & ctx->color_mask;
     set_target(0);
-    auto_lock();
+    PresentationLock lock;
     ctx->px.put_pixel(ctx, x, y, colour);
-    if (work_page_visible(ctx)) mark_rows_dirty(y, y);
-    auto_unlock();
+    if (work_page_visible(ctx)) mark_page_rows_dirty(y, y);
 }
 
 uint32_t screen_get_pixel(int32_t x, int32_t y) {
@@ -53,7 +52,7 @@ void screen_unlock(void) {
     GraphicsContext* ctx = current_context;
     // Only a lock taken by screen_lock: auto_locked marks one that an operation holds.
     if (!ctx || !ctx->has(ctx_flag::screen_locked) || ctx->has(ctx_flag::auto_locked)) return;
-    if (work_page_visible(ctx)) mark_rows_dirty(0, ctx->height - 1);
+    if (work_page_visible(ctx)) mark_page_rows_dirty(0, ctx->height - 1);
     ctx->clear(ctx_flag::screen_locked);
     ctx->driver->unlock();
 }

@@ -1,6 +1,6 @@
 // The public queries of the open screen's geometry and state, and the program's start.
 #include "input/console/startup.h"
-#include "present/driver.h"
+#include "screen/presentation.h"
 #include "screen/screen.h"
 
 int32_t screen_is_open(void) { return current_context ? 1 : 0; }

@@ -10,7 +10,8 @@ set(PSCREEN_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 cmake_path(NORMAL_PATH PSCREEN_ROOT)
 
 file(GLOB PSCREEN_CORE_SOURCES CONFIGURE_DEPENDS
-    ${PSCREEN_ROOT}/screen/*.cpp ${PSCREEN_ROOT}/present/*.cpp ${PSCREEN_ROOT}/input/*.cpp ${PSCREEN_ROOT}/api/*.cpp)
+    ${PSCREEN_ROOT}/screen/*.cpp ${PSCREEN_ROOT}/present/*.cpp ${PSCREEN_ROOT}/present/null/*.cpp
+    ${PSCREEN_ROOT}/input/*.cpp ${PSCREEN_ROOT}/api/*.cpp)
 if(WIN32)
     file(GLOB PSCREEN_PLATFORM_SOURCES CONFIGURE_DEPENDS
         ${PSCREEN_ROOT}/present/windows/*.cpp ${PSCREEN_ROOT}/input/console/*_windows.cpp)

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "input/key_queue.h"
+#include "screen/presentation.h"
 
 // KeyModifiers bits, from the keyboard state as of the event. The translation tests groups only:
 // Alt is either Alt bit, Ctrl either Ctrl bit.

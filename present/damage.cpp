@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "screen/graphics_context.h"
+#include "screen/presentation.h"
 
 namespace {
 
@@ -130,7 +131,6 @@ Damage present_changes(Converter converter, int32_t display_bytes, uint8_t* dest
     const Damage damage = damage_take();
     for (int32_t i = 0; i < damage.count; ++i)
         convert_rect(converter, display_bytes, destination, destination_pitch, damage.rects[i]);
-    if (GraphicsContext* ctx = current_context; ctx && ctx->dirty)
-        mem_fill(ctx->dirty, 0, static_cast<size_t>(ctx->height) * ctx->line_multiplier);
+    clear_dirty_marks();
     return damage;
 }

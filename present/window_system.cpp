@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cstring>
 
-#include "present/driver.h"
 #include "screen/graphics_context.h"
+#include "screen/presentation.h"
 #include "screen/screen.h"
 
 WindowState window_state;
@@ -25,22 +25,23 @@ void signal_thread(bool started) {
 
 void update_thread_main() {
     WindowState& ws = window_state;
-    if (ws.window_start() != 0) {
-        ws.window_stop();
-        if (ws.thread_end) ws.thread_end();
+    const WindowHooks& hooks = *ws.hooks;
+    if (hooks.window_start() != 0) {
+        hooks.window_stop();
+        if (hooks.thread_end) hooks.thread_end();
         signal_thread(false);
         return;
     }
-    ws.active.store(true, std::memory_order_relaxed);
+    ws.focused.store(true, std::memory_order_relaxed);
     signal_thread(true);
-    if (ws.raise_priority) ws.raise_priority();
-    if (ws.hold_screen_saver) ws.hold_screen_saver();
+    if (hooks.raise_priority) hooks.raise_priority();
+    if (hooks.hold_screen_saver) hooks.hold_screen_saver();
     while (ws.running.load(std::memory_order_acquire)) {
         window_tick();
         std::this_thread::sleep_for(std::chrono::milliseconds(TICK_MS));
     }
-    ws.window_stop();
-    if (ws.thread_end) ws.thread_end();
+    hooks.window_stop();
+    if (hooks.thread_end) hooks.thread_end();
     signal_thread(false);
 }
 
@@ -48,33 +49,16 @@ void update_thread_main() {
 
 void window_state_clear() {
     WindowState& ws = window_state;
-    ws.title = nullptr;
-    ws.width = ws.height = ws.depth = ws.refresh_rate = ws.flags = 0;
-    std::memset(ws.class_name, 0, sizeof ws.class_name);
+    static_cast<WindowFields&>(ws) = WindowFields{};
     ws.running.store(false);
-    ws.active.store(false);
-    std::memset(ws.palette_entries, 0, sizeof ws.palette_entries);
-    ws.palette_changed = false;
-    ws.palette_entry_flags = 0;
-    ws.converter = nullptr;
-    ws.pointer_buttons = ws.pointer_wheel = 0;
-    ws.window_start = nullptr;
-    ws.window_stop = nullptr;
-    ws.window_paint = nullptr;
-    ws.present_step = nullptr;
-    ws.handle_events = nullptr;
-    ws.thread_end = nullptr;
-    ws.register_class = nullptr;
-    ws.unregister_class = nullptr;
-    ws.raise_priority = nullptr;
-    ws.hold_screen_saver = nullptr;
-    ws.thread_started = ws.thread_ended = false;
-    ws.started_by_layer = false;
+    ws.focused.store(false);
 }
 
-int32_t window_system_start(const char* title, int32_t width, int32_t height, int32_t depth,
-                            int32_t refresh_rate, int32_t flags) {
+int32_t window_system_start(const WindowHooks* hooks, const char* title, int32_t width, int32_t height,
+                            int32_t depth, int32_t refresh_rate, int32_t flags) {
     WindowState& ws = window_state;
+    ws.hooks = hooks;
+    ws.palette_entry_flags = hooks->palette_entry_flags;
     std::strcpy(ws.class_name, WINDOW_CLASS_PREFIX);
     if (title) std::strncat(ws.class_name, title, WINDOW_CLASS_TITLE_MAX);
     ws.title = title;
@@ -83,7 +67,7 @@ int32_t window_system_start(const char* title, int32_t width, int32_t height, in
     ws.height = height;
     ws.depth = depth < 8 ? 8 : depth;
     ws.refresh_rate = refresh_rate;
-    if (ws.register_class && ws.register_class() != 0) {
+    if (hooks->register_class && hooks->register_class() != 0) {
         // Nothing else exists yet; the following stop has nothing to undo but the flag.
         ws.started_by_layer = true;
         return -1;
@@ -92,7 +76,7 @@ int32_t window_system_start(const char* title, int32_t width, int32_t height, in
     ws.started_by_layer = true;
     ws.running.store(true, std::memory_order_release);
     if (flags >= 0 && (flags & SCREEN_OPENGL)) return 0;  // that back end runs without a thread
-    if (!ws.window_start || !ws.window_stop || !ws.present_step || !ws.handle_events) return -1;
+    if (!hooks->window_start || !hooks->window_stop || !hooks->present_step || !hooks->handle_events) return -1;
 
     ws.thread_started = ws.thread_ended = false;
     try {
@@ -121,12 +105,12 @@ void window_system_stop() {
     ws.started_by_layer = false;
     ws.running.store(false, std::memory_order_release);
     if (ws.update_thread.joinable()) ws.update_thread.join();
-    if (ws.unregister_class) ws.unregister_class();
+    if (ws.hooks->unregister_class) ws.hooks->unregister_class();
 }
 
-void window_lock() { window_state.presentation_lock.lock(); }
+void presentation_lock_take() { window_state.presentation_lock.lock(); }
 
-void window_unlock() { window_state.presentation_lock.unlock(); }
+void presentation_lock_release() { window_state.presentation_lock.unlock(); }
 
 void window_set_palette_entry(int32_t index, int32_t red, int32_t green, int32_t blue) {
     if (index < 0 || index > 255) return;
@@ -143,26 +127,27 @@ void window_wait_retrace() {
 }
 
 void window_on_activate(bool gained) {
-    window_state.active.store(gained, std::memory_order_relaxed);
+    window_state.focused.store(gained, std::memory_order_relaxed);
     if (GraphicsContext* ctx = current_context; ctx && ctx->key_down) std::memset(ctx->key_down, 0, 128);
     window_state.pointer_buttons = 0;
     mark_all_dirty();
 }
 
 void window_on_paint() {
-    if (window_state.window_paint) window_state.window_paint();
+    if (window_state.hooks->window_paint) window_state.hooks->window_paint();
 }
 
 bool window_on_switch_request() {
     WindowState& ws = window_state;
-    if (!ws.active.load(std::memory_order_relaxed)) return false;
+    const WindowHooks& hooks = *ws.hooks;
+    if (!ws.focused.load(std::memory_order_relaxed)) return false;
     if (ws.flags >= 0 && (ws.flags & SCREEN_NO_SWITCH)) return true;
-    ws.window_stop();
+    hooks.window_stop();
     ws.flags ^= SCREEN_FULLSCREEN;
-    if (ws.window_start() != 0) {
-        ws.window_stop();
+    if (hooks.window_start() != 0) {
+        hooks.window_stop();
         ws.flags ^= SCREEN_FULLSCREEN;
-        (void)ws.window_start();  // nothing more is tried until the next request or the close
+        (void)hooks.window_start();  // nothing more is tried until the next request or the close
     }
     if (const GraphicsContext* ctx = current_context; ctx && ctx->palette) {
         for (int32_t i = 0; i < 256; ++i) {
@@ -171,13 +156,13 @@ bool window_on_switch_request() {
         }
     }
     mark_all_dirty();
-    ws.active.store(true, std::memory_order_relaxed);
+    ws.focused.store(true, std::memory_order_relaxed);
     return true;
 }
 
 void window_tick() {
     WindowState& ws = window_state;
     std::lock_guard<std::mutex> guard(ws.presentation_lock);
-    ws.present_step();
-    ws.handle_events();
+    ws.hooks->present_step();
+    ws.hooks->handle_events();
 }

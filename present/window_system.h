@@ -1,7 +1,7 @@
 // The shared window layer of the windowed back ends: one window state, an update thread that owns
 // the window and presents every TICK_MS, and the event rules every platform applies the same way.
-// A back end clears the state, fills its hooks and calls window_system_start; everything the
-// platform does (window, surfaces, events, screen saver) stays behind the hooks.
+// A back end's start passes its constant row of window hooks to window_system_start; everything
+// the platform does (window, surfaces, events, screen saver) stays behind the hooks.
 #pragma once
 
 #include <atomic>
@@ -27,7 +27,31 @@ struct PaletteEntry {
     uint8_t flags;  // the platform's "do not share this slot" flag, from WindowState::palette_entry_flags
 };
 
-struct WindowState {
+// One constant row per windowed back end, written with designated initializers. window_start,
+// window_stop, present_step and handle_events are required and run on the update thread;
+// window_paint and the switch run inside handle_events, with the lock held.
+struct WindowHooks {
+    int32_t (*window_start)() = nullptr;       // create window and surfaces; 0 = success
+    void (*window_stop)() = nullptr;  // destroy whatever window_start created, also after its failure
+    void (*window_paint)() = nullptr;          // the window asks to be repainted
+    void (*present_step)() = nullptr;  // bring marked lines to the window, clear the marks, refresh key_down
+    void (*handle_events)() = nullptr;         // handle every pending window event
+    void (*thread_end)() = nullptr;  // optional: last act of the update thread, after the last window_stop
+
+    // Optional platform hooks, called on the program's thread around the window's life.
+    int32_t (*register_class)() = nullptr;  // 0 = success
+    void (*unregister_class)() = nullptr;
+    // Optional, called on the update thread once its window exists.
+    void (*raise_priority)() = nullptr;
+    // Keeps the screen saver off until the update thread ends, by a hold that the desktop drops by
+    // itself when the thread or connection goes: no desktop setting is written.
+    void (*hold_screen_saver)() = nullptr;
+
+    uint8_t palette_entry_flags = 0;           // the platform's "do not share this slot" flag (4 on Windows)
+};
+
+// The part of the window state that a start resets in one assignment.
+struct WindowFields {
     const char* title;  // borrowed from window_title
     int32_t width;
     int32_t height;  // display lines
@@ -35,47 +59,33 @@ struct WindowState {
     int32_t refresh_rate;  // requested, 0 = any
     int32_t flags;  // the open flags; a switch toggles SCREEN_FULLSCREEN here
     char class_name[WINDOW_CLASS_NAME_SIZE];
+    const WindowHooks* hooks;  // the running back end's row; null before a start
 
-    // Set by window_system_start, cleared by window_system_stop; the update thread ticks while set.
-    std::atomic<bool> running;
-    // The application has the input focus. Written by the update thread under the lock.
-    std::atomic<bool> active;
-
-    // Guarded by presentation_lock.
+    // Guarded by the presentation lock.
     PaletteEntry palette_entries[256];
     bool palette_changed;
-    uint8_t palette_entry_flags;  // set by the back end before start (4 on Windows, 0 on X11)
+    uint8_t palette_entry_flags;  // from the hooks row at start
     Converter converter;
     int32_t pointer_buttons;
     int32_t pointer_wheel;
 
-    std::mutex presentation_lock;
-    std::thread update_thread;  // not joinable for a back end without a thread
-
-    // Back-end hooks. window_start, window_stop, present_step and handle_events run on the update
-    // thread; window_paint and the switch run inside handle_events, with the lock held.
-    int32_t (*window_start)();  // create window and surfaces; 0 = success
-    void (*window_stop)();      // destroy whatever window_start created, also after its failure
-    void (*window_paint)();     // the window asks to be repainted
-    void (*present_step)();     // bring marked lines to the window, clear the marks, refresh key_down
-    void (*handle_events)();    // handle every pending window event
-    void (*thread_end)();       // optional: last act of the update thread, after the last window_stop
-
-    // Optional platform hooks, called on the program's thread around the window's life.
-    int32_t (*register_class)();     // 0 = success
-    void (*unregister_class)();
-    // Optional, called on the update thread once its window exists.
-    void (*raise_priority)();
-    // Keeps the screen saver off until the update thread ends, by a hold that the desktop drops by
-    // itself when the thread or connection goes: no desktop setting is written.
-    void (*hold_screen_saver)();
-
-    // Private to the layer: the start handshake.
-    std::mutex start_mutex;
-    std::condition_variable start_signal;
+    // Private to the layer: the start handshake, under start_mutex.
     bool thread_started;
     bool thread_ended;
     bool started_by_layer;  // window_system_start got as far as setting running
+};
+
+struct WindowState : WindowFields {
+    // Set by window_system_start, cleared by window_system_stop; the update thread ticks while set.
+    std::atomic<bool> running;
+    // The application has the input focus. Written by the update thread under the lock.
+    std::atomic<bool> focused;
+
+    std::mutex presentation_lock;
+    std::thread update_thread;  // not joinable for a back end without a thread
+
+    std::mutex start_mutex;
+    std::condition_variable start_signal;
 };
 
 // The process's one window state.
@@ -85,25 +95,25 @@ extern WindowState window_state;
 // Must not be called while an update thread runs.
 void window_state_clear();
 
-// Records the window's parameters, registers the class and starts the update thread, which holds
-// the screen saver off; returns 0 once the window exists, -1 when the thread ended without one.
-int32_t window_system_start(const char* title, int32_t width, int32_t height, int32_t depth,
-                            int32_t refresh_rate, int32_t flags);
-// Ends the update thread (which destroys the window and so lets the screen saver run again),
-// unregisters the class. Harmless when start never ran or stop already ran. Never call it with the
-// lock held.
+// Points the state at the back end's hooks, records the window's parameters, registers the class
+// and starts the update thread, which holds the screen saver off; returns 0 once the window
+// exists, -1 when the thread ended without one.
+int32_t window_system_start(const WindowHooks* hooks, const char* title, int32_t width, int32_t height,
+                            int32_t depth, int32_t refresh_rate, int32_t flags);
+// Ends the update thread (which destroys the window and lets the screen saver go), unregisters the
+// class. Harmless when start never ran or stop already ran. Never call it with the lock held.
 void window_system_stop();
 
-// Driver rows of the threaded back ends.
-void window_lock();    // takes presentation_lock
-void window_unlock();  // releases presentation_lock
+// Driver row fields of the threaded back ends.
+void presentation_lock_take();     // takes window_state.presentation_lock
+void presentation_lock_release();  // releases it
 // Stores a palette entry for the next present step; nothing is drawn at once. Caller holds the lock.
 void window_set_palette_entry(int32_t index, int32_t red, int32_t green, int32_t blue);
 // Sleeps one display refresh (1000 / refresh rate ms, 16 ms when the rate is unknown).
 void window_wait_retrace();
 
 // Event rules shared by every platform; called from handle_events with the lock held.
-// Focus gained or lost: sets active, clears key_down and the pointer buttons, marks every line.
+// Focus gained or lost: sets focused, clears key_down and the pointer buttons, marks every line.
 void window_on_activate(bool gained);
 // The window asks to be repainted: the back end's window_paint.
 void window_on_paint();

@@ -2,8 +2,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "present/driver.h"
+#include "screen/graphics_operations.h"
 #include "screen/operation_switch.h"
+#include "screen/presentation.h"
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
 
@@ -25,7 +26,7 @@ void resolve_text_view(const GraphicsContext* ctx, int32_t& top, int32_t& bottom
 void clear_page(GraphicsContext* ctx) {
     const int32_t top = text_view_top < 0 ? 0 : text_view_top;
     ctx->px.fill_span(ctx->line_starts[0], ctx->bg_color, static_cast<size_t>(ctx->width) * ctx->height);
-    if (ctx->line_starts[0] == ctx->visible_page) mark_rows_dirty(0, ctx->height - 1);
+    if (ctx->line_starts[0] == ctx->visible_page) mark_page_rows_dirty(0, ctx->height - 1);
     move_last_point_to_view_centre(ctx);
     blank_text_rows(0, ctx->text_rows - 1);
     screen_locate(top + 1, 1);
@@ -41,7 +42,7 @@ void clear_text_view(GraphicsContext* ctx) {
     if (end > first) {
         ctx->px.fill_span(ctx->line_starts[first], ctx->bg_color, static_cast<size_t>(ctx->width) * (end - first));
         if (ctx->line_starts[0] == ctx->visible_page)
-            mark_rows_dirty(static_cast<int32_t>(first), static_cast<int32_t>(end - 1));
+            mark_page_rows_dirty(static_cast<int32_t>(first), static_cast<int32_t>(end - 1));
     }
     blank_text_rows(top, bottom);
     screen_locate(top + 1, 1);
@@ -51,7 +52,7 @@ void clear_view(GraphicsContext* ctx) {
     for (int32_t y = ctx->view_y; y < ctx->view_y + ctx->view_height; ++y)
         ctx->px.fill_span(ctx->line_starts[y] + static_cast<size_t>(ctx->view_x) * ctx->bytes_per_pixel, ctx->bg_color,
                           static_cast<size_t>(ctx->view_width));
-    if (ctx->line_starts[0] == ctx->visible_page) mark_rows_dirty(ctx->view_y, ctx->view_y + ctx->view_height - 1);
+    if (ctx->line_starts[0] == ctx->visible_page) mark_page_rows_dirty(ctx->view_y, ctx->view_y + ctx->view_height - 1);
     if (ctx->view_height > 0) move_last_point_to_view_centre(ctx);
 }
 
@@ -68,7 +69,7 @@ void graphics_clear(int32_t kind) {
     GraphicsContext* ctx = current_context;
     if (!ctx) return;
     set_target(0);
-    auto_lock();
+    PresentationLock lock;
     if (kind == ARG_OMITTED) {
         if (ctx->has(ctx_flag::viewport_set)) {
             kind = 1;
@@ -81,7 +82,6 @@ void graphics_clear(int32_t kind) {
     if (kind == 0) clear_page(ctx);
     else if (kind == 2) clear_text_view(ctx);
     else clear_view(ctx);
-    auto_unlock();
 }
 
 int32_t graphics_set_color(int32_t foreground, int32_t background) {

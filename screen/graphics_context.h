@@ -41,8 +41,8 @@ struct TextCell {
 
 // Bits of GraphicsContext::flags.
 namespace ctx_flag {
-inline constexpr uint32_t window_active = 0x1;
-inline constexpr uint32_t window_y_down = 0x2;
+inline constexpr uint32_t coordinate_window_on = 0x1;      // the coordinate window maps onto the view
+inline constexpr uint32_t coordinate_window_y_down = 0x2;  // its y grows downwards
 inline constexpr uint32_t view_absolute = 0x4;
 inline constexpr uint32_t target_is_image = 0x8;
 inline constexpr uint32_t screen_locked = 0x10;

@@ -1,127 +1,43 @@
-// The operation switch, the graphics versions of the text operations, and the runtime entry
-// points that dispatch through it.
+// The operation switch and the table of graphics versions it switches in.
 #include "screen/operation_switch.h"
 
-#include <algorithm>
-
-#include "input/key_queue.h"
-#include "present/driver.h"
-#include "screen/screen.h"
-#include "screen/screen_internal.h"
+#include "screen/graphics_operations.h"
+#include "screen/key_ring.h"
 
 OperationSwitch operation_switch{};
 
 namespace {
 
-
-void graphics_locate(int32_t row, int32_t column) {
-    GraphicsContext* ctx = current_context;
-    if (!ctx) return;
-    if (row - 1 >= 0) ctx->cursor_row = row - 1;
-    if (column - 1 >= 0) ctx->cursor_col = column - 1;
-    ctx->clear(ctx_flag::text_wrap_pending);
-    output_column = ctx->cursor_col;
-    set_error(0);
-}
-
-void graphics_set_text_width(int32_t) {}
-int32_t graphics_cursor_col() { return current_context ? current_context->cursor_col + 1 : 0; }
-int32_t graphics_cursor_row() { return current_context ? current_context->cursor_row + 1 : 0; }
-int32_t graphics_cursor_pos() {
-    return current_context ? (current_context->cursor_row + 1) << 16 | (current_context->cursor_col + 1) : 0;
-}
-void graphics_text_size(int32_t* cols, int32_t* rows) {
-    *cols = current_context ? current_context->text_cols : 0;
-    *rows = current_context ? current_context->text_rows : 0;
-}
-
-// Text goes into the work page's cell grid; glyphs are not rendered into pixels.
-void put_text_char(GraphicsContext* ctx, uint32_t ch) {
-    if (ctx->text_cols <= 0 || ctx->text_rows <= 0) return;
-    if (ch == '\n') {
-        ctx->cursor_col = 0;
-        ctx->cursor_row = std::min(ctx->cursor_row + 1, ctx->text_rows - 1);
-        return;
-    }
-    if (ctx->cursor_col >= ctx->text_cols) {
-        ctx->cursor_col = 0;
-        ctx->cursor_row = std::min(ctx->cursor_row + 1, ctx->text_rows - 1);
-    }
-    const int32_t row = std::clamp(ctx->cursor_row, 0, ctx->text_rows - 1);
-    text_cells_written(ctx->work_page);
-    ctx->text_cells[ctx->work_page][static_cast<size_t>(row) * ctx->text_cols + ctx->cursor_col] =
-        TextCell{ch, ctx->fg_color, ctx->bg_color};
-    ++ctx->cursor_col;
-}
-void graphics_write_text(const char* text, size_t n) {
-    if (!current_context) return;
-    for (size_t i = 0; i < n; ++i) put_text_char(current_context, static_cast<unsigned char>(text[i]));
-    output_column = current_context->cursor_col;
-}
-void graphics_write_wide_text(const char16_t* text, size_t n) {
-    if (!current_context) return;
-    for (size_t i = 0; i < n; ++i) put_text_char(current_context, text[i]);
-    output_column = current_context->cursor_col;
-}
-int32_t graphics_read_chars(char* buffer, int32_t n) {
-    int32_t got = 0;
-    while (got < n) {
-        std::string k = key_poll_text();
-        if (k.empty()) break;
-        buffer[got++] = k[0];
-    }
-    return got;
-}
-int32_t graphics_key_held(int32_t scan) {
-    GraphicsContext* ctx = current_context;
-    if (!ctx || scan < 0 || scan >= 128) return 0;
-    auto_lock();
-    int32_t held = ctx->key_down[scan] ? 1 : 0;
-    auto_unlock();
-    return held;
-}
-int32_t graphics_read_mouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons) {
-    *x = *y = *wheel = *buttons = 0;
-    GraphicsContext* ctx = current_context;
-    if (!ctx || !ctx->driver || !ctx->driver->read_pointer) return -1;
-    return ctx->driver->read_pointer(x, y, wheel, buttons);
-}
-void graphics_set_mouse(int32_t x, int32_t y, int32_t visible) {
-    GraphicsContext* ctx = current_context;
-    if (ctx && ctx->driver && ctx->driver->move_pointer) ctx->driver->move_pointer(x, y, visible);
-}
-int32_t graphics_port_in(int32_t) { return 0; }
-void graphics_port_out(int32_t, int32_t) {}
-void graphics_text_view_changed() {}
-std::string graphics_read_line(const char*) { return {}; }
-std::u16string graphics_read_wide_line(const char16_t*) { return {}; }
-int32_t graphics_read_cell(int32_t row, int32_t col, uint32_t* fg, uint32_t* bg) {
-    GraphicsContext* ctx = current_context;
-    *fg = *bg = 0;
-    if (!ctx || row < 1 || col < 1 || row > ctx->text_rows || col > ctx->text_cols) return 0;
-    const TextCell& c = ctx->text_cells[ctx->work_page][static_cast<size_t>(row - 1) * ctx->text_cols + col - 1];
-    *fg = c.fg;
-    *bg = c.bg;
-    return static_cast<int32_t>(c.ch);
-}
+const OperationSwitch GRAPHICS_OPERATIONS = {
+    .key_poll = graphics_key_poll,
+    .key_wait = graphics_key_wait,
+    .key_hit = graphics_key_hit,
+    .clear = graphics_clear,
+    .set_color = graphics_set_color,
+    .locate = graphics_locate,
+    .set_text_width = graphics_set_text_width,
+    .cursor_col = graphics_cursor_col,
+    .cursor_row = graphics_cursor_row,
+    .cursor_pos = graphics_cursor_pos,
+    .text_size = graphics_text_size,
+    .write_text = graphics_write_text,
+    .write_wide_text = graphics_write_wide_text,
+    .read_chars = graphics_read_chars,
+    .key_held = graphics_key_held,
+    .read_mouse = graphics_read_mouse,
+    .set_mouse = graphics_set_mouse,
+    .port_in = graphics_port_in,
+    .port_out = graphics_port_out,
+    .text_view_changed = graphics_text_view_changed,
+    .read_line = graphics_read_line,
+    .read_wide_line = graphics_read_wide_line,
+    .read_cell = graphics_read_cell,
+    .pause_ms = graphics_pause_ms,
+};
 
 }  // namespace
 
-// Defined with the clear and colour operations.
-void graphics_clear(int32_t kind);
-int32_t graphics_set_color(int32_t foreground, int32_t background);
-
-void switch_to_graphics() {
-    operation_switch = OperationSwitch{
-        graphics_key_poll,     graphics_key_wait,         graphics_key_hit,     graphics_clear,
-        graphics_set_color,    graphics_locate,           graphics_set_text_width,
-        graphics_cursor_col,   graphics_cursor_row,       graphics_cursor_pos,  graphics_text_size,
-        graphics_write_text,   graphics_write_wide_text,  graphics_read_chars,  graphics_key_held,
-        graphics_read_mouse,   graphics_set_mouse,        graphics_port_in,     graphics_port_out,
-        graphics_text_view_changed, graphics_read_line,   graphics_read_wide_line,
-        graphics_read_cell,    graphics_pause_ms,
-    };
-}
+void switch_to_graphics() { operation_switch = GRAPHICS_OPERATIONS; }
 
 void switch_to_console() { operation_switch = OperationSwitch{}; }
 

@@ -1,18 +1,11 @@
-// Page selection and the marking of page rows for presentation.
-#include <algorithm>
-
-#include "present/driver.h"
+// Page selection.
+#include "screen/presentation.h"
 #include "screen/screen.h"
+#include "screen/screen_internal.h"
 
-void mark_rows_dirty(int32_t first_row, int32_t last_row) {
-    GraphicsContext* ctx = current_context;
-    if (!ctx) return;
-    // A page row is shown on line_multiplier display lines; mark all of them.
-    const int64_t m = ctx->line_multiplier > 0 ? ctx->line_multiplier : 1;
-    const int64_t first = std::max<int64_t>(first_row, 0) * m;
-    const int64_t last = std::min<int64_t>(last_row, ctx->height - 1) * m + m - 1;
-    if (first > last) return;
-    mark_dirty(static_cast<int32_t>(first), static_cast<int32_t>(last));
+void point_line_starts_at(GraphicsContext* ctx, int32_t page) {
+    uint8_t* start = ctx->pages[page];
+    for (int32_t y = 0; y < ctx->height; ++y) ctx->line_starts[y] = start + static_cast<size_t>(y) * ctx->pitch;
 }
 
 void screen_set_pages(int32_t work, int32_t visible) {
@@ -20,14 +13,12 @@ void screen_set_pages(int32_t work, int32_t visible) {
     if (!ctx) return;
     if (work < 0 && visible < 0) work = visible = 0;
     if (work >= 0 && work < ctx->page_count) {
-        uint8_t* page = ctx->pages[work];
-        for (int32_t y = 0; y < ctx->height; ++y) ctx->line_starts[y] = page + static_cast<size_t>(y) * ctx->pitch;
+        point_line_starts_at(ctx, work);
         ctx->work_page = work;
     }
     if (visible >= 0 && visible < ctx->page_count && ctx->pages[visible] != ctx->visible_page) {
-        auto_lock();
+        PresentationLock lock;
         ctx->visible_page = ctx->pages[visible];
-        mark_rows_dirty(0, ctx->height - 1);
-        auto_unlock();
+        mark_page_rows_dirty(0, ctx->height - 1);
     }
 }

@@ -94,97 +94,103 @@ void solid_walk(uint8_t* at, int64_t major_step, int64_t minor_step, int64_t maj
     }
 }
 
+// Whether rows ya..yb of the target lie pitch apart, as the lines of a page always do: then a
+// solid line steps through memory directly instead of through the line table.
+inline bool evenly_spaced(uint8_t* const* rows, int64_t pitch, int32_t ya, int32_t yb) {
+    return reinterpret_cast<uintptr_t>(rows[yb]) - reinterpret_cast<uintptr_t>(rows[ya]) ==
+           static_cast<uintptr_t>((int64_t{yb} - ya) * pitch);
+}
+
+// A vertical line from y1 to y2 at x (y1 <= y2), the style mask starting at mask.
+template <typename P>
+void vertical_line(GraphicsContext* ctx, int32_t x, int32_t y1, int32_t y2, P v, uint32_t style, uint32_t mask) {
+    uint8_t* const* rows = ctx->line_starts;
+    const int64_t pitch = ctx->target_pitch;
+    if (style == 0xFFFF && evenly_spaced(rows, pitch, y1, y2)) {
+        uint8_t* at = rows[y1] + static_cast<int64_t>(x) * static_cast<int64_t>(sizeof(P));
+        for (int64_t offset = 0, n = int64_t{y2} - y1; offset <= n * pitch; offset += pitch)
+            std::memcpy(at + offset, &v, sizeof(P));
+        return;
+    }
+    for (int32_t y = y1; y <= y2; ++y) {
+        if (style & mask) plot<P>(rows, x, y, v);
+        mask = next_mask(mask);
+    }
+}
+
+// A horizontal line from x1 to x2 on row y (x1 <= x2), the style mask starting at mask.
+template <typename P>
+void horizontal_line(GraphicsContext* ctx, int32_t x1, int32_t x2, int32_t y, uint32_t colour, uint32_t style,
+                     uint32_t mask) {
+    uint8_t* const* rows = ctx->line_starts;
+    if (style == 0xFFFF) {
+        ctx->px.fill_span(rows[y] + static_cast<size_t>(x1) * sizeof(P), colour, static_cast<size_t>(x2 - x1) + 1);
+        return;
+    }
+    const P v = static_cast<P>(colour);
+    for (int32_t x = x1; x <= x2; ++x) {
+        if (style & mask) plot<P>(rows, x, y, v);
+        mask = next_mask(mask);
+    }
+}
+
+// The Bresenham walk through the line table, one pixel per style bit. Axis 0 is x, axis 1 is y;
+// the walk runs along the major axis and steps the minor one when the error term says so.
+template <typename P>
+void table_walk(uint8_t* const* rows, const int64_t (&start)[2], const int64_t (&step)[2], int major_axis,
+                int64_t major, int64_t minor, P v, uint32_t style) {
+    int64_t at[2] = {start[0], start[1]};
+    const int minor_axis = 1 - major_axis;
+    uint32_t mask = 0x8000;
+    int64_t e = 2 * minor - major;
+    for (int64_t i = 0; i <= major; ++i) {
+        if (style & mask) plot<P>(rows, at[0], at[1], v);
+        mask = next_mask(mask);
+        if (e >= 0) {
+            at[minor_axis] += step[minor_axis];
+            e -= 2 * major;
+        }
+        at[major_axis] += step[major_axis];
+        e += 2 * minor;
+    }
+}
+
 // Both end points drawn; a 16-bit mask walks the style from bit 15, one bit per pixel position.
 template <typename P>
 void raster_line_t(GraphicsContext* ctx, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                    uint32_t colour, uint32_t style) {
     uint8_t* const* rows = ctx->line_starts;
     const P v = static_cast<P>(colour);
-    const int64_t pitch = ctx->target_pitch;
-    // Whether rows y1..y2 of the target lie pitch apart, as the lines of a page always do: then a
-    // solid line steps through memory directly instead of through the line table.
-    auto evenly_spaced = [rows, pitch](int32_t ya, int32_t yb) {
-        return reinterpret_cast<uintptr_t>(rows[yb]) - reinterpret_cast<uintptr_t>(rows[ya]) ==
-               static_cast<uintptr_t>((int64_t{yb} - ya) * pitch);
-    };
     style &= 0xFFFF;
-    uint32_t mask = 0x8000;
-    if (x1 == x2) {
-        if (y1 > y2) {
-            std::swap(y1, y2);
+    if (x1 == x2 || y1 == y2) {
+        // Drawn from the smaller end with the style reversed, which puts the same bit on each pixel.
+        const bool vertical = x1 == x2;
+        int32_t& from = vertical ? y1 : x1;
+        int32_t& to = vertical ? y2 : x2;
+        uint32_t mask = 0x8000;
+        if (from > to) {
+            std::swap(from, to);
             style = reverse16(style);
-            mask = 1u << ((y2 - y1) & 15);
+            mask = 1u << ((to - from) & 15);
         }
-        if (style == 0xFFFF) {
-            uint8_t* at = rows[y1] + static_cast<int64_t>(x1) * static_cast<int64_t>(sizeof(P));
-            if (evenly_spaced(y1, y2)) {
-                for (int64_t offset = 0, n = int64_t{y2} - y1; offset <= n * pitch; offset += pitch)
-                    std::memcpy(at + offset, &v, sizeof(P));
-            } else {
-                for (int32_t y = y1; y <= y2; ++y) plot<P>(rows, x1, y, v);
-            }
-            return;
-        }
-        for (int32_t y = y1; y <= y2; ++y) {
-            if (style & mask) plot<P>(rows, x1, y, v);
-            mask = next_mask(mask);
-        }
-        return;
-    }
-    if (y1 == y2) {
-        if (x1 > x2) {
-            std::swap(x1, x2);
-            style = reverse16(style);
-            mask = 1u << ((x2 - x1) & 15);
-        }
-        if (style == 0xFFFF) {
-            ctx->px.fill_span(rows[y1] + static_cast<size_t>(x1) * sizeof(P), colour,
-                              static_cast<size_t>(x2 - x1) + 1);
-            return;
-        }
-        for (int32_t x = x1; x <= x2; ++x) {
-            if (style & mask) plot<P>(rows, x, y1, v);
-            mask = next_mask(mask);
-        }
+        if (vertical) vertical_line<P>(ctx, x1, y1, y2, v, style, mask);
+        else horizontal_line<P>(ctx, x1, x2, y1, colour, style, mask);
         return;
     }
     const int64_t sx = x2 > x1 ? 1 : -1;
     const int64_t sy = y2 > y1 ? 1 : -1;
     const int64_t dx = x2 > x1 ? int64_t{x2} - x1 : int64_t{x1} - x2;
     const int64_t dy = y2 > y1 ? int64_t{y2} - y1 : int64_t{y1} - y2;
-    if (style == 0xFFFF && evenly_spaced(y1, y2)) {
+    const int64_t pitch = ctx->target_pitch;
+    if (style == 0xFFFF && evenly_spaced(rows, pitch, y1, y2)) {
         const int64_t x_step = sx * static_cast<int64_t>(sizeof(P)), y_step = sy * pitch;
         uint8_t* at = rows[y1] + static_cast<int64_t>(x1) * static_cast<int64_t>(sizeof(P));
         if (dx >= dy) solid_walk<P>(at, x_step, y_step, dx, dy, v);
         else solid_walk<P>(at, y_step, x_step, dy, dx, v);
         return;
     }
-    int64_t x = x1, y = y1;
-    if (dx >= dy) {
-        int64_t e = 2 * dy - dx;
-        for (int64_t i = 0; i <= dx; ++i) {
-            if (style & mask) plot<P>(rows, x, y, v);
-            mask = next_mask(mask);
-            if (e >= 0) {
-                y += sy;
-                e -= 2 * dx;
-            }
-            x += sx;
-            e += 2 * dy;
-        }
-    } else {
-        int64_t e = 2 * dx - dy;
-        for (int64_t i = 0; i <= dy; ++i) {
-            if (style & mask) plot<P>(rows, x, y, v);
-            mask = next_mask(mask);
-            if (e >= 0) {
-                x += sx;
-                e -= 2 * dy;
-            }
-            y += sy;
-            e += 2 * dx;
-        }
-    }
+    if (dx >= dy) table_walk<P>(rows, {x1, y1}, {sx, sy}, 0, dx, dy, v, style);
+    else table_walk<P>(rows, {x1, y1}, {sx, sy}, 1, dy, dx, v, style);
 }
 
 template <typename P>

@@ -42,9 +42,6 @@ void exit_close();
 // Selects work and visible page; out-of-range values are ignored silently.
 void screen_set_pages(int32_t work, int32_t visible);
 
-// Marks the display lines that show page rows first..last (clamped), scaled by line_multiplier.
-void mark_rows_dirty(int32_t first_row, int32_t last_row);
-
 // --- text view and cursor ---
 extern int32_t text_view_top;     // 0-based, -1 until set
 extern int32_t text_view_bottom;  // 0-based, -1 until set

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "present/driver.h"
 #include "screen/builtin_data.h"
+#include "screen/driver_choice.h"
 #include "screen/error_text.h"
 #include "screen/operation_switch.h"
 #include "screen/pixel_routines.h"
@@ -100,51 +100,8 @@ bool allocate_buffers(GraphicsContext* ctx, int32_t pages) {
         ctx->text_cells[i] = zeroed<TextCell>(cells);
         if (!ctx->text_cells[i]) return false;
     }
-    for (int32_t y = 0; y < ctx->height; ++y)
-        ctx->line_starts[y] = ctx->pages[0] + static_cast<size_t>(y) * ctx->pitch;
+    point_line_starts_at(ctx, 0);
     return true;
-}
-
-void palette_reset() {
-    GraphicsContext* ctx = current_context;
-    if (!ctx || ctx->depth > 8) return;
-    auto_lock();
-    const ModePalette* mp = ctx->mode_palette;
-    const uint8_t* assoc = color_association(ctx->mode);
-    const int32_t shown = 1 << ctx->depth;
-    auto packed = [mp](int32_t i) {
-        return static_cast<uint32_t>(mp->rgb[i * 3]) | static_cast<uint32_t>(mp->rgb[i * 3 + 1]) << 8 |
-               static_cast<uint32_t>(mp->rgb[i * 3 + 2]) << 16;
-    };
-    for (int32_t i = 0; i < mp->count && i < 256; ++i) {
-        ctx->mode_colors[i] = packed(i);
-        if (i >= shown) continue;
-        uint32_t colour = ctx->mode_colors[i];
-        if (assoc && i < 16) {
-            ctx->color_assoc[i] = assoc[i];
-            colour = packed(assoc[i] < mp->count ? assoc[i] : 0);
-        }
-        ctx->palette[i] = colour;
-        ctx->driver->set_palette_entry(i, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-    }
-    mark_rows_dirty(0, ctx->height - 1);
-    auto_unlock();
-}
-
-void blank_text_grid(GraphicsContext* ctx, int32_t page, int32_t first_row, int32_t last_row) {
-    first_row = std::max(first_row, 0);
-    last_row = std::min(last_row, ctx->text_rows - 1);
-    if (ctx->text_cols <= 0 || first_row > last_row) return;
-    GraphicsContext::TextGridBlank& blank = ctx->text_blank[page];
-    // The clear of every frame would otherwise rewrite the whole grid with what it already holds.
-    if (blank.valid && blank.fg == ctx->fg_color && blank.bg == ctx->bg_color) return;
-    const size_t cols = static_cast<size_t>(ctx->text_cols);
-    TextCell* first = ctx->text_cells[page] + static_cast<size_t>(first_row) * cols;
-    for (size_t c = 0; c < cols; ++c) first[c] = TextCell{32, ctx->fg_color, ctx->bg_color};
-    for (int32_t r = first_row + 1; r <= last_row; ++r)
-        std::memcpy(first + static_cast<size_t>(r - first_row) * cols, first, cols * sizeof(TextCell));
-    if (first_row == 0 && last_row == ctx->text_rows - 1) blank = {true, ctx->fg_color, ctx->bg_color};
-    else blank.valid = false;
 }
 
 // The depth a screen gets: the row's, or an accepted request above mode 13, raised for OpenGL,
@@ -159,7 +116,62 @@ int32_t normalised_depth(int32_t mode_number, int32_t row_depth, int32_t request
     return d;
 }
 
-// Opens a screen from a mode row; mode_number is -1 for a screen opened by size.
+// A zero-filled record for a screen of this row at depth d, its geometry filled in; null when
+// memory cannot be had.
+GraphicsContext* new_context(int32_t mode_number, const ScreenMode& row, int32_t d) {
+    auto* ctx = new (std::nothrow) GraphicsContext{};
+    if (!ctx) return nullptr;
+    ctx->mode = mode_number;
+    ctx->width = row.width;
+    ctx->height = row.height;
+    ctx->mode_palette = row.palette;
+    ctx->line_multiplier = row.line_multiplier;
+    ctx->font = row.font;
+    ctx->depth = d;
+    ctx->color_mask = d == 32 ? 0xFFFFFFFFu : d == 16 ? 0xFFFFu : (1u << d) - 1;
+    ctx->bytes_per_pixel = (d + 7) / 8;
+    ctx->text_cols = row.text_cols;
+    ctx->text_rows = row.text_rows;
+    ctx->pitch = ctx->target_pitch = row.width * ctx->bytes_per_pixel;
+    return ctx;
+}
+
+// Opens the graphics screen of a row at depth d once the old one is gone; 0 or 1 as screen_open.
+int32_t open_graphics(int32_t mode_number, const ScreenMode& row, int32_t d, int32_t pages, int32_t flags,
+                      int32_t refresh) {
+    GraphicsContext* ctx = new_context(mode_number, row, d);
+    if (!ctx) {
+        switch_to_console();
+        return set_error_text(1, "out of memory for the screen record");
+    }
+    // Made current before allocation so that a failure is undone by the ordinary close.
+    current_context = ctx;
+    switch_to_graphics();
+    if (!allocate_buffers(ctx, pages)) {
+        screen_close();
+        return set_error_text(1, "out of memory for the pages and tables of a %dx%d screen", row.width, row.height);
+    }
+    ctx->px = pixel_routines_for_depth(d);
+    if (choose_memory_routines()) ctx->set(ctx_flag::mmx_present);
+    if (choose_driver(flags, refresh) != 0) {
+        screen_close();
+        return set_error_text(1, "%s", driver_failure_text());
+    }
+    palette_reset();
+    ctx->fg_color = (d >= 5 && d <= 8) ? 15u : ctx->color_mask;
+    ctx->view_x = ctx->view_y = 0;
+    ctx->view_width = ctx->width;
+    ctx->view_height = ctx->height;
+    ctx->line_capacity = ctx->height;
+    blank_text_grid(ctx, ctx->work_page, 0, ctx->text_rows - 1);
+    if (!exit_handler_registered) {
+        exit_handler_registered = true;
+        std::atexit(exit_close);
+    }
+    return 0;
+}
+
+// Opens a screen from a mode row; mode_number is -1 for a screen opened by size, 0 closes.
 int32_t open_row(int32_t mode_number, const ScreenMode& row, int32_t depth, int32_t pages,
                  int32_t flags, int32_t refresh) {
     if (pages < 1) pages = 1;
@@ -178,49 +190,8 @@ int32_t open_row(int32_t mode_number, const ScreenMode& row, int32_t depth, int3
     conversion_table = nullptr;
     if (mode_number == 0) {
         switch_to_console();
-    } else {
-        auto* ctx = new (std::nothrow) GraphicsContext{};
-        if (!ctx) {
-            switch_to_console();
-            return set_error_text(1, "out of memory for the screen record");
-        }
-        ctx->mode = mode_number;
-        ctx->width = row.width;
-        ctx->height = row.height;
-        ctx->mode_palette = row.palette;
-        ctx->line_multiplier = row.line_multiplier;
-        ctx->font = row.font;
-        ctx->depth = d;
-        ctx->color_mask = d == 32 ? 0xFFFFFFFFu : d == 16 ? 0xFFFFu : (1u << d) - 1;
-        ctx->bytes_per_pixel = (d + 7) / 8;
-        ctx->text_cols = row.text_cols;
-        ctx->text_rows = row.text_rows;
-        ctx->pitch = ctx->target_pitch = row.width * ctx->bytes_per_pixel;
-        // Made current before allocation so that a failure is undone by the ordinary close.
-        current_context = ctx;
-        switch_to_graphics();
-        if (!allocate_buffers(ctx, pages)) {
-            screen_close();
-            return set_error_text(1, "out of memory for the pages and tables of a %dx%d screen", row.width,
-                                  row.height);
-        }
-        ctx->px = pixel_routines_for_depth(d);
-        if (choose_memory_routines()) ctx->set(ctx_flag::mmx_present);
-        if (choose_driver(flags, refresh) != 0) {
-            screen_close();
-            return set_error_text(1, "%s", driver_failure_text());
-        }
-        palette_reset();
-        ctx->fg_color = (d >= 5 && d <= 8) ? 15u : ctx->color_mask;
-        ctx->view_x = ctx->view_y = 0;
-        ctx->view_width = ctx->width;
-        ctx->view_height = ctx->height;
-        ctx->line_capacity = ctx->height;
-        blank_text_grid(ctx, ctx->work_page, 0, ctx->text_rows - 1);
-        if (!exit_handler_registered) {
-            exit_handler_registered = true;
-            std::atexit(exit_close);
-        }
+    } else if (const int32_t failed = open_graphics(mode_number, row, d, pages, flags, refresh)) {
+        return failed;
     }
     if (flags != SCREEN_QUIET) set_text_view(0, 0, current_context != nullptr);
     output_column = 0;
@@ -250,16 +221,3 @@ void screen_close() {
 }
 
 void exit_close() { screen_close(); }
-
-void blank_text_rows(int32_t first_row, int32_t last_row) {
-    GraphicsContext* ctx = current_context;
-    if (!ctx) return;
-    blank_text_grid(ctx, ctx->work_page, first_row, last_row);
-}
-
-void text_cells_written(int32_t page) {
-    GraphicsContext* ctx = current_context;
-    if (ctx && page >= 0 && page < ctx->page_count) ctx->text_blank[page].valid = false;
-}
-
-void reset_palette() { palette_reset(); }

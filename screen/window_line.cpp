@@ -4,8 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "present/driver.h"
+#include "screen/presentation.h"
 #include "screen/screen.h"
+#include "screen/screen_internal.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ double height_reciprocal = std::numeric_limits<double>::infinity();
 
 Point64 to_pixel64(const GraphicsContext* ctx, float x, float y) {
     double X = x, Y = y;
-    const bool mapped = ctx->has(ctx_flag::window_active);
+    const bool mapped = ctx->has(ctx_flag::coordinate_window_on);
     if (mapped) {
         X = (static_cast<double>(x) - ctx->window_x_min) * ctx->view_width *
             window_reciprocal(ctx->window_width, width_seen, width_reciprocal);
@@ -47,7 +48,7 @@ Point64 to_pixel64(const GraphicsContext* ctx, float x, float y) {
             window_reciprocal(ctx->window_height, height_seen, height_reciprocal);
     }
     Point64 p{round_half_away(X), round_half_away(Y)};
-    if (mapped && !ctx->has(ctx_flag::window_y_down)) p.y = ctx->view_height - 1 - p.y;
+    if (mapped && !ctx->has(ctx_flag::coordinate_window_y_down)) p.y = ctx->view_height - 1 - p.y;
     if (!ctx->has(ctx_flag::view_absolute)) {
         p.x += ctx->view_x;
         p.y += ctx->view_y;
@@ -115,30 +116,35 @@ void draw_clipped_line(GraphicsContext* ctx, Point64 a, Point64 b, uint32_t colo
     mark_bottom = std::max({mark_bottom, a.y, b.y});
 }
 
+// The part of the box from a to b inside the view, as its low and high corners; false when none is.
+bool box_in_view(const GraphicsContext* ctx, Point64 a, Point64 b, Point64& low, Point64& high) {
+    low.x = std::max<int64_t>(std::min(a.x, b.x), ctx->view_x);
+    high.x = std::min<int64_t>(std::max(a.x, b.x), static_cast<int64_t>(ctx->view_x) + ctx->view_width - 1);
+    low.y = std::max<int64_t>(std::min(a.y, b.y), ctx->view_y);
+    high.y = std::min<int64_t>(std::max(a.y, b.y), static_cast<int64_t>(ctx->view_y) + ctx->view_height - 1);
+    return low.x <= high.x && low.y <= high.y;
+}
+
 void draw_box(GraphicsContext* ctx, Point64 a, Point64 b, uint32_t colour, uint32_t style, bool filled) {
     int64_t mark_top = std::numeric_limits<int64_t>::max(), mark_bottom = std::numeric_limits<int64_t>::min();
+    Point64 low{}, high{};
+    if (filled && !box_in_view(ctx, a, b, low, high)) return;
+    PresentationLock lock;
     if (filled) {
-        const int64_t x0 = std::max<int64_t>(std::min(a.x, b.x), ctx->view_x);
-        const int64_t x1 = std::min<int64_t>(std::max(a.x, b.x), static_cast<int64_t>(ctx->view_x) + ctx->view_width - 1);
-        const int64_t y0 = std::max<int64_t>(std::min(a.y, b.y), ctx->view_y);
-        const int64_t y1 = std::min<int64_t>(std::max(a.y, b.y), static_cast<int64_t>(ctx->view_y) + ctx->view_height - 1);
-        if (x0 > x1 || y0 > y1) return;
-        auto_lock();
-        for (int64_t y = y0; y <= y1; ++y)
-            ctx->px.fill_span(ctx->line_starts[y] + x0 * ctx->bytes_per_pixel, colour, static_cast<size_t>(x1 - x0 + 1));
-        mark_top = y0;
-        mark_bottom = y1;
+        for (int64_t y = low.y; y <= high.y; ++y)
+            ctx->px.fill_span(ctx->line_starts[y] + low.x * ctx->bytes_per_pixel, colour,
+                              static_cast<size_t>(high.x - low.x + 1));
+        mark_top = low.y;
+        mark_bottom = high.y;
     } else {
         const Point64 c{b.x, a.y}, d{a.x, b.y};
-        auto_lock();
         draw_clipped_line(ctx, a, c, colour, style, mark_top, mark_bottom);
         draw_clipped_line(ctx, c, b, colour, style, mark_top, mark_bottom);
         draw_clipped_line(ctx, b, d, colour, style, mark_top, mark_bottom);
         draw_clipped_line(ctx, d, a, colour, style, mark_top, mark_bottom);
     }
     if (mark_top <= mark_bottom && drawing_on_visible(ctx))
-        mark_rows_dirty(static_cast<int32_t>(mark_top), static_cast<int32_t>(mark_bottom));
-    auto_unlock();
+        mark_page_rows_dirty(static_cast<int32_t>(mark_top), static_cast<int32_t>(mark_bottom));
 }
 
 }  // namespace
@@ -147,7 +153,7 @@ void screen_set_window(float x1, float y1, float x2, float y2, int32_t orientati
     GraphicsContext* ctx = current_context;
     if (!ctx) return;
     if (x1 == 0 && y1 == 0 && x2 == 0 && y2 == 0) {
-        ctx->clear(ctx_flag::window_active | ctx_flag::window_y_down);
+        ctx->clear(ctx_flag::coordinate_window_on | ctx_flag::coordinate_window_y_down);
         return;
     }
     const float x_max = std::max(x1, x2), y_max = std::max(y1, y2);
@@ -155,9 +161,9 @@ void screen_set_window(float x1, float y1, float x2, float y2, int32_t orientati
     ctx->window_y_min = std::min(y1, y2);
     ctx->window_width = static_cast<float>(static_cast<double>(x_max) - ctx->window_x_min + 1.0);
     ctx->window_height = static_cast<float>(static_cast<double>(y_max) - ctx->window_y_min + 1.0);
-    ctx->set(ctx_flag::window_active);
-    if (orientation != 0) ctx->set(ctx_flag::window_y_down);
-    else ctx->clear(ctx_flag::window_y_down);
+    ctx->set(ctx_flag::coordinate_window_on);
+    if (orientation != 0) ctx->set(ctx_flag::coordinate_window_y_down);
+    else ctx->clear(ctx_flag::coordinate_window_y_down);
 }
 
 PixelPoint window_to_pixel(float x, float y) {
@@ -181,8 +187,7 @@ void set_target(uintptr_t image) {
     if (!ctx || image != 0) return;  // no image type exists: only the work page can be a target
     if (ctx->has(ctx_flag::target_is_image)) {
         ctx->target_pitch = ctx->pitch;
-        uint8_t* page = ctx->pages[ctx->work_page];
-        for (int32_t y = 0; y < ctx->height; ++y) ctx->line_starts[y] = page + static_cast<size_t>(y) * ctx->pitch;
+        point_line_starts_at(ctx, ctx->work_page);
         ctx->clear(ctx_flag::target_is_image);
     }
     ctx->target = nullptr;
@@ -223,10 +228,9 @@ void screen_line(uintptr_t target, float x1, float y1, float x2, float y2, uint3
         return;
     }
     if (!clip_line(ctx, a, b)) return;
-    auto_lock();
+    PresentationLock lock;
     ctx->px.raster_line(ctx, static_cast<int32_t>(a.x), static_cast<int32_t>(a.y), static_cast<int32_t>(b.x),
                         static_cast<int32_t>(b.y), colour, style);
     if (drawing_on_visible(ctx))
-        mark_rows_dirty(static_cast<int32_t>(std::min(a.y, b.y)), static_cast<int32_t>(std::max(a.y, b.y)));
-    auto_unlock();
+        mark_page_rows_dirty(static_cast<int32_t>(std::min(a.y, b.y)), static_cast<int32_t>(std::max(a.y, b.y)));
 }

@@ -13,6 +13,7 @@
 #include "input/console.h"
 #include "input/key_queue.h"
 #include "input/terminal_keys.h"
+#include "screen/delay.h"
 
 namespace {
 

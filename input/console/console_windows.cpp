@@ -6,6 +6,7 @@
 
 #include "input/console.h"
 #include "input/key_queue.h"
+#include "screen/delay.h"
 
 namespace {
 bool has_console() { return _isatty(_fileno(stdin)) != 0; }

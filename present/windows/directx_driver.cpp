@@ -3,18 +3,16 @@
 #include "present/windows/win_api.h"
 // Defines the interface and device GUIDs here instead of linking a GUID library.
 #include <initguid.h>
-#include <ddraw.h>
-#define DIRECTINPUT_VERSION 0x0300
-#include <dinput.h>
+#include "present/windows/window_data_directx.h"
 
 #include <cstring>
 
-#include "present/driver.h"
 #include "present/window_system.h"
 #include "present/windows/directx_rules.h"
 #include "present/windows/drivers.h"
 #include "present/windows/win_window.h"
 #include "screen/graphics_context.h"
+#include "screen/presentation.h"
 #include "screen/screen.h"
 
 namespace {
@@ -23,27 +21,9 @@ using DirectDrawCreateFn = HRESULT(WINAPI*)(GUID*, LPDIRECTDRAW*, IUnknown*);
 using DirectInputCreateFn = HRESULT(WINAPI*)(HINSTANCE, DWORD, LPDIRECTINPUTA*, LPUNKNOWN);
 
 constexpr DWORD DIRECTINPUT_VERSION_USED = 0x0300;
-constexpr int KEY_OBJECTS = 256;
 
-struct DirectXState {
-    HMODULE ddraw_module;
-    HMODULE dinput_module;
-    IDirectDraw2* ddraw;
-    IDirectInputA* dinput;
-    IDirectInputDeviceA* keyboard;
-    IDirectDrawSurface* display;
-    IDirectDrawSurface* offscreen;  // windowed mode only
-    IDirectDrawSurface* drawing;    // offscreen, or the display itself in full screen
-    IDirectDrawClipper* clipper;
-    IDirectDrawPalette* palette;    // 8-bit displays only
-    bool fullscreen;
-    int32_t vertical_offset;
-};
-
-DirectXState dx;
-
-DIOBJECTDATAFORMAT key_objects[KEY_OBJECTS];
-DIDATAFORMAT key_format;
+// The back end's one record; a window start resets it with one assignment.
+DirectXWindowData dx;
 
 template <typename T>
 void release(T*& object) {
@@ -55,18 +35,18 @@ bool fullscreen_requested() { return window_state.flags >= 0 && (window_state.fl
 
 // Object i reports key i in byte i of a 256-byte state.
 void build_key_format() {
-    for (int i = 0; i < KEY_OBJECTS; ++i) {
-        key_objects[i].pguid = &GUID_Key;
-        key_objects[i].dwOfs = static_cast<DWORD>(i);
-        key_objects[i].dwType = DIDFT_BUTTON | DIDFT_OPTIONAL | DIDFT_MAKEINSTANCE(i);
-        key_objects[i].dwFlags = 0;
+    for (int i = 0; i < DIRECTX_KEY_OBJECTS; ++i) {
+        dx.key_objects[i].pguid = &GUID_Key;
+        dx.key_objects[i].dwOfs = static_cast<DWORD>(i);
+        dx.key_objects[i].dwType = DIDFT_BUTTON | DIDFT_OPTIONAL | DIDFT_MAKEINSTANCE(i);
+        dx.key_objects[i].dwFlags = 0;
     }
-    key_format.dwSize = sizeof key_format;
-    key_format.dwObjSize = sizeof(DIOBJECTDATAFORMAT);
-    key_format.dwFlags = DIDF_RELAXIS;
-    key_format.dwDataSize = KEY_OBJECTS;
-    key_format.dwNumObjs = KEY_OBJECTS;
-    key_format.rgodf = key_objects;
+    dx.key_format.dwSize = sizeof dx.key_format;
+    dx.key_format.dwObjSize = sizeof(DIOBJECTDATAFORMAT);
+    dx.key_format.dwFlags = DIDF_RELAXIS;
+    dx.key_format.dwDataSize = DIRECTX_KEY_OBJECTS;
+    dx.key_format.dwNumObjs = DIRECTX_KEY_OBJECTS;
+    dx.key_format.rgodf = dx.key_objects;
 }
 
 bool set_mode(int32_t height, int32_t depth) {
@@ -108,10 +88,10 @@ void restore_if_lost(IDirectDrawSurface* surface) {
 }
 
 void copy_to_window() {
-    if (!dx.offscreen || !dx.display || !main_window) return;
+    if (!dx.offscreen || !dx.display || !windows_window.window) return;
     const WindowState& ws = window_state;
     POINT origin{0, 0};
-    ClientToScreen(main_window, &origin);
+    ClientToScreen(windows_window.window, &origin);
     RECT target{origin.x, origin.y, origin.x + ws.width, origin.y + ws.height};
     RECT source{0, 0, ws.width, ws.height};
     dx.display->Blt(&target, dx.offscreen, &source, DDBLT_WAIT, nullptr);
@@ -133,12 +113,12 @@ void directx_window_stop() {
             dx.display->Blt(&area, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fill);
         }
         dx.ddraw->RestoreDisplayMode();
-        dx.ddraw->SetCooperativeLevel(main_window, DDSCL_NORMAL);
+        dx.ddraw->SetCooperativeLevel(windows_window.window, DDSCL_NORMAL);
     }
     dx.drawing = nullptr;
     // The window leaves the screen before the DirectDraw objects are released, which can take a
     // tenth of a second (Wine); in full screen the desktop's mode is back by now.
-    destroy_main_window();
+    destroy_window();
     release(dx.palette);
     release(dx.offscreen);
     release(dx.display);
@@ -146,94 +126,111 @@ void directx_window_stop() {
     release(dx.ddraw);
     if (dx.ddraw_module) FreeLibrary(dx.ddraw_module);
     if (dx.dinput_module) FreeLibrary(dx.dinput_module);
-    dx = DirectXState{};
+    dx = DirectXWindowData{};
 }
 
-int32_t directx_window_start() {
-    WindowState& ws = window_state;
-    dx = DirectXState{};
-    dx.fullscreen = fullscreen_requested();
-
+// Loads DirectDraw and DirectInput and creates their objects; false when either is missing.
+bool load_directx() {
     dx.ddraw_module = LoadLibraryA("ddraw.dll");
     dx.dinput_module = LoadLibraryA("dinput.dll");
     if (!dx.ddraw_module || !dx.dinput_module) {
         start_failure("cannot load %s", dx.ddraw_module ? "dinput.dll" : "ddraw.dll");
-        return -1;
+        return false;
     }
     const auto ddraw_create =
         reinterpret_cast<DirectDrawCreateFn>(reinterpret_cast<void*>(GetProcAddress(dx.ddraw_module, "DirectDrawCreate")));
     const auto dinput_create = reinterpret_cast<DirectInputCreateFn>(
         reinterpret_cast<void*>(GetProcAddress(dx.dinput_module, "DirectInputCreateA")));
-    if (!ddraw_create || !dinput_create) return -1;
+    if (!ddraw_create || !dinput_create) return false;
 
     IDirectDraw* first = nullptr;
     if (ddraw_create(nullptr, &first, nullptr) != DD_OK || !first) {
         start_failure("DirectDraw refused to start");
-        return -1;
+        return false;
     }
     const HRESULT second = first->QueryInterface(IID_IDirectDraw2, reinterpret_cast<void**>(&dx.ddraw));
     first->Release();
-    if (second != S_OK || !dx.ddraw) return -1;
-    if (dinput_create(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION_USED, &dx.dinput, nullptr) != DI_OK) return -1;
+    if (second != S_OK || !dx.ddraw) return false;
+    return dinput_create(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION_USED, &dx.dinput, nullptr) == DI_OK;
+}
 
+// The window and the cooperation it asks of DirectDraw: exclusive in a display mode of its own
+// in full screen, clipped to the window otherwise.
+bool create_window_for_mode() {
+    const HWND window = dx.fullscreen ? create_fullscreen_window()
+                                      : create_framed_window((window_state.flags & SCREEN_NO_SWITCH) == 0);
+    if (!window) return false;
     if (dx.fullscreen) {
-        if (!create_fullscreen_window()) return -1;
-        if (dx.ddraw->SetCooperativeLevel(main_window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT) != DD_OK)
-            return -1;
+        if (dx.ddraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT) != DD_OK)
+            return false;
         if (!search_display_mode()) {
-            start_failure("the display offers no full-screen mode for %dx%d", ws.width, ws.height);
-            return -1;
+            start_failure("the display offers no full-screen mode for %dx%d", window_state.width, window_state.height);
+            return false;
         }
-    } else {
-        if (!create_framed_window((ws.flags & SCREEN_NO_SWITCH) == 0)) return -1;
-        if (dx.ddraw->SetCooperativeLevel(main_window, DDSCL_NORMAL) != DD_OK) return -1;
-        if (dx.ddraw->CreateClipper(0, &dx.clipper, nullptr) != DD_OK) return -1;
-        if (dx.clipper->SetHWnd(0, main_window) != DD_OK) return -1;
-        dx.vertical_offset = 0;
+        return true;
     }
+    if (dx.ddraw->SetCooperativeLevel(window, DDSCL_NORMAL) != DD_OK) return false;
+    if (dx.ddraw->CreateClipper(0, &dx.clipper, nullptr) != DD_OK) return false;
+    dx.vertical_offset = 0;
+    return dx.clipper->SetHWnd(0, window) == DD_OK;
+}
 
+// The display surface and the surface the converter writes: the display itself in full screen,
+// an off-screen copy in a window.
+bool create_surfaces() {
     DDSURFACEDESC desc{};
     desc.dwSize = sizeof desc;
     desc.dwFlags = DDSD_CAPS;
     desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-    if (dx.ddraw->CreateSurface(&desc, &dx.display, nullptr) != DD_OK) return -1;
+    if (dx.ddraw->CreateSurface(&desc, &dx.display, nullptr) != DD_OK) return false;
     if (dx.fullscreen) {
         dx.drawing = dx.display;
-    } else {
-        if (dx.display->SetClipper(dx.clipper) != DD_OK) return -1;
-        // Video memory makes the per-tick copy a device-side one; where it is refused, system
-        // memory still serves.
-        dx.offscreen = create_offscreen(DDSCAPS_VIDEOMEMORY);
-        if (!dx.offscreen) dx.offscreen = create_offscreen(DDSCAPS_SYSTEMMEMORY);
-        if (!dx.offscreen) return -1;
-        dx.drawing = dx.offscreen;
+        return true;
     }
+    if (dx.display->SetClipper(dx.clipper) != DD_OK) return false;
+    // Video memory makes the per-tick copy a device-side one; where it is refused, system memory
+    // still serves.
+    dx.offscreen = create_offscreen(DDSCAPS_VIDEOMEMORY);
+    if (!dx.offscreen) dx.offscreen = create_offscreen(DDSCAPS_SYSTEMMEMORY);
+    dx.drawing = dx.offscreen;
+    return dx.offscreen != nullptr;
+}
 
+// The display's palette (8-bit displays) and the converter for its format; false for a format no
+// converter serves.
+bool choose_display_format() {
+    WindowState& ws = window_state;
     DDPIXELFORMAT format{};
     format.dwSize = sizeof format;
-    if (dx.display->GetPixelFormat(&format) != DD_OK || (format.dwFlags & DDPF_RGB) == 0) return -1;
+    if (dx.display->GetPixelFormat(&format) != DD_OK || (format.dwFlags & DDPF_RGB) == 0) return false;
     if (format.dwRGBBitCount == 8) {
         auto* entries = reinterpret_cast<PALETTEENTRY*>(ws.palette_entries);
         if (dx.ddraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &dx.palette, nullptr) != DD_OK)
-            return -1;
+            return false;
         dx.display->SetPalette(dx.palette);
         ws.palette_changed = false;
     }
     const int32_t bits = display_format_bits(format.dwRGBBitCount, format.dwGBitMask);
     ws.converter = select_converter(bits, display_channel_order(bits, format.dwRBitMask));
-    if (!ws.converter) return -1;
+    return ws.converter != nullptr;
+}
 
+bool acquire_keyboard() {
+    build_key_format();
+    if (dx.dinput->CreateDevice(GUID_SysKeyboard, &dx.keyboard, nullptr) != DI_OK || !dx.keyboard) return false;
+    if (dx.keyboard->SetDataFormat(&dx.key_format) != DI_OK) return false;
+    return SUCCEEDED(dx.keyboard->Acquire());
+}
+
+int32_t directx_window_start() {
+    dx = DirectXWindowData{};
+    dx.fullscreen = fullscreen_requested();
+    if (!load_directx() || !create_window_for_mode() || !create_surfaces() || !choose_display_format()) return -1;
     DWORD frequency = 0;
     if (dx.ddraw->GetMonitorFrequency(&frequency) == DD_OK && current_context)
         current_context->refresh_rate = static_cast<int32_t>(frequency);
-
-    SetForegroundWindow(main_window);
-
-    build_key_format();
-    if (dx.dinput->CreateDevice(GUID_SysKeyboard, &dx.keyboard, nullptr) != DI_OK || !dx.keyboard) return -1;
-    if (dx.keyboard->SetDataFormat(&key_format) != DI_OK) return -1;
-    if (FAILED(dx.keyboard->Acquire())) return -1;
-    return 0;
+    SetForegroundWindow(windows_window.window);
+    return acquire_keyboard() ? 0 : -1;
 }
 
 void directx_window_paint() {
@@ -244,7 +241,7 @@ void directx_present_step() {
     WindowState& ws = window_state;
     GraphicsContext* ctx = current_context;
     if (!ctx || !dx.drawing) return;
-    const bool active = ws.active.load(std::memory_order_relaxed);
+    const bool active = ws.focused.load(std::memory_order_relaxed);
     if (!active && dx.fullscreen) return;  // the marks stay until the focus returns
 
     restore_if_lost(dx.display);
@@ -260,13 +257,13 @@ void directx_present_step() {
         auto* surface = static_cast<uint8_t*>(desc.lpSurface);
         ws.converter(surface + static_cast<ptrdiff_t>(desc.lPitch) * dx.vertical_offset, desc.lPitch);
         dx.drawing->Unlock(nullptr);
-        mem_fill(ctx->dirty, 0, static_cast<size_t>(ctx->height) * static_cast<size_t>(ctx->line_multiplier));
+        clear_dirty_marks();
     }
 
     if (!dx.fullscreen) copy_to_window();
 
     if (active && dx.keyboard && ctx->key_down) {
-        BYTE keys[KEY_OBJECTS];
+        BYTE keys[DIRECTX_KEY_OBJECTS];
         const HRESULT result = dx.keyboard->GetDeviceState(sizeof keys, keys);
         if (result == DIERR_NOTACQUIRED || result == DIERR_INPUTLOST) {
             dx.keyboard->Acquire();
@@ -276,35 +273,36 @@ void directx_present_step() {
     }
 }
 
+const WindowHooks DIRECTX_HOOKS = {
+    .window_start = directx_window_start,
+    .window_stop = directx_window_stop,
+    .window_paint = directx_window_paint,
+    .present_step = directx_present_step,
+    .handle_events = windows_handle_events,
+    .thread_end = windows_release_screen_saver,
+    .register_class = windows_register_class,
+    .unregister_class = windows_unregister_class,
+    .raise_priority = windows_raise_priority,
+    .hold_screen_saver = windows_hold_screen_saver,
+    .palette_entry_flags = PALETTE_NO_SHARING,
+};
+
 int32_t directx_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
                       int32_t flags) {
-    return common_start({directx_window_start, directx_window_stop, directx_window_paint, directx_present_step}, title, width, height,
-                        depth, refresh_rate, flags);
+    return windows_start(&DIRECTX_HOOKS, title, width, height, depth, refresh_rate, flags);
 }
 
 void directx_wait_retrace() {
-    // The lock keeps a switch from replacing the DirectDraw object during the wait; a caller that
-    // already holds it through the screen lock bits must not take it again.
-    const GraphicsContext* ctx = current_context;
-    const bool held = ctx && ctx->has(ctx_flag::screen_locked);
-    if (!held) window_lock();
-    const bool waited = dx.ddraw && dx.ddraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr) == DD_OK;
-    if (!held) window_unlock();
+    bool waited = false;
+    {
+        // The lock keeps a switch from replacing the DirectDraw object during the wait.
+        PresentationLock lock;
+        waited = dx.ddraw && dx.ddraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr) == DD_OK;
+    }
     if (!waited) window_wait_retrace();
 }
 
 }  // namespace
-
-int32_t display_format_bits(uint32_t rgb_bit_count, uint32_t green_mask) {
-    if (rgb_bit_count == 16 && green_mask == 0x3E0) return 15;
-    return static_cast<int32_t>(rgb_bit_count);
-}
-
-ChannelOrder display_channel_order(int32_t bits, uint32_t red_mask) {
-    if ((bits == 15 || bits == 16) && red_mask == 0x1F) return ChannelOrder::red_low;
-    if (bits > 23 && red_mask == 0xFF) return ChannelOrder::red_low;
-    return ChannelOrder::blue_low;
-}
 
 int32_t twin_depth(int32_t depth) {
     switch (depth) {
@@ -323,16 +321,11 @@ int32_t next_mode_height(int32_t height) {
 }
 
 const PresentationDriver DIRECTX_DRIVER = {
-    "DirectX",
-    directx_start,
-    window_system_stop,
-    window_lock,
-    window_unlock,
-    window_set_palette_entry,
-    directx_wait_retrace,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    .name = "DirectX",
+    .start = directx_start,
+    .stop = window_system_stop,
+    .lock = presentation_lock_take,
+    .unlock = presentation_lock_release,
+    .set_palette_entry = window_set_palette_entry,
+    .wait_retrace = directx_wait_retrace,
 };

@@ -1,7 +1,7 @@
 // The rows of the Windows back ends.
 #pragma once
 
-#include "present/driver.h"
+#include "screen/presentation.h"
 
 extern const PresentationDriver DIRECTX_DRIVER;
 extern const PresentationDriver GDI_DRIVER;

@@ -5,34 +5,30 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "present/driver.h"
 #include "present/window_system.h"
 #include "present/windows/drivers.h"
 #include "present/windows/gdi_rules.h"
 #include "present/windows/win_window.h"
+#include "present/windows/window_data_gdi.h"
 #include "screen/graphics_context.h"
+#include "screen/presentation.h"
 #include "screen/screen.h"
 
 namespace {
 
-struct GdiState {
-    BITMAPINFO* bitmap;  // 40-byte header followed by the 256-entry colour table
-    uint8_t* buffer;     // conversion buffer, or null when the page is transferred as it is
-    int32_t buffer_pitch;
-};
-
-GdiState gdi;
+// The back end's one record; a window start resets it with one assignment.
+GdiWindowData gdi;
 
 void gdi_window_stop() {
     std::free(gdi.buffer);
     std::free(gdi.bitmap);
-    gdi = GdiState{};
-    destroy_main_window();
+    gdi = GdiWindowData{};
+    destroy_window();
 }
 
 int32_t gdi_window_start() {
     WindowState& ws = window_state;
-    gdi = GdiState{};
+    gdi = GdiWindowData{};
     if (ws.flags >= 0 && (ws.flags & SCREEN_FULLSCREEN)) {
         start_failure("shows only in a window");
         return -1;
@@ -69,12 +65,12 @@ int32_t gdi_window_start() {
         if (!gdi.buffer) return -1;
     }
 
-    SetForegroundWindow(main_window);
-    if (HDC dc = GetDC(main_window)) {
+    SetForegroundWindow(windows_window.window);
+    if (HDC dc = GetDC(windows_window.window)) {
         const int rate = GetDeviceCaps(dc, VREFRESH);
         // 0 and 1 stand for the hardware's default, not for a rate.
         if (current_context) current_context->refresh_rate = rate > 1 ? rate : 0;
-        ReleaseDC(main_window, dc);
+        ReleaseDC(windows_window.window, dc);
     }
     return 0;
 }
@@ -85,7 +81,7 @@ void gdi_window_paint() { mark_all_dirty(); }
 void gdi_present_step() {
     WindowState& ws = window_state;
     GraphicsContext* ctx = current_context;
-    if (!ctx || !gdi.bitmap || !main_window) return;
+    if (!ctx || !gdi.bitmap || !windows_window.window) return;
     if (ws.palette_changed) {
         for (int i = 0; i < 256; ++i) {
             RGBQUAD& q = gdi.bitmap->bmiColors[i];
@@ -97,8 +93,7 @@ void gdi_present_step() {
         ws.palette_changed = false;
     }
 
-    const int32_t lines = ctx->height * ctx->line_multiplier;
-    const LineSpan span = marked_span(ctx->dirty, lines);
+    const LineSpan span = marked_display_span();
     if (span.first >= 0) {
         const uint8_t* source = ctx->visible_page + static_cast<size_t>(span.first) * static_cast<size_t>(ctx->pitch);
         if (gdi.buffer) {
@@ -110,53 +105,50 @@ void gdi_present_step() {
         // the span's first row whatever the desktop's rule for top-down source origins.
         BITMAPINFOHEADER& header = gdi.bitmap->bmiHeader;
         header.biHeight = -count;
-        if (HDC dc = GetDC(main_window)) {
+        if (HDC dc = GetDC(windows_window.window)) {
             SetDIBitsToDevice(dc, 0, span.first, static_cast<DWORD>(ws.width), static_cast<DWORD>(count), 0, 0, 0,
                               static_cast<UINT>(count), source, gdi.bitmap, DIB_RGB_COLORS);
-            ReleaseDC(main_window, dc);
+            ReleaseDC(windows_window.window, dc);
         }
         header.biHeight = -ws.height;
     }
-    mem_fill(ctx->dirty, 0, static_cast<size_t>(lines));
+    clear_dirty_marks();
 
-    if (ws.active.load(std::memory_order_relaxed) && ctx->key_down) {
+    if (ws.focused.load(std::memory_order_relaxed) && ctx->key_down) {
         BYTE state[256];
         if (GetKeyboardState(state)) key_down_from_keyboard_state(state, ctx->key_down);
     }
 }
 
+const WindowHooks GDI_HOOKS = {
+    .window_start = gdi_window_start,
+    .window_stop = gdi_window_stop,
+    .window_paint = gdi_window_paint,
+    .present_step = gdi_present_step,
+    .handle_events = windows_handle_events,
+    .thread_end = windows_release_screen_saver,
+    .register_class = windows_register_class,
+    .unregister_class = windows_unregister_class,
+    .raise_priority = windows_raise_priority,
+    .hold_screen_saver = windows_hold_screen_saver,
+    .palette_entry_flags = PALETTE_NO_SHARING,
+};
+
 int32_t gdi_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
                   int32_t flags) {
-    return common_start({gdi_window_start, gdi_window_stop, gdi_window_paint, gdi_present_step}, title, width, height,
-                        depth, refresh_rate, flags);
+    return windows_start(&GDI_HOOKS, title, width, height, depth, refresh_rate, flags);
 }
 
 }  // namespace
 
-LineSpan marked_span(const uint8_t* dirty, int32_t lines) {
-    LineSpan span{-1, -1};
-    if (!dirty || lines <= 0) return span;
-    int32_t first = 0;
-    while (first < lines && dirty[first] == 0) ++first;
-    if (first == lines) return span;
-    int32_t last = lines - 1;
-    while (dirty[last] == 0) --last;
-    return LineSpan{first, last};
-}
-
 int32_t bitmap_row_bytes(int32_t pitch) { return (pitch + 3) & ~3; }
 
 const PresentationDriver GDI_DRIVER = {
-    "GDI",
-    gdi_start,
-    window_system_stop,
-    window_lock,
-    window_unlock,
-    window_set_palette_entry,
-    window_wait_retrace,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    .name = "GDI",
+    .start = gdi_start,
+    .stop = window_system_stop,
+    .lock = presentation_lock_take,
+    .unlock = presentation_lock_release,
+    .set_palette_entry = window_set_palette_entry,
+    .wait_retrace = window_wait_retrace,
 };

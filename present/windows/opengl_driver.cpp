@@ -19,12 +19,14 @@ int32_t opengl_start(const char*, int32_t, int32_t, int32_t, int32_t, int32_t fl
     return -1;
 }
 
-void nothing() {}
-void no_palette(int32_t, int32_t, int32_t, int32_t) {}
-
 }  // namespace
 
 const PresentationDriver OPENGL_DRIVER = {
-    "OpenGL", opengl_start, window_system_stop, nothing, nothing, no_palette,
-    window_wait_retrace, nullptr, nullptr, nullptr, nullptr, nullptr,
+    .name = "OpenGL",
+    .start = opengl_start,
+    .stop = window_system_stop,
+    .lock = driver_nothing,
+    .unlock = driver_nothing,
+    .set_palette_entry = driver_ignore_palette_entry,
+    .wait_retrace = window_wait_retrace,
 };

@@ -2,52 +2,15 @@
 #include "present/windows/win_window.h"
 
 #include <cstring>
+#include <utility>
 
-#include "present/driver.h"
-#include "present/window_system.h"
 #include "screen/graphics_context.h"
+#include "screen/presentation.h"
 #include "screen/screen.h"
 
-HWND main_window = nullptr;
+WindowsWindowData windows_window{};
 
 namespace {
-
-// The slot flag that keeps a palette entry from being shared with other programs.
-constexpr uint8_t PALETTE_NO_SHARING = PC_NOCOLLAPSE;
-
-// The display stays on, and so the screen saver off, while this thread asks for it; Windows drops
-// the request with the thread, so no ending of the program leaves a desktop setting changed.
-void hold_screen_saver() { SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED); }
-
-// Ends the request before the thread does, for desktops that would keep it a little longer.
-void release_screen_saver() { SetThreadExecutionState(ES_CONTINUOUS); }
-
-int32_t register_window_class() {
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA wc{};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    if (window_state.flags >= 0 && (window_state.flags & SCREEN_OPENGL)) wc.style |= CS_OWNDC;
-    wc.lpfnWndProc = window_procedure;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, PROGRAM_ICON_NAME);
-    if (!wc.hIcon) wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = nullptr;  // the window is never erased by the desktop
-    wc.lpszClassName = window_state.class_name;
-    return RegisterClassA(&wc) != 0 ? 0 : -1;
-}
-
-void unregister_window_class() { UnregisterClassA(window_state.class_name, GetModuleHandleA(nullptr)); }
-
-void raise_priority() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL); }
-
-void pump_messages() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
 
 bool down(const BYTE* state, int key) { return (state[key] & 0x80) != 0; }
 
@@ -70,31 +33,45 @@ KeyDownEvent current_key_event(WPARAM wparam, LPARAM lparam) {
 
 }  // namespace
 
-void install_window_platform_hooks() {
-    WindowState& ws = window_state;
-    ws.palette_entry_flags = PALETTE_NO_SHARING;
-    ws.handle_events = pump_messages;
-    ws.register_class = register_window_class;
-    ws.unregister_class = unregister_window_class;
-    ws.raise_priority = raise_priority;
-    ws.hold_screen_saver = hold_screen_saver;
-    ws.thread_end = release_screen_saver;
+void windows_hold_screen_saver() { SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED); }
+
+void windows_release_screen_saver() { SetThreadExecutionState(ES_CONTINUOUS); }
+
+int32_t windows_register_class() {
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA wc{};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    if (window_state.flags >= 0 && (window_state.flags & SCREEN_OPENGL)) wc.style |= CS_OWNDC;
+    wc.lpfnWndProc = window_procedure;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconA(instance, PROGRAM_ICON_NAME);
+    if (!wc.hIcon) wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = nullptr;  // the window is never erased by the desktop
+    wc.lpszClassName = window_state.class_name;
+    return RegisterClassA(&wc) != 0 ? 0 : -1;
 }
 
-int32_t common_start(const BackEndHooks& hooks, const char* title, int32_t width, int32_t height, int32_t depth,
-                     int32_t refresh_rate, int32_t flags) {
+void windows_unregister_class() { UnregisterClassA(window_state.class_name, GetModuleHandleA(nullptr)); }
+
+void windows_raise_priority() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL); }
+
+void windows_handle_events() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+int32_t windows_start(const WindowHooks* hooks, const char* title, int32_t width, int32_t height, int32_t depth,
+                      int32_t refresh_rate, int32_t flags) {
     window_state_clear();
     if (flags >= 0 && (flags & SCREEN_OPENGL)) {
         start_failure("does not serve programs that draw through OpenGL");
         return -1;
     }
-    install_window_platform_hooks();
-    WindowState& ws = window_state;
-    ws.window_start = hooks.window_start;
-    ws.window_stop = hooks.window_stop;
-    ws.window_paint = hooks.window_paint;
-    ws.present_step = hooks.present_step;
-    return window_system_start(title, width, height, depth < 8 ? 8 : depth, refresh_rate, flags);
+    return window_system_start(hooks, title, width, height, depth < 8 ? 8 : depth, refresh_rate, flags);
 }
 
 WindowPlacement window_placement(int32_t client_width, int32_t client_height, const RECT& frame,
@@ -115,23 +92,22 @@ HWND create_framed_window(bool with_maximize) {
     AdjustWindowRect(&frame, style, FALSE);
     const WindowPlacement p = window_placement(ws.width, ws.height, frame, GetSystemMetrics(SM_CXSCREEN),
                                                GetSystemMetrics(SM_CYSCREEN));
-    main_window = CreateWindowExA(0, ws.class_name, ws.title ? ws.title : "", style, p.x, p.y, p.width,
-                                  p.height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    return main_window;
+    windows_window.window = CreateWindowExA(0, ws.class_name, ws.title ? ws.title : "", style, p.x, p.y,
+                                            p.width, p.height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    return windows_window.window;
 }
 
 HWND create_fullscreen_window() {
     const WindowState& ws = window_state;
-    main_window = CreateWindowExA(0, ws.class_name, ws.title ? ws.title : "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                  GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
-                                  nullptr, GetModuleHandleA(nullptr), nullptr);
-    return main_window;
+    windows_window.window = CreateWindowExA(0, ws.class_name, ws.title ? ws.title : "", WS_POPUP | WS_VISIBLE, 0,
+                                            0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                                            nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    return windows_window.window;
 }
 
-void destroy_main_window() {
-    if (!main_window) return;
-    const HWND window = main_window;
-    main_window = nullptr;
+void destroy_window() {
+    const HWND window = std::exchange(windows_window.window, nullptr);
+    if (!window) return;
     // Destroying a visible window hides it first, and a desktop may wait for a window manager to
     // confirm the hiding (Wine without one waits two seconds). With its visible bit cleared the
     // window is simply destroyed, which removes it from the screen at once.
@@ -251,7 +227,7 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
             break;
         case WM_SYSKEYDOWN:
             switch (on_system_key_down(current_key_event(wparam, lparam),
-                                       window_state.active.load(std::memory_order_relaxed))) {
+                                       window_state.focused.load(std::memory_order_relaxed))) {
                 case SystemKeyResult::switch_request:
                     window_on_switch_request();
                     return 0;

@@ -7,28 +7,32 @@
 #include <cstdint>
 
 #include "input/key_translate.h"
-
-// The window of the running back end, or null; created and destroyed on the update thread.
-extern HWND main_window;
+#include "present/window_system.h"
+#include "present/windows/window_data_windows.h"
 
 // The program's own icon resource, used for the window class when the build supplies one.
 inline constexpr const char PROGRAM_ICON_NAME[] = "PROGRAM_ICON";
 
-// Fills the platform hooks of window_state (class, screen saver, priority, event pump) and the
-// palette flag; a back end calls it after window_state_clear.
-void install_window_platform_hooks();
+// The platform's part of every Windows back end's hooks row.
+// The slot flag that keeps a palette entry from being shared with other programs.
+inline constexpr uint8_t PALETTE_NO_SHARING = PC_NOCOLLAPSE;
+// Handles every pending message of the update thread's windows.
+void windows_handle_events();
+// The display stays on, and so the screen saver off, while the update thread asks for it; Windows
+// drops the request with the thread, so no ending of the program leaves a desktop setting changed.
+void windows_hold_screen_saver();
+// Ends the request before the thread does, for desktops that would keep it a little longer.
+void windows_release_screen_saver();
+// Registers and unregisters the window class named in window_state; 0 = registered.
+int32_t windows_register_class();
+void windows_unregister_class();
+// Raises the update thread above the program's thread.
+void windows_raise_priority();
 
-// The hooks that distinguish one window-thread back end from another.
-struct BackEndHooks {
-    int32_t (*window_start)();
-    void (*window_stop)();
-    void (*window_paint)();
-    void (*present_step)();
-};
-// The start shared by DirectX and GDI: clears the window state, refuses OpenGL screens (-1),
-// installs the platform and back-end hooks and starts the shared window layer (depth at least 8).
-int32_t common_start(const BackEndHooks& hooks, const char* title, int32_t width, int32_t height, int32_t depth,
-                     int32_t refresh_rate, int32_t flags);
+// The start shared by DirectX and GDI: clears the window state, refuses OpenGL screens (-1) and
+// starts the shared window layer with the back end's hooks row (depth at least 8).
+int32_t windows_start(const WindowHooks* hooks, const char* title, int32_t width, int32_t height, int32_t depth,
+                      int32_t refresh_rate, int32_t flags);
 
 // Where a window of the given client size goes on a desktop: the outer size adds the frame that
 // AdjustWindowRect reports (frame = the adjusted rectangle of a 0,0-based client rectangle), and
@@ -47,8 +51,8 @@ WindowPlacement window_placement(int32_t client_width, int32_t client_height, co
 HWND create_framed_window(bool with_maximize);
 // Creates a visible frameless pop-up covering the whole desktop. Null on failure.
 HWND create_fullscreen_window();
-// Destroys main_window, if any, and forgets it.
-void destroy_main_window();
+// Destroys the window, if any, and forgets it.
+void destroy_window();
 
 // KeyModifiers from a 256-byte keyboard state (high bit = down) and the message's extended bit.
 KeyModifiers modifiers_from_state(const BYTE* state, bool extended);

@@ -1,10 +1,8 @@
 // The back ends tried on the Linux desktop, in order.
-#include "present/driver.h"
 #include "present/x11/drivers.h"
 
 namespace {
 const PresentationDriver* const LINUX_DRIVERS[] = {&X11_DRIVER, &OPENGL_DRIVER};
 }  // namespace
 
-extern const std::span<const PresentationDriver* const> DRIVER_LIST;
 const std::span<const PresentationDriver* const> DRIVER_LIST{LINUX_DRIVERS};

@@ -1,7 +1,7 @@
 // The rows of the Linux back ends.
 #pragma once
 
-#include "present/driver.h"
+#include "screen/presentation.h"
 
 extern const PresentationDriver X11_DRIVER;
 extern const PresentationDriver OPENGL_DRIVER;

@@ -1,8 +1,7 @@
 // The executable's path on Linux, from the process's own /proc entry.
 #include <unistd.h>
 
-
-#include "present/executable_path.h"
+#include "screen/window_title.h"
 
 void executable_path(char* out, int out_size) {
     if (out_size <= 0) return;

@@ -67,8 +67,11 @@ struct X11WindowData {
     // The server holds its screen saver off for this connection (the saver extension's suspend).
     bool saver_suspended;
     int64_t saver_next_reset_ms;  // without the suspend: when the idle timer is next reset
+
+    uint8_t keycode_scan[256];  // scan code of every X key code, for refreshing key_down
 };
 
+// The back end's one record; a start resets it with one assignment.
 extern X11WindowData x11;
 
 // Set by the error handlers, which Xlib calls on whichever thread made the failing call.
@@ -86,6 +89,34 @@ extern X11ErrorState x11_errors;
 // Installs the process's silent error handlers and the connection's own I/O exit handler.
 void x11_install_error_handlers(Display* display);
 
+// Thrown by the I/O exit handler of a broken connection, so that the Xlib call that met the break
+// never returns into the connection (it would release the display lock a second time on its way
+// out). Every entry from the shared window layer catches it through x11_unless_lost.
+struct X11ConnectionLost {};
+
+// Runs step; a broken connection met on the way only records the loss. False in that case.
+template <typename Step>
+bool x11_unless_lost(Step step) {
+    try {
+        step();
+        return true;
+    } catch (const X11ConnectionLost&) {
+        x11_errors.io_error.store(true);
+        return false;
+    }
+}
+
+// Opens the update thread's connection and reads what stays the same for it; false when the
+// display cannot be reached or has a format no converter serves.
+bool x11_open_connection();
+// Whether an EWMH window manager runs on the connection's display.
+bool x11_window_manager_present();
+
+// Shared memory image of the given size when the server can attach our segment, a plain image
+// otherwise; false when neither can be had.
+bool x11_create_image(int32_t width, int32_t height);
+void x11_destroy_image();
+
 // The modifier bit that ISO_Level3_Shift (AltGr) sets, Mod5 when no key has it.
 unsigned int level3_modifier(Display* display);
 
@@ -98,7 +129,7 @@ void x11_saver_hold(Display* display);
 // Without the suspend, resets the server's idle timer when due; called every tick.
 void x11_saver_tick(Display* display);
 
-// Hooks of the shared window layer.
+// Hooks of the shared window layer (present/x11/x11_driver.cpp holds the row).
 int32_t x11_window_start();
 void x11_window_stop();
 void x11_thread_end();

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "input/key_translate.h"
-#include "present/driver.h"
+#include "screen/presentation.h"
 #include "present/window_system.h"
 #include "present/x11/window_data_x11.h"
 #include "present/x11/x11_keys.h"
@@ -56,6 +56,13 @@ void queue_characters(const KeyText& text) {
     for (int i = 0; i < text.count; ++i) on_character(unicode_to_cp437(text.chars[i]), 1);
 }
 
+// A switch between window and full screen; true when it rebuilt the window.
+bool switched() {
+    const uint32_t before = x11.generation;
+    window_on_switch_request();
+    return x11.generation != before;
+}
+
 // Returns true when the key caused a switch, which rebuilt the window.
 bool key_press(XEvent& event, bool filtered) {
     XKeyEvent& key = event.xkey;
@@ -87,12 +94,8 @@ bool key_press(XEvent& event, bool filtered) {
 
     const bool system = alt_without_ctrl(modifiers) || down.kind == KeyKind::f10;
     if (system) {
-        const SystemKeyResult result = on_system_key_down(down, window_state.active.load(std::memory_order_relaxed));
-        if (result == SystemKeyResult::switch_request) {
-            const uint32_t before = x11.generation;
-            window_on_switch_request();
-            return x11.generation != before;
-        }
+        const SystemKeyResult result = on_system_key_down(down, window_state.focused.load(std::memory_order_relaxed));
+        if (result == SystemKeyResult::switch_request) return switched();
     } else {
         on_key_down(down);
     }
@@ -141,9 +144,72 @@ bool maximise_request() {
     return request;
 }
 
-}  // namespace
+// Events that arrive for no window of ours: the keyboard map changed, or the keys held at a focus
+// change. True when the event was one of them.
+bool keyboard_map_event(XEvent& event) {
+    if (event.type == MappingNotify) {
+        // A new layout or modifier map: AltGr may have moved to another modifier bit.
+        XRefreshKeyboardMapping(&event.xmapping);
+        if (event.xmapping.request == MappingModifier) x11.level3_mask = level3_modifier(x11.display);
+        return true;
+    }
+    if (event.type == KeymapNotify) {
+        // Sent right after the focus arrives: the keys held at that moment.
+        std::memcpy(x11.keys_pressed, event.xkeymap.key_vector, sizeof x11.keys_pressed);
+        x11.keys_changed = true;
+        return true;
+    }
+    return false;
+}
 
-void x11_handle_events() {
+// The window's new size: the picture is centred in a larger window.
+void size_change(const XConfigureEvent& configure) {
+    const int32_t w = configure.width, h = configure.height;
+    if (w == x11.window_width && h == x11.window_height) return;
+    x11.window_width = w;
+    x11.window_height = h;
+    const int32_t x = w > window_state.width ? (w - window_state.width) / 2 : 0;
+    const int32_t y = h > window_state.height ? (h - window_state.height) / 2 : 0;
+    // A picture put at the old place before this news arrived would stay there.
+    if (x != x11.origin_x || y != x11.origin_y) XClearWindow(x11.display, x11.window);
+    x11.origin_x = x;
+    x11.origin_y = y;
+    mark_all_dirty();
+}
+
+// One event of the window; true when it rebuilt the window, which ends this round of events.
+bool window_event(XEvent& event, bool filtered) {
+    switch (event.type) {
+        case KeyPress:
+        case KeyRelease:
+            note_key_state(event.xkey.keycode, event.type == KeyPress);
+            return event.type == KeyPress && key_press(event, filtered);
+        case Expose:
+            window_on_paint();
+            return false;
+        case FocusIn:
+        case FocusOut:
+            if (event.xfocus.detail != NotifyInferior) focus_change(event.type == FocusIn);
+            return false;
+        case ClientMessage:
+            if (event.xclient.message_type == x11.atoms.wm_protocols &&
+                static_cast<Atom>(event.xclient.data.l[0]) == x11.atoms.wm_delete_window)
+                on_close_request();
+            return false;
+        case PropertyNotify:
+            return event.xproperty.atom == x11.atoms.net_wm_state && maximise_request() && switched();
+        case ConfigureNotify:
+            size_change(event.xconfigure);
+            return false;
+        case DestroyNotify:
+            x11_errors.window_gone.store(true);
+            return false;
+        default:
+            return false;
+    }
+}
+
+void handle_events() {
     Display* d = x11.display;
     if (!d || x11.lost) return;
     XEvent event;
@@ -154,68 +220,18 @@ void x11_handle_events() {
         const unsigned int keycode = key_event ? event.xkey.keycode : 0;
         const bool filtered = XFilterEvent(&event, None) == True;
         if (key_event) event.xkey.keycode = keycode;
-        if (event.type == MappingNotify) {
-            // A new layout or modifier map: AltGr may have moved to another modifier bit.
-            XRefreshKeyboardMapping(&event.xmapping);
-            if (event.xmapping.request == MappingModifier) x11.level3_mask = level3_modifier(d);
-            continue;
-        }
-        if (event.type == KeymapNotify) {
-            // Sent right after the focus arrives: the keys held at that moment.
-            std::memcpy(x11.keys_pressed, event.xkeymap.key_vector, sizeof x11.keys_pressed);
-            x11.keys_changed = true;
-            continue;
-        }
-        if (event.xany.window != x11.window) continue;
+        if (keyboard_map_event(event) || event.xany.window != x11.window) continue;
         if (event.type == x11.shm_completion) {
             x11_note_completion(event);
             continue;
         }
-        switch (event.type) {
-            case KeyPress:
-            case KeyRelease:
-                note_key_state(event.xkey.keycode, event.type == KeyPress);
-                if (event.type == KeyPress && key_press(event, filtered)) return;  // the window was rebuilt
-                break;
-            case Expose:
-                window_on_paint();
-                break;
-            case FocusIn:
-            case FocusOut:
-                if (event.xfocus.detail != NotifyInferior) focus_change(event.type == FocusIn);
-                break;
-            case ClientMessage:
-                if (event.xclient.message_type == x11.atoms.wm_protocols &&
-                    static_cast<Atom>(event.xclient.data.l[0]) == x11.atoms.wm_delete_window)
-                    on_close_request();
-                break;
-            case PropertyNotify:
-                if (event.xproperty.atom == x11.atoms.net_wm_state && maximise_request()) {
-                    const uint32_t before = x11.generation;
-                    window_on_switch_request();
-                    if (x11.generation != before) return;
-                }
-                break;
-            case ConfigureNotify: {
-                const int32_t w = event.xconfigure.width, h = event.xconfigure.height;
-                if (w == x11.window_width && h == x11.window_height) break;
-                x11.window_width = w;
-                x11.window_height = h;
-                const int32_t x = w > window_state.width ? (w - window_state.width) / 2 : 0;
-                const int32_t y = h > window_state.height ? (h - window_state.height) / 2 : 0;
-                // A picture put at the old place before this news arrived would stay there.
-                if (x != x11.origin_x || y != x11.origin_y) XClearWindow(x11.display, x11.window);
-                x11.origin_x = x;
-                x11.origin_y = y;
-                mark_all_dirty();
-                break;
-            }
-            case DestroyNotify:
-                x11_errors.window_gone.store(true);
-                break;
-            default:
-                break;
-        }
+        if (window_event(event, filtered)) return;  // the window was rebuilt
     }
     if (x11_errors.io_error.load() || x11_errors.window_gone.load()) x11.lost = true;
+}
+
+}  // namespace
+
+void x11_handle_events() {
+    if (!x11_unless_lost(handle_events)) x11.lost = true;
 }

@@ -9,7 +9,7 @@
 
 #include "present/convert.h"
 #include "present/damage.h"
-#include "present/driver.h"
+#include "screen/presentation.h"
 #include "screen/screen.h"
 
 namespace {

@@ -14,7 +14,8 @@
 #include <thread>
 
 #include "input/key_queue.h"
-#include "present/driver.h"
+#include "screen/driver_choice.h"
+#include "screen/window_title.h"
 #include "screen/screen.h"
 
 namespace locked_driver {
@@ -45,7 +46,12 @@ inline void unlock() {
 inline void set_palette_entry(int32_t, int32_t, int32_t, int32_t) {}
 
 inline const PresentationDriver DRIVER = {
-    "Locked", start, stop, lock, unlock, set_palette_entry, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    .name = "Locked",
+    .start = start,
+    .stop = stop,
+    .lock = lock,
+    .unlock = unlock,
+    .set_palette_entry = set_palette_entry,
 };
 inline const PresentationDriver* const LIST[] = {&DRIVER};
 

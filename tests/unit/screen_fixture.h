@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "input/key_queue.h"
-#include "present/driver.h"
+#include "screen/driver_choice.h"
+#include "screen/window_title.h"
 #include "screen/screen.h"
 
 namespace screen_test {
@@ -93,9 +94,14 @@ void fake_palette(int32_t index, int32_t r, int32_t g, int32_t b) {
 
 template <int I>
 constexpr PresentationDriver fake_driver() {
-    return PresentationDriver{FAKE_NAMES[I], fake_start<I>, fake_stop<I>, fake_lock<I>, fake_unlock<I>,
-                              fake_palette<I>, nullptr,       nullptr,        nullptr,        nullptr,
-                              nullptr,        nullptr};
+    return PresentationDriver{
+        .name = FAKE_NAMES[I],
+        .start = fake_start<I>,
+        .stop = fake_stop<I>,
+        .lock = fake_lock<I>,
+        .unlock = fake_unlock<I>,
+        .set_palette_entry = fake_palette<I>,
+    };
 }
 inline const PresentationDriver ALPHA = fake_driver<0>();
 inline const PresentationDriver BETA = fake_driver<1>();

@@ -122,8 +122,8 @@ TEST_F(LineTest, WindowMappingOfTheFrameLoopWindowInBothCornerOrders) {
         EXPECT_EQ(ctx->window_y_min, -1.0f);
         EXPECT_EQ(ctx->window_width, 3.0f);
         EXPECT_EQ(ctx->window_height, 3.0f);
-        EXPECT_TRUE(ctx->has(ctx_flag::window_active));
-        EXPECT_FALSE(ctx->has(ctx_flag::window_y_down));
+        EXPECT_TRUE(ctx->has(ctx_flag::coordinate_window_on));
+        EXPECT_FALSE(ctx->has(ctx_flag::coordinate_window_y_down));
         for (const MapCase& c : cases) {
             const PixelPoint p = window_to_pixel(c.x, c.y);
             EXPECT_EQ(p.x, c.px) << "order " << order << " (" << c.x << ", " << c.y << ")";
@@ -134,7 +134,7 @@ TEST_F(LineTest, WindowMappingOfTheFrameLoopWindowInBothCornerOrders) {
 
 TEST_F(LineTest, WindowMappingDownwardsAndOntoASmallerView) {
     screen_set_window(1, 1, -1, -1, 3);
-    EXPECT_TRUE(current_context->has(ctx_flag::window_y_down));
+    EXPECT_TRUE(current_context->has(ctx_flag::coordinate_window_y_down));
     const MapCase down[] = {{-1, -1, 0, 0}, {1, 1, 640, 480}, {0, 0, 320, 240}, {0.5f, -0.5f, 480, 120}};
     for (const MapCase& c : down) {
         const PixelPoint p = window_to_pixel(c.x, c.y);
@@ -159,8 +159,8 @@ TEST_F(LineTest, AllZeroCornersSwitchTheMappingOffAndKeepTheFields) {
     screen_set_window(-2, 4, 2, -4, 1);
     screen_set_window(0, 0, 0, 0, 1);
     const GraphicsContext* ctx = current_context;
-    EXPECT_FALSE(ctx->has(ctx_flag::window_active));
-    EXPECT_FALSE(ctx->has(ctx_flag::window_y_down));
+    EXPECT_FALSE(ctx->has(ctx_flag::coordinate_window_on));
+    EXPECT_FALSE(ctx->has(ctx_flag::coordinate_window_y_down));
     EXPECT_EQ(ctx->window_x_min, -2.0f);
     EXPECT_EQ(ctx->window_height, 9.0f);
     const PixelPoint p = window_to_pixel(12.0f, 7.0f);

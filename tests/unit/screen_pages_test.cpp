@@ -110,13 +110,13 @@ TEST_F(PagesTest, DoubledLinesAreMarkedInPairs) {
         EXPECT_EQ(marks_set(), 400) << "the palette reset marks every display line";
 
         clear_marks();
-        mark_rows_dirty(10, 20);
+        mark_page_rows_dirty(10, 20);
         EXPECT_EQ(marked_runs(), (std::vector<std::pair<int, int>>{{20, 41}}));
         clear_marks();
-        mark_rows_dirty(-4, 0);
+        mark_page_rows_dirty(-4, 0);
         EXPECT_EQ(marked_runs(), (std::vector<std::pair<int, int>>{{0, 1}}));
         clear_marks();
-        mark_rows_dirty(199, 5000);
+        mark_page_rows_dirty(199, 5000);
         EXPECT_EQ(marked_runs(), (std::vector<std::pair<int, int>>{{398, 399}}));
 
         clear_marks();

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "input/key_queue.h"
-#include "present/driver.h"
+#include "screen/driver_choice.h"
+#include "screen/window_title.h"
 #include "screen/operation_switch.h"
 #include "screen/screen.h"
 #include "locked_driver.h"
@@ -22,11 +23,14 @@ int32_t refusing_start(const char*, int32_t, int32_t, int32_t, int32_t, int32_t)
     attempts.emplace_back("refused");
     return -1;
 }
-void nothing() {}
-void no_palette(int32_t, int32_t, int32_t, int32_t) {}
 
-const PresentationDriver REFUSING = {"Refusing", refusing_start, nullptr, nothing, nothing, no_palette,
-                                     nullptr,    nullptr,        nullptr, nullptr, nullptr, nullptr};
+const PresentationDriver REFUSING = {
+    .name = "Refusing",
+    .start = refusing_start,
+    .lock = driver_nothing,
+    .unlock = driver_nothing,
+    .set_palette_entry = driver_ignore_palette_entry,
+};
 const PresentationDriver* const REFUSING_LIST[] = {&REFUSING};
 
 class Stress : public ::testing::Test {

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "locked_driver.h"
-#include "present/driver.h"
+#include "screen/driver_choice.h"
+#include "screen/window_title.h"
 #include "present/window_system.h"
 #include "screen/screen.h"
 
@@ -54,7 +55,7 @@ int32_t fake_window_start() {
 
 void fake_window_stop() { fake.calls.push_back("stop"); }
 
-void fake_window_paint() { mark_dirty(0, window_state.height - 1); }
+void fake_window_paint() { mark_all_dirty(); }
 
 // Presents as the GDI back end does: one span from the first to the last mark, then every mark cleared.
 void fake_present_step() {
@@ -64,17 +65,11 @@ void fake_present_step() {
         fake.saw_palette_change = true;
         window_state.palette_changed = false;
     }
-    GraphicsContext* ctx = current_context;
-    if (!ctx || !ctx->dirty) return;
-    const int lines = window_state.height;
-    int first = 0;
-    while (first < lines && !ctx->dirty[first]) ++first;
-    if (first == lines) return;
-    int last = lines - 1;
-    while (!ctx->dirty[last]) --last;
-    fake.first_marked = first;
-    fake.last_marked = last;
-    std::memset(ctx->dirty, 0, static_cast<size_t>(lines));
+    const LineSpan span = marked_display_span();
+    if (span.first < 0) return;
+    fake.first_marked = span.first;
+    fake.last_marked = span.last;
+    clear_dirty_marks();
 }
 
 void fake_handle_events() {
@@ -91,30 +86,34 @@ void fake_handle_events() {
 
 void fake_thread_end() { fake.calls.push_back("thread-end"); }
 
-void fill_hooks() {
-    WindowState& ws = window_state;
-    ws.window_start = fake_window_start;
-    ws.window_stop = fake_window_stop;
-    ws.window_paint = fake_window_paint;
-    ws.present_step = fake_present_step;
-    ws.handle_events = fake_handle_events;
-    ws.thread_end = fake_thread_end;
-    ws.hold_screen_saver = [] {
-        fake.saver_held_on_window_thread = std::this_thread::get_id() == fake.window_thread;
-        ++fake.saver_holds;
-    };
-}
+const WindowHooks FAKE_HOOKS = {
+    .window_start = fake_window_start,
+    .window_stop = fake_window_stop,
+    .window_paint = fake_window_paint,
+    .present_step = fake_present_step,
+    .handle_events = fake_handle_events,
+    .thread_end = fake_thread_end,
+    .hold_screen_saver =
+        [] {
+            fake.saver_held_on_window_thread = std::this_thread::get_id() == fake.window_thread;
+            ++fake.saver_holds;
+        },
+};
 
 int32_t fake_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
                    int32_t flags) {
     window_state_clear();
-    fill_hooks();
-    return window_system_start(title, width, height, depth, refresh_rate, flags);
+    return window_system_start(&FAKE_HOOKS, title, width, height, depth, refresh_rate, flags);
 }
 
 const PresentationDriver FAKE_DRIVER = {
-    "Fake", fake_start, window_system_stop, window_lock, window_unlock, window_set_palette_entry,
-    window_wait_retrace, nullptr, nullptr, nullptr, nullptr, nullptr,
+    .name = "Fake",
+    .start = fake_start,
+    .stop = window_system_stop,
+    .lock = presentation_lock_take,
+    .unlock = presentation_lock_release,
+    .set_palette_entry = window_set_palette_entry,
+    .wait_retrace = window_wait_retrace,
 };
 const PresentationDriver* const FAKE_LIST[] = {&FAKE_DRIVER};
 
@@ -187,7 +186,7 @@ TEST_F(WindowSystemTest, StartReturnsOnceTheWindowExistsAndTicksPresentAndClearT
     ASSERT_EQ(open(), 0);
     EXPECT_EQ(current_context->driver, &FAKE_DRIVER);
     EXPECT_TRUE(window_state.running.load());
-    EXPECT_TRUE(window_state.active.load());
+    EXPECT_TRUE(window_state.focused.load());
     EXPECT_EQ(locked<std::vector<std::string>>([] { return fake.calls; }), std::vector<std::string>{"start"});
     EXPECT_NE(fake.window_thread, std::this_thread::get_id());
     // The screen saver is held by the thread that owns the window, once.
@@ -271,9 +270,8 @@ TEST_F(WindowSystemTest, AFailedWindowStartEndsTheThreadAndTheChoiceGoesOn) {
 TEST_F(WindowSystemTest, WithoutAWindowThreadNothingIsStartedAndStopIsHarmless) {
     window_state_clear();
     window_system_stop();  // never started
-    fill_hooks();
     // A back end without a thread (OpenGL) only records its parameters.
-    EXPECT_EQ(window_system_start("t", 640, 480, 4, 60, SCREEN_OPENGL), 0);
+    EXPECT_EQ(window_system_start(&FAKE_HOOKS, "t", 640, 480, 4, 60, SCREEN_OPENGL), 0);
     EXPECT_FALSE(window_state.update_thread.joinable());
     EXPECT_EQ(window_state.depth, 8);
     EXPECT_EQ(window_state.refresh_rate, 60);
@@ -316,7 +314,7 @@ TEST_F(WindowSystemTest, SwitchRequestRebuildsTheWindowAndRehandsThePalette) {
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"stop", "start-full"}));
     EXPECT_TRUE(window_state.flags & SCREEN_FULLSCREEN);
     EXPECT_TRUE(palette_entries_match_context());
-    EXPECT_TRUE(window_state.active.load());
+    EXPECT_TRUE(window_state.focused.load());
 }
 
 TEST_F(WindowSystemTest, SwitchWhoseStartFailsGoesBackToThePreviousMode) {
@@ -336,7 +334,7 @@ TEST_F(WindowSystemTest, SwitchWhoseStartFailsGoesBackToThePreviousMode) {
         EXPECT_EQ(fake.calls, (std::vector<std::string>{"stop", "start-full", "stop", "start"}));
         EXPECT_FALSE(window_state.flags & SCREEN_FULLSCREEN);
         EXPECT_TRUE(palette_entries_match_context());
-        EXPECT_TRUE(window_state.active.load());
+        EXPECT_TRUE(window_state.focused.load());
     }
     // Every line was marked and the next tick presents the whole page.
     ASSERT_TRUE(eventually([] { return fake.first_marked == 0 && fake.last_marked == 479; }));
@@ -377,7 +375,7 @@ TEST_F(WindowSystemTest, SwitchIsRefusedWithoutFocusAndSwallowedWhenForbidden) {
         EXPECT_EQ(fake.switch_result, c.handled);
         EXPECT_TRUE(fake.calls.empty());
         EXPECT_EQ(window_state.flags & SCREEN_FULLSCREEN, 0);
-        EXPECT_EQ(window_state.active.load(), c.focused);
+        EXPECT_EQ(window_state.focused.load(), c.focused);
     }
 }
 
@@ -394,7 +392,7 @@ TEST_F(WindowSystemTest, FocusChangesClearKeyStateAndRepaintEverything) {
         ASSERT_TRUE(perform(gained ? Action::focus_gained : Action::focus_lost));
         {
             std::lock_guard<std::mutex> hold(window_state.presentation_lock);
-            EXPECT_EQ(window_state.active.load(), gained);
+            EXPECT_EQ(window_state.focused.load(), gained);
             for (int i = 0; i < 128; ++i) ASSERT_EQ(current_context->key_down[i], 0) << i;
         }
         ASSERT_TRUE(eventually([] { return fake.first_marked == 0 && fake.last_marked == 479; }));

@@ -11,7 +11,8 @@
 #include <string>
 
 #include "input/key_queue.h"
-#include "present/driver.h"
+#include "screen/driver_choice.h"
+#include "screen/window_title.h"
 #include "present/windows/win_window.h"
 #include "screen/graphics_context.h"
 #include "screen/screen.h"
@@ -46,7 +47,7 @@ int main() {
     }
     report("driver %s", current_context->driver->name);
     RECT client{0, 0, 0, 0};
-    if (main_window) GetClientRect(main_window, &client);
+    if (windows_window.window) GetClientRect(windows_window.window, &client);
     report("client %ld %ld", client.right - client.left, client.bottom - client.top);
     report("saver-open %d", screen_saver_active());
     report("ready");

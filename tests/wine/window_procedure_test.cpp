@@ -10,7 +10,8 @@
 #include <thread>
 
 #include "input/key_queue.h"
-#include "present/driver.h"
+#include "screen/driver_choice.h"
+#include "screen/window_title.h"
 #include "present/window_system.h"
 #include "present/windows/win_window.h"
 #include "screen/graphics_context.h"
@@ -33,7 +34,7 @@ std::string next_key() {
 
 HWND window_now() {
     auto_lock();
-    const HWND w = main_window;
+    const HWND w = windows_window.window;
     auto_unlock();
     return w;
 }
@@ -44,7 +45,7 @@ protected:
         _putenv_s(DRIVER_ENV, "GDI");
         ASSERT_EQ(screen_open(18, 8, 2, 0, 0), 0);
         ASSERT_STREQ(current_context->driver->name, "GDI");
-        ASSERT_NE(main_window, nullptr);
+        ASSERT_NE(windows_window.window, nullptr);
         while (!key_poll_text().empty()) {
         }
     }
@@ -60,26 +61,26 @@ protected:
 
 TEST_F(GdiWindow, ClassTitleAndCentredClientArea) {
     char class_name[256] = {};
-    GetClassNameA(main_window, class_name, sizeof class_name);
+    GetClassNameA(windows_window.window, class_name, sizeof class_name);
     EXPECT_EQ(std::string(class_name), std::string(WINDOW_CLASS_PREFIX) + window_title);
     char title[256] = {};
-    GetWindowTextA(main_window, title, sizeof title);
+    GetWindowTextA(windows_window.window, title, sizeof title);
     EXPECT_STREQ(title, "unit_tests");
 
     RECT client{};
-    GetClientRect(main_window, &client);
+    GetClientRect(windows_window.window, &client);
     EXPECT_EQ(client.right - client.left, 640);
     EXPECT_EQ(client.bottom - client.top, 480);
     RECT outer{};
-    GetWindowRect(main_window, &outer);
+    GetWindowRect(windows_window.window, &outer);
     EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) >> 1);
     EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) >> 1);
     // GDI cannot go full screen, so it offers no maximise box.
-    EXPECT_EQ(GetWindowLongA(main_window, GWL_STYLE) & WS_MAXIMIZEBOX, 0);
+    EXPECT_EQ(GetWindowLongA(windows_window.window, GWL_STYLE) & WS_MAXIMIZEBOX, 0);
 }
 
 TEST_F(GdiWindow, UpdateThreadRunsOneStepAboveNormal) {
-    const DWORD thread_id = GetWindowThreadProcessId(main_window, nullptr);
+    const DWORD thread_id = GetWindowThreadProcessId(windows_window.window, nullptr);
     ASSERT_NE(thread_id, GetCurrentThreadId());
     const HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, thread_id);
     ASSERT_NE(thread, nullptr);

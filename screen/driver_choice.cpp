@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "present/driver.h"
+#include "screen/driver_choice.h"
 #include "screen/graphics_context.h"
 #include "screen/screen.h"
+#include "screen/window_title.h"
 
 namespace {
 
@@ -62,9 +63,6 @@ bool names_a_driver(const char* setting, std::span<const PresentationDriver* con
 }
 
 }  // namespace
-
-// Each platform's back-end folder defines its ordered list.
-extern const std::span<const PresentationDriver* const> DRIVER_LIST;
 
 std::span<const PresentationDriver* const> driver_list() {
     return replaced_list.empty() ? DRIVER_LIST : replaced_list;

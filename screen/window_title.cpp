@@ -1,8 +1,7 @@
 // The default window title: the executable's file name without its last dot-suffix.
 #include <cstring>
 
-#include "present/driver.h"
-#include "present/executable_path.h"
+#include "screen/window_title.h"
 
 char window_title[WINDOW_TITLE_SIZE] = {};
 

@@ -1,0 +1,47 @@
+// The key and delay entry points, dispatching through the operation switch.
+#include <chrono>
+#include <thread>
+
+#include "input/console.h"
+#include "input/key_queue.h"
+#include "screen/graphics_context.h"
+#include "screen/operation_switch.h"
+#include "screen/presentation.h"
+
+namespace {
+
+// The code of a polled key string: one byte, or 255 and the extended code's high byte.
+KeyCode code_of_polled(const std::string& k) {
+    if (k.size() == 2) return static_cast<unsigned char>(k[1]) << 8 | 0xFF;
+    return k.empty() ? 0 : static_cast<unsigned char>(k[0]);
+}
+
+}  // namespace
+
+// A headless screen has no window to fill the queue: keys typed at the terminal, if standard
+// input is one, take the window's place. Without a terminal nothing is read.
+void take_typed_keys() {
+    const GraphicsContext* ctx = current_context;
+    if (!ctx || ctx->driver != &NULL_DRIVER) return;
+    for (std::string k = console_key_poll(); !k.empty(); k = console_key_poll()) key_push(code_of_polled(k));
+}
+
+int32_t key_hit() { return operation_switch.key_hit ? operation_switch.key_hit() : console_key_hit(); }
+
+KeyCode key_wait() {
+    if (operation_switch.key_wait) return operation_switch.key_wait();
+    // Console: a key typed at the terminal, or 0 at once when there is none to wait on.
+    if (!console_has_terminal()) return 0;
+    for (;;) {
+        const std::string k = console_key_poll();
+        if (!k.empty()) return code_of_polled(k);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+std::string key_poll_text() { return operation_switch.key_poll ? operation_switch.key_poll() : console_key_poll(); }
+
+void pause_ms(int32_t ms) {
+    if (operation_switch.pause_ms) operation_switch.pause_ms(ms);
+    else console_pause_ms(ms);
+}

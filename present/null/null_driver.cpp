@@ -1,0 +1,9 @@
+// The headless back end: drawing goes on in page memory and nothing is shown.
+#include "screen/presentation.h"
+
+const PresentationDriver NULL_DRIVER = {
+    .name = "Null",
+    .lock = driver_nothing,
+    .unlock = driver_nothing,
+    .set_palette_entry = driver_ignore_palette_entry,
+};

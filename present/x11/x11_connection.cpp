@@ -1,0 +1,132 @@
+// The update thread's display connection: opened once per thread, with what stays the same for
+// it (visual, pixel format, atoms, input method, key map), and closed as the thread ends.
+#include <bit>
+#include <utility>
+
+#include "present/display_format.h"
+#include "present/x11/window_data_x11.h"
+#include "present/x11/x11_keys.h"
+#include "screen/presentation.h"
+
+namespace {
+
+void intern_atoms(Display* d, X11Atoms& a) {
+    a.wm_protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+    a.wm_delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    a.net_wm_name = XInternAtom(d, "_NET_WM_NAME", False);
+    a.utf8_string = XInternAtom(d, "UTF8_STRING", False);
+    a.net_wm_state = XInternAtom(d, "_NET_WM_STATE", False);
+    a.net_wm_state_fullscreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+    a.net_wm_state_maximized_vert = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    a.net_wm_state_maximized_horz = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    a.net_supporting_wm_check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    a.net_active_window = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+    a.net_request_frame_extents = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+    a.net_frame_extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+}
+
+// The window id named by property on window, or None.
+Window window_property(Display* d, Window w, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window result = None;
+    if (XGetWindowProperty(d, w, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_WINDOW && format == 32 && count == 1)
+        result = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return result;
+}
+
+// An EWMH window manager names a check window from the root, and that window names itself.
+bool window_manager_present(Display* d, Window root, Atom check) {
+    x11_errors.trapping.store(true);
+    x11_errors.trapped_code.store(0);
+    const Window child = window_property(d, root, check);
+    const bool ok = child != None && window_property(d, child, check) == child;
+    XSync(d, False);
+    x11_errors.trapping.store(false);
+    return ok && x11_errors.trapped_code.load() == 0;
+}
+
+// The display's pixel format in the converters' terms, into x11; false for what no converter serves.
+bool display_format(Display* d, Visual* visual, int depth) {
+    if (visual->c_class != TrueColor) return false;
+    int count = 0, bpp = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(d, &count);
+    for (int i = 0; i < count; ++i)
+        if (formats[i].depth == depth) bpp = formats[i].bits_per_pixel;
+    if (formats) XFree(formats);
+    // The converters store pixels in the host's byte order.
+    const int host_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    if (ImageByteOrder(d) != host_order) return false;
+    const int32_t bits = display_format_bits(static_cast<uint32_t>(bpp), static_cast<uint32_t>(visual->green_mask));
+    if (bits != 15 && bits != 16 && bits != 24 && bits != 32) return false;
+    x11.display_bits = bits;
+    x11.channel_order = display_channel_order(bits, static_cast<uint32_t>(visual->red_mask));
+    return true;
+}
+
+}  // namespace
+
+bool x11_window_manager_present() {
+    return window_manager_present(x11.display, x11.root, x11.atoms.net_supporting_wm_check);
+}
+
+unsigned int level3_modifier(Display* d) {
+    unsigned int mask = Mod5Mask;
+    XModifierKeymap* map = XGetModifierMapping(d);
+    if (!map) return mask;
+    const X11KeyCode level3 = XKeysymToKeycode(d, XK_ISO_Level3_Shift);
+    for (int m = Mod1MapIndex; m <= Mod5MapIndex && level3; ++m)
+        for (int k = 0; k < map->max_keypermod; ++k)
+            if (map->modifiermap[m * map->max_keypermod + k] == level3) mask = 1u << m;
+    XFreeModifiermap(map);
+    return mask;
+}
+
+bool x11_open_connection() {
+    x11_errors.io_error.store(false);
+    x11.display = XOpenDisplay(nullptr);
+    if (!x11.display) {
+        start_failure("cannot open display '%s'", XDisplayName(nullptr));
+        return false;
+    }
+    Display* d = x11.display;
+    x11_errors.watched_display.store(d);
+    x11_install_error_handlers(d);
+    x11.screen = DefaultScreen(d);
+    x11.root = RootWindow(d, x11.screen);
+    x11.visual = DefaultVisual(d, x11.screen);
+    x11.visual_depth = DefaultDepth(d, x11.screen);
+    if (!display_format(d, x11.visual, x11.visual_depth)) {
+        start_failure("display of depth %d has a pixel format it cannot show", x11.visual_depth);
+        return false;
+    }
+    intern_atoms(d, x11.atoms);
+    x11.shm_completion = XShmGetEventBase(d) + ShmCompletion;
+    x11.input_method = XOpenIM(d, nullptr, nullptr, nullptr);
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(d, True, &supported);
+    x11.level3_mask = level3_modifier(d);
+    for (int code = 0; code < 256; ++code) x11.keycode_scan[code] = scan_from_evdev(code - 8).scan;
+    return true;
+}
+
+namespace {
+// Each field is forgotten before its object is closed, so a close cut short by a broken connection
+// and run again closes nothing twice.
+void close_connection() {
+    if (XIM method = std::exchange(x11.input_method, nullptr)) XCloseIM(method);
+    x11_errors.watched_display.store(nullptr);
+    XCloseDisplay(x11.display);  // safe after an I/O error too: it only frees memory then
+    x11.display = nullptr;
+}
+}  // namespace
+
+void x11_thread_end() {
+    if (!x11.display) return;
+    if (!x11_unless_lost(close_connection)) x11_unless_lost(close_connection);
+}

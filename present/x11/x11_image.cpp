@@ -1,0 +1,149 @@
+// The X11 image of the visible page and the present step that fills and puts it.
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "present/window_system.h"
+#include "present/x11/window_data_x11.h"
+#include "screen/graphics_context.h"
+#include "screen/presentation.h"
+
+bool x11_create_image(int32_t width, int32_t height) {
+    Display* d = x11.display;
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    if (XShmQueryExtension(d) && XShmQueryVersion(d, &major, &minor, &pixmaps)) {
+        XImage* image = XShmCreateImage(d, x11.visual, static_cast<unsigned>(x11.visual_depth), ZPixmap, nullptr,
+                                        &x11.shm, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        if (image) {
+            x11.shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * image->height,
+                                   IPC_CREAT | 0600);
+            void* address = x11.shm.shmid >= 0 ? shmat(x11.shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+            if (address != reinterpret_cast<void*>(-1)) {
+                x11.shm.shmaddr = image->data = static_cast<char*>(address);
+                x11.shm.readOnly = False;
+                // A server that cannot reach the segment (another machine, another IPC namespace)
+                // answers BadAccess, which must not reach the ordinary handler.
+                x11_errors.trapping.store(true);
+                x11_errors.trapped_code.store(0);
+                const Bool attached = XShmAttach(d, &x11.shm);
+                XSync(d, False);
+                x11_errors.trapping.store(false);
+                shmctl(x11.shm.shmid, IPC_RMID, nullptr);  // freed once both sides detach
+                if (attached && x11_errors.trapped_code.load() == 0) {
+                    x11.shm_attached = true;
+                    x11.image = image;
+                    return true;
+                }
+                shmdt(address);
+            } else if (x11.shm.shmid >= 0) {
+                shmctl(x11.shm.shmid, IPC_RMID, nullptr);
+            }
+            image->data = nullptr;
+            XDestroyImage(image);
+        }
+        std::memset(&x11.shm, 0, sizeof x11.shm);
+    }
+    XImage* image = XCreateImage(d, x11.visual, static_cast<unsigned>(x11.visual_depth), ZPixmap, 0, nullptr,
+                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    if (!image) return false;
+    image->data = static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line), static_cast<size_t>(height)));
+    if (!image->data) {
+        XDestroyImage(image);
+        return false;
+    }
+    x11.image = image;
+    return true;
+}
+
+void x11_destroy_image() {
+    // Forgotten first, so a destruction cut short by a broken connection frees nothing twice.
+    XImage* image = std::exchange(x11.image, nullptr);
+    if (!image) return;
+    const bool attached = std::exchange(x11.shm_attached, false);
+    if (attached) {
+        shmdt(x11.shm.shmaddr);  // the server keeps its own mapping until it detaches
+        image->data = nullptr;   // not ours to free: the segment is gone with its last detach
+    }
+    XDestroyImage(image);  // frees a plain image's buffer
+    if (attached && !x11_errors.io_error.load()) {
+        XShmDetach(x11.display, &x11.shm);
+        XSync(x11.display, False);
+    }
+}
+
+namespace {
+
+// The server reports when it has finished reading the shared image; by the next tick that report
+// has nearly always arrived, which spares a round trip per frame. Only without it does this wait.
+void wait_put_done() {
+    XEvent event;
+    while (x11.put_pending && XCheckTypedWindowEvent(x11.display, x11.window, x11.shm_completion, &event))
+        x11_note_completion(event);
+    if (x11.put_pending) XSync(x11.display, False);
+    x11.put_pending = false;
+}
+
+// Puts display lines span.first..span.last of the image into the window.
+void put_lines(LineSpan span) {
+    Display* d = x11.display;
+    const unsigned count = static_cast<unsigned>(span.last - span.first + 1);
+    const unsigned width = static_cast<unsigned>(window_state.width);
+    const int y = x11.origin_y + span.first;
+    if (x11.shm_attached) {
+        x11.put_serial = NextRequest(d);
+        XShmPutImage(d, x11.window, x11.gc, x11.image, 0, span.first, x11.origin_x, y, width, count, True);
+        x11.put_pending = true;
+    } else {
+        XPutImage(d, x11.window, x11.gc, x11.image, 0, span.first, x11.origin_x, y, width, count);
+    }
+}
+
+// key_down follows the server's key map as it was at the focus change (KeymapNotify) and the key
+// events since, which spares a round trip for XQueryKeymap every tick.
+void refresh_key_down(GraphicsContext* ctx) {
+    if (!x11.keys_changed || !x11.has_focus || !window_state.focused.load(std::memory_order_relaxed) ||
+        !ctx->key_down)
+        return;
+    uint8_t down[128] = {};
+    for (int code = 8; code < 256; ++code)
+        if ((x11.keys_pressed[code >> 3] >> (code & 7)) & 1) down[x11.keycode_scan[code] & 0x7F] = 1;
+    down[0] = 0;  // keys without a scan code
+    std::memcpy(ctx->key_down, down, sizeof down);
+    x11.keys_changed = false;
+}
+
+void present_step() {
+    GraphicsContext* ctx = current_context;
+    if (x11_errors.io_error.load() || x11_errors.window_gone.load()) x11.lost = true;
+    if (x11.lost) {
+        // Without a window the program could never be told to end: make it end normally.
+        if (!x11.close_queued) key_push(KEY_WINDOW_CLOSE);
+        x11.close_queued = true;
+        return;
+    }
+    x11_saver_tick(x11.display);
+    if (!ctx || !ctx->dirty || !x11.image) return;
+    const LineSpan span = marked_display_span();
+    if (span.first >= 0) {
+        // The server may still be reading the shared buffer from the previous put.
+        if (x11.put_pending) wait_put_done();
+        window_state.converter(reinterpret_cast<uint8_t*>(x11.image->data), x11.image->bytes_per_line);
+        clear_dirty_marks();
+        put_lines(span);
+    }
+    refresh_key_down(ctx);
+    XFlush(x11.display);
+}
+
+}  // namespace
+
+void x11_present_step() { x11_unless_lost(present_step); }
+
+void x11_note_completion(const XEvent& event) {
+    // A report on an earlier put, read late, says nothing about the latest one.
+    if (event.xany.serial >= x11.put_serial) x11.put_pending = false;
+}

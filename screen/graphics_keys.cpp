@@ -1,0 +1,32 @@
+// The graphics versions of the key and delay operations, reading the key ring.
+#include "screen/delay.h"
+#include "screen/graphics_context.h"
+#include "screen/key_ring.h"
+
+int32_t graphics_key_hit() {
+    take_typed_keys();
+    PresentationLock lock;
+    return key_queue.read_index != key_queue.write_index ? 1 : 0;
+}
+
+KeyCode graphics_key_wait() {
+    if (!current_context) return 0;
+    KeyCode code;
+    do {
+        code = key_take();
+        graphics_pause_ms(20);
+    } while (code == 0);
+    return code;
+}
+
+std::string graphics_key_poll() {
+    if (!current_context) return {};
+    const KeyCode code = key_take();
+    if (code == 0) return {};
+    if (code <= 255) return std::string(1, static_cast<char>(code));
+    return std::string{'\xFF', static_cast<char>((code >> 8) & 0xFF)};
+}
+
+void graphics_pause_ms(int32_t ms) {
+    pause_watching(ms, [] { return key_arrived() == 1; });
+}

@@ -1,0 +1,43 @@
+// The graphics versions of the switched operations that the screen itself provides; the operation
+// switch installs them, with the key and delay versions of screen/key_ring.h, while a screen is open.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Clears the page (0), the text view (2), the view (other) or the chosen kind (ARG_OMITTED).
+void graphics_clear(int32_t kind);
+// Sets colours (negative = unchanged); returns the previous (bg << 16) | fg.
+int32_t graphics_set_color(int32_t foreground, int32_t background);
+
+// Places the text cursor at 1-based row, column; values below 1 keep the old one.
+void graphics_locate(int32_t row, int32_t column);
+// Accepted and ignored: the text width follows the mode.
+void graphics_set_text_width(int32_t columns);
+// 1-based cursor column, row, and both as (row << 16) | column; 0 without a screen.
+int32_t graphics_cursor_col();
+int32_t graphics_cursor_row();
+int32_t graphics_cursor_pos();
+// Text columns and rows of the mode; 0 without a screen.
+void graphics_text_size(int32_t* cols, int32_t* rows);
+// Writes characters into the work page's text grid at the cursor, wrapping at the row's end.
+void graphics_write_text(const char* text, size_t n);
+void graphics_write_wide_text(const char16_t* text, size_t n);
+// Takes up to n pending keys' first bytes without waiting; returns how many.
+int32_t graphics_read_chars(char* buffer, int32_t n);
+// 1 while the key of scan code 0..127 is held, else 0.
+int32_t graphics_key_held(int32_t scan);
+// The back end's pointer; -1 when it has none.
+int32_t graphics_read_mouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons);
+void graphics_set_mouse(int32_t x, int32_t y, int32_t visible);
+// No ports exist: reads give 0, writes are ignored.
+int32_t graphics_port_in(int32_t port);
+void graphics_port_out(int32_t port, int32_t value);
+// Nothing to redraw when the text view changes.
+void graphics_text_view_changed();
+// No line input on a graphics screen: empty at once.
+std::string graphics_read_line(const char* prompt);
+std::u16string graphics_read_wide_line(const char16_t* prompt);
+// Character, colours of the 1-based cell of the work page's text grid; 0 outside it.
+int32_t graphics_read_cell(int32_t row, int32_t col, uint32_t* fg, uint32_t* bg);

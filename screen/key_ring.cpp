@@ -1,0 +1,33 @@
+// The key ring. The update thread holds the presentation lock while it pushes; the program
+// thread's readers take it here.
+#include "screen/key_ring.h"
+
+KeyQueue key_queue{};
+
+void key_push(KeyCode code) {
+    key_queue.slots[key_queue.write_index] = code;
+    const int32_t next = (key_queue.write_index + 1) % KEY_QUEUE_SLOTS;
+    if (next == key_queue.read_index) key_queue.read_index = (next + 1) % KEY_QUEUE_SLOTS;
+    key_queue.write_index = next;
+    key_queue.arrived = 1;
+}
+
+int32_t key_arrived() {
+    take_typed_keys();
+    PresentationLock lock;
+    const int32_t was = key_queue.arrived;
+    key_queue.arrived = 0;
+    return was;
+}
+
+KeyCode key_take() {
+    take_typed_keys();
+    PresentationLock lock;
+    KeyCode code = 0;
+    if (key_queue.read_index != key_queue.write_index) {
+        code = key_queue.slots[key_queue.read_index];
+        key_queue.read_index = (key_queue.read_index + 1) % KEY_QUEUE_SLOTS;
+    }
+    key_arrived();
+    return code;
+}

@@ -1,0 +1,36 @@
+// The ring of pending key codes: the window thread pushes (screen/presentation.h), the program
+// thread takes. Every access happens under the presentation lock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "screen/presentation.h"
+
+inline constexpr int KEY_QUEUE_SLOTS = 16;
+
+struct KeyQueue {
+    int32_t write_index;
+    int32_t read_index;
+    int32_t arrived;
+    KeyCode slots[KEY_QUEUE_SLOTS];
+};
+
+// The process's queue; never reset by opening or closing a screen.
+extern KeyQueue key_queue;
+
+// Takes the oldest pending code (0 when empty) and clears the arrival flag, under the lock.
+KeyCode key_take();
+// Returns and clears the arrival flag, under the lock.
+int32_t key_arrived();
+
+// Graphics versions of the key and delay operations, installed in the operation switch while a
+// screen is open.
+// 1 when a code is pending; takes nothing.
+int32_t graphics_key_hit();
+// Waits for a non-zero code, checking every 20 ms; 0 at once when no screen is open.
+KeyCode graphics_key_wait();
+// The next key as 0, 1 or 2 bytes (255, S for extended keys); never waits.
+std::string graphics_key_poll();
+// Sleeps ms by the shared delay rules, watching the arrival flag.
+void graphics_pause_ms(int32_t ms);

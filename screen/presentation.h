@@ -1,0 +1,112 @@
+// The seam between drawing and presentation, at the bottom of the folder graph: the row every back
+// end fills, the presentation lock as the program's thread takes it, the dirty marks, and the key
+// push of the window thread. Back ends and the choice of back end build on this header; it names
+// back ends only as the rows the choice walks (NULL_DRIVER, DRIVER_LIST), which their folders define.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "screen/graphics_context.h"
+
+// One constant row per back end, written with designated initializers. Optional fields may be null
+// and are tested before a call.
+struct PresentationDriver {
+    const char* name = nullptr;
+    int32_t (*start)(const char* title, int32_t width, int32_t height, int32_t depth,
+                     int32_t refresh_rate, int32_t flags) = nullptr;  // 0 = started
+    void (*stop)() = nullptr;
+    void (*lock)() = nullptr;
+    void (*unlock)() = nullptr;
+    void (*set_palette_entry)(int32_t index, int32_t red, int32_t green, int32_t blue) = nullptr;
+    void (*wait_retrace)() = nullptr;
+    int32_t (*read_pointer)(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons) = nullptr;
+    void (*move_pointer)(int32_t x, int32_t y, int32_t cursor_visible) = nullptr;
+    void (*set_title)(const char* title) = nullptr;
+    int32_t* (*list_modes)(int32_t depth, int32_t* count) = nullptr;
+    void (*flip)() = nullptr;
+};
+
+// The headless back end (present/null): starts without an attempt, shows nothing.
+extern const PresentationDriver NULL_DRIVER;
+// The selectable back ends of the platform in the order they are tried; the platform's back-end
+// folder defines it.
+extern const std::span<const PresentationDriver* const> DRIVER_LIST;
+
+// Records why the back end being started refuses (printf-style); the first reason of an attempt
+// counts. The choice of back end reports the reasons when none starts.
+void start_failure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The shared no-op set, for the lock and palette fields of back ends that have nothing to guard
+// or to show.
+void driver_nothing();
+void driver_ignore_palette_entry(int32_t index, int32_t red, int32_t green, int32_t blue);
+
+// Takes the presentation lock for the program's thread unless it is already held; sets both bits.
+void auto_lock();
+// Releases the lock if auto_lock took it; clears both bits.
+void auto_unlock();
+
+// The one way the program's thread holds the presentation lock for a scope, through auto_lock and
+// auto_unlock. A guard inside another guard's scope leaves the lock to the outer one, which
+// releases it when its own scope ends; a guard inside a bare auto_lock releases at its end, as
+// the first auto_unlock to run always does.
+class PresentationLock {
+public:
+    PresentationLock() {
+        const GraphicsContext* ctx = current_context;
+        nested_ = held_by_guard_ && ctx && ctx->has(ctx_flag::auto_locked);
+        took_ = !nested_ && ctx && ctx->driver && !ctx->has(ctx_flag::screen_locked | ctx_flag::auto_locked);
+        if (nested_) return;
+        auto_lock();
+        if (took_) held_by_guard_ = true;
+    }
+    ~PresentationLock() {
+        if (nested_) return;
+        if (took_) held_by_guard_ = false;
+        auto_unlock();
+    }
+    PresentationLock(const PresentationLock&) = delete;
+    PresentationLock& operator=(const PresentationLock&) = delete;
+
+private:
+    // A guard took the lock and has not released it yet. Only the program's thread locks this way.
+    static inline bool held_by_guard_ = false;
+    bool nested_;  // an enclosing guard holds the lock
+    bool took_;    // this guard took it
+};
+
+// Dirty marks: one byte per display line of the visible page; set by writers under the lock,
+// cleared by the presenting side.
+// Marks display lines first_line..last_line (clamped to the display).
+void mark_dirty(int32_t first_line, int32_t last_line);
+// Marks every display line.
+void mark_all_dirty();
+// Marks the display lines that show page rows first_row..last_row (clamped), line_multiplier
+// display lines per row.
+void mark_page_rows_dirty(int32_t first_row, int32_t last_row);
+
+// Display lines first..last, both marked; first is -1 when no line is marked.
+struct LineSpan {
+    int32_t first;
+    int32_t last;
+};
+// The span from the first to the last marked line of dirty (lines bytes); unmarked lines between
+// them belong to it.
+LineSpan marked_span(const uint8_t* dirty, int32_t lines);
+// The marked span of the open screen's display; first is -1 without a screen or marks.
+LineSpan marked_display_span();
+// Clears every mark of the open screen: the presenting side calls it once the lines are shown.
+void clear_dirty_marks();
+
+// 0 none; 1..255 a code page 437 character; S * 256 + 255 an extended key.
+using KeyCode = int32_t;
+// A close request of the window; the same code as Alt+F4.
+inline constexpr KeyCode KEY_WINDOW_CLOSE = 0x6BFF;
+// Appends a code to the key queue, dropping the oldest when 15 are pending. The caller holds the
+// presentation lock (the window thread for its whole tick).
+void key_push(KeyCode code);
+// Pushes the keys that reach the queue on the program's thread instead of from a window: those
+// typed at the terminal while the headless back end is in use. The key ring calls it before each
+// read; the input layer defines it, as the platform folders define DRIVER_LIST.
+void take_typed_keys();

@@ -1,0 +1,26 @@
+// The program thread's side of the presentation lock, and the shared no-op row fields.
+#include "screen/graphics_context.h"
+#include "screen/presentation.h"
+
+namespace {
+bool lock_bits_set(const GraphicsContext* ctx) {
+    return ctx->has(ctx_flag::screen_locked) || ctx->has(ctx_flag::auto_locked);
+}
+}  // namespace
+
+void auto_lock() {
+    GraphicsContext* ctx = current_context;
+    if (!ctx || !ctx->driver || lock_bits_set(ctx)) return;
+    ctx->driver->lock();
+    ctx->set(ctx_flag::screen_locked | ctx_flag::auto_locked);
+}
+
+void auto_unlock() {
+    GraphicsContext* ctx = current_context;
+    if (!ctx || !ctx->driver || !ctx->has(ctx_flag::auto_locked)) return;
+    ctx->driver->unlock();
+    ctx->clear(ctx_flag::screen_locked | ctx_flag::auto_locked);
+}
+
+void driver_nothing() {}
+void driver_ignore_palette_entry(int32_t, int32_t, int32_t, int32_t) {}

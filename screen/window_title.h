@@ -1,0 +1,14 @@
+// The process's window title and its default, the executable's name.
+#pragma once
+
+// The process's window title (127 characters at most), filled at the first open that finds it empty.
+inline constexpr int WINDOW_TITLE_SIZE = 128;
+extern char window_title[WINDOW_TITLE_SIZE];
+// The executable's file name without directory and without its last dot-suffix.
+const char* program_title();
+// The title rule applied to a given path; '/' and '\\' both separate directories.
+void title_from_path(const char* path, char* out, int out_size);
+
+// The running executable's full path, cut to fit; empty when the platform cannot tell. Defined by
+// the platform's back-end folder.
+void executable_path(char* out, int out_size);
