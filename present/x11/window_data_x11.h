@@ -7,8 +7,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "present/convert.h"
+#include "present/scale.h"
+#include "present/scale_pixels.h"
 
 struct X11Atoms {
     Atom wm_protocols;
@@ -23,6 +26,8 @@ struct X11Atoms {
     Atom net_active_window;
     Atom net_request_frame_extents;
     Atom net_frame_extents;
+    Atom net_workarea;
+    Atom net_current_desktop;
 };
 
 struct X11WindowData {
@@ -51,8 +56,17 @@ struct X11WindowData {
 
     int32_t window_width;  // the window's actual size, as the server reports it
     int32_t window_height;
-    int32_t origin_x;  // where the picture sits in the window (centred in full screen)
+    // The picture in the window, as the scale rules place it: its corner and its shown size.
+    // The image is of the shown size; the rest of the window is the black background.
+    int32_t origin_x;
     int32_t origin_y;
+    int32_t picture_width;
+    int32_t picture_height;
+    ScaleSetting scale;  // read at start, the same for every window of the screen
+    // A scaled picture is converted at page size into page_pixels, then widened into the image.
+    std::vector<uint8_t> page_pixels;
+    int32_t page_pitch;
+    PictureScaler scaler;
     bool fullscreen;
     bool maximized;  // last seen maximised state, so only a change counts as a request
     bool has_focus;  // keyboard focus as the focus events tell it
@@ -116,6 +130,13 @@ bool x11_window_manager_present();
 // otherwise; false when neither can be had.
 bool x11_create_image(int32_t width, int32_t height);
 void x11_destroy_image();
+// Places the picture in a window of the given size by the scale rules and, when its shown size
+// changes, makes the image (and the page-size buffer of a scaled picture) anew; marks every line
+// when anything moved. False when the image cannot be had (nothing is presented then).
+bool x11_fit_picture(int32_t window_width, int32_t window_height);
+// The page pixel under window position (x, y), by the rule the picture is scaled with; false
+// when the position lies outside the picture (the pixel is then the nearest edge pixel).
+bool x11_window_to_page(int32_t x, int32_t y, int32_t* page_x, int32_t* page_y);
 
 // The modifier bit that ISO_Level3_Shift (AltGr) sets, Mod5 when no key has it.
 unsigned int level3_modifier(Display* display);

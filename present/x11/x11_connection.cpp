@@ -23,6 +23,8 @@ void intern_atoms(Display* d, X11Atoms& a) {
     a.net_active_window = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
     a.net_request_frame_extents = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
     a.net_frame_extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    a.net_workarea = XInternAtom(d, "_NET_WORKAREA", False);
+    a.net_current_desktop = XInternAtom(d, "_NET_CURRENT_DESKTOP", False);
 }
 
 // The window id named by property on window, or None.

@@ -162,18 +162,16 @@ bool keyboard_map_event(XEvent& event) {
     return false;
 }
 
-// The window's new size: the picture is centred in a larger window.
+// The window's new size (the user's or the manager's): the picture is shown anew at the largest
+// size the scale rules allow in it, centred on black.
 void size_change(const XConfigureEvent& configure) {
     const int32_t w = configure.width, h = configure.height;
     if (w == x11.window_width && h == x11.window_height) return;
-    x11.window_width = w;
-    x11.window_height = h;
-    const int32_t x = w > window_state.width ? (w - window_state.width) / 2 : 0;
-    const int32_t y = h > window_state.height ? (h - window_state.height) / 2 : 0;
-    // A picture put at the old place before this news arrived would stay there.
-    if (x != x11.origin_x || y != x11.origin_y) XClearWindow(x11.display, x11.window);
-    x11.origin_x = x;
-    x11.origin_y = y;
+    const int32_t x = x11.origin_x, y = x11.origin_y, pw = x11.picture_width, ph = x11.picture_height;
+    x11_fit_picture(w, h);
+    // A picture put at the old place or size before this news arrived would stay there.
+    if (x != x11.origin_x || y != x11.origin_y || pw != x11.picture_width || ph != x11.picture_height)
+        XClearWindow(x11.display, x11.window);
     mark_all_dirty();
 }
 

@@ -87,18 +87,18 @@ void wait_put_done() {
     x11.put_pending = false;
 }
 
-// Puts display lines span.first..span.last of the image into the window.
-void put_lines(LineSpan span) {
+// Puts a rectangle of the image into the window, at the picture's place.
+void put_rect(PixelRect r) {
+    if (r.width <= 0 || r.height <= 0) return;
     Display* d = x11.display;
-    const unsigned count = static_cast<unsigned>(span.last - span.first + 1);
-    const unsigned width = static_cast<unsigned>(window_state.width);
-    const int y = x11.origin_y + span.first;
+    const unsigned w = static_cast<unsigned>(r.width), h = static_cast<unsigned>(r.height);
+    const int x = x11.origin_x + r.x, y = x11.origin_y + r.y;
     if (x11.shm_attached) {
         x11.put_serial = NextRequest(d);
-        XShmPutImage(d, x11.window, x11.gc, x11.image, 0, span.first, x11.origin_x, y, width, count, True);
+        XShmPutImage(d, x11.window, x11.gc, x11.image, r.x, r.y, x, y, w, h, True);
         x11.put_pending = true;
     } else {
-        XPutImage(d, x11.window, x11.gc, x11.image, 0, span.first, x11.origin_x, y, width, count);
+        XPutImage(d, x11.window, x11.gc, x11.image, r.x, r.y, x, y, w, h);
     }
 }
 
@@ -131,9 +131,19 @@ void present_step() {
     if (span.first >= 0) {
         // The server may still be reading the shared buffer from the previous put.
         if (x11.put_pending) wait_put_done();
-        window_state.converter(reinterpret_cast<uint8_t*>(x11.image->data), x11.image->bytes_per_line);
-        clear_dirty_marks();
-        put_lines(span);
+        const PixelRect lines{0, span.first, window_state.width, span.last - span.first + 1};
+        if (x11.page_pixels.empty()) {
+            window_state.converter(reinterpret_cast<uint8_t*>(x11.image->data), x11.image->bytes_per_line);
+            clear_dirty_marks();
+            put_rect(lines);
+        } else {
+            // Converted once at page size, then widened: the conversion's cost does not grow
+            // with the factor, and replication is little more than writing the larger image.
+            window_state.converter(x11.page_pixels.data(), x11.page_pitch);
+            clear_dirty_marks();
+            put_rect(scaler_run(x11.scaler, x11.page_pixels.data(), x11.page_pitch,
+                                reinterpret_cast<uint8_t*>(x11.image->data), x11.image->bytes_per_line, lines));
+        }
     }
     refresh_key_down(ctx);
     XFlush(x11.display);
@@ -142,6 +152,49 @@ void present_step() {
 }  // namespace
 
 void x11_present_step() { x11_unless_lost(present_step); }
+
+bool x11_fit_picture(int32_t window_width, int32_t window_height) {
+    const WindowState& ws = window_state;
+    const PixelRect placed =
+        place_picture(ws.width, ws.height, window_width, window_height, x11.scale.mode != ScaleMode::fit);
+    const bool moved = placed.x != x11.origin_x || placed.y != x11.origin_y;
+    x11.window_width = window_width;
+    x11.window_height = window_height;
+    x11.origin_x = placed.x;
+    x11.origin_y = placed.y;
+    if (x11.image && placed.width == x11.picture_width && placed.height == x11.picture_height) {
+        if (moved) mark_all_dirty();
+        return true;
+    }
+    // The server may still be reading the old image.
+    if (x11.put_pending) wait_put_done();
+    x11_destroy_image();
+    x11.page_pixels.clear();
+    x11.picture_width = placed.width;
+    x11.picture_height = placed.height;
+    mark_all_dirty();
+    if (placed.width < 1 || !x11_create_image(placed.width, placed.height)) return false;
+    if (placed.width == ws.width && placed.height == ws.height) return true;
+    const int32_t bytes = x11.image->bits_per_pixel / 8;
+    x11.page_pitch = ws.width * bytes;
+    if (!scaler_setup(x11.scaler, ws.width, ws.height, placed.width, placed.height, bytes)) {
+        x11_destroy_image();
+        return false;
+    }
+    x11.page_pixels.assign(static_cast<size_t>(x11.page_pitch) * static_cast<size_t>(ws.height), 0);
+    return true;
+}
+
+bool x11_window_to_page(int32_t x, int32_t y, int32_t* page_x, int32_t* page_y) {
+    const PixelRect placed{x11.origin_x, x11.origin_y, x11.picture_width, x11.picture_height};
+    int32_t line = 0;
+    const bool inside = window_to_picture(placed, window_state.width, window_state.height, x, y, page_x, &line);
+    // Doubled display lines show one page row.
+    const GraphicsContext* ctx = current_context;
+    const int32_t multiplier = ctx && ctx->line_multiplier > 0 ? ctx->line_multiplier : 1;
+    if (page_y) *page_y = line / multiplier;
+    return inside;
+}
 
 void x11_note_completion(const XEvent& event) {
     // A report on an earlier put, read late, says nothing about the latest one.

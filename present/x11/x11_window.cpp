@@ -1,4 +1,5 @@
 // The X11 window: creation, placement and focus on the update thread, and its destruction.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -47,8 +48,9 @@ void set_titles(const char* title) {
     XSetClassHint(d, x11.window, &hint);
 }
 
-// Position and size limits for the window manager: fixed size when windowed; a full-screen window
-// must not carry the limit, or the manager keeps it small.
+// Position and size limits for the window manager. Windowed, the user may make the window any
+// size down to a quarter of the page (the picture follows); a full-screen window carries no limit,
+// or the manager keeps it small.
 void set_size_hints(int32_t x, int32_t y) {
     XSizeHints* size = XAllocSizeHints();
     if (!size) return;
@@ -56,12 +58,61 @@ void set_size_hints(int32_t x, int32_t y) {
     size->x = x;
     size->y = y;
     if (!x11.fullscreen) {
-        size->flags |= PMinSize | PMaxSize;
-        size->min_width = size->max_width = window_state.width;
-        size->min_height = size->max_height = window_state.height;
+        size->flags |= PMinSize;
+        size->min_width = std::max(1, window_state.width / 4);
+        size->min_height = std::max(1, window_state.height / 4);
     }
     XSetWMNormalHints(x11.display, x11.window, size);
     XFree(size);
+}
+
+// The CARDINAL values of property on window, at most count of them; how many were read.
+int read_cardinals(Window w, Atom property, long* values, int count) {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    int read = 0;
+    if (XGetWindowProperty(x11.display, w, property, 0, 256, False, XA_CARDINAL, &type, &format, &n, &after, &data) ==
+            Success &&
+        type == XA_CARDINAL && format == 32) {
+        const auto* v = reinterpret_cast<const long*>(data);
+        for (; read < count && read < static_cast<int>(n); ++read) values[read] = v[read];
+    }
+    if (data) XFree(data);
+    return read;
+}
+
+// The part of the screen a window may use: the manager's work area of the current desktop
+// (without panels), the whole screen when there is none.
+PixelRect work_area() {
+    Display* d = x11.display;
+    const PixelRect screen{0, 0, DisplayWidth(d, x11.screen), DisplayHeight(d, x11.screen)};
+    if (!x11.window_manager) return screen;
+    long desktop = 0;
+    if (read_cardinals(x11.root, x11.atoms.net_current_desktop, &desktop, 1) != 1 || desktop < 0 || desktop > 63)
+        desktop = 0;
+    long areas[256];
+    const int n = read_cardinals(x11.root, x11.atoms.net_workarea, areas, 256);
+    if (n < (desktop + 1) * 4) return screen;
+    const long* a = areas + desktop * 4;
+    const PixelRect area{static_cast<int32_t>(a[0]), static_cast<int32_t>(a[1]), static_cast<int32_t>(a[2]),
+                         static_cast<int32_t>(a[3])};
+    // A work area that lies off the screen or has no size is not believed.
+    if (area.width < 1 || area.height < 1 || area.x < 0 || area.y < 0 || area.x + area.width > screen.width ||
+        area.y + area.height > screen.height)
+        return screen;
+    return area;
+}
+
+// Sizes and places the window by the scale rules for a frame of the given extents.
+void place_window(FrameExtents frame) {
+    const WindowPlan plan = plan_window(x11.scale, window_state.width, window_state.height, work_area(), frame);
+    // With the default gravity the manager puts the frame's corner where the window asks to be.
+    XMoveResizeWindow(x11.display, x11.window, plan.frame_x, plan.frame_y, static_cast<unsigned>(plan.client_width),
+                      static_cast<unsigned>(plan.client_height));
+    set_size_hints(plan.frame_x, plan.frame_y);
+    x11_fit_picture(plan.client_width, plan.client_height);
 }
 
 Bool is_frame_extents(Display*, XEvent* event, XPointer) {
@@ -69,10 +120,10 @@ Bool is_frame_extents(Display*, XEvent* event, XPointer) {
            event->xproperty.atom == x11.atoms.net_frame_extents;
 }
 
-// Centres the whole frame, as the manager will draw it, rather than just the inside: the manager
-// tells its frame's size on request before the window is mapped. Without an answer the inside
-// stays centred.
-void centre_frame() {
+// Places the whole frame, as the manager will draw it, rather than just the inside: the manager
+// tells its frame's size on request before the window is mapped. Without an answer the window
+// stays planned without a frame.
+void place_frame() {
     Display* d = x11.display;
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -90,24 +141,10 @@ void centre_frame() {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (!answered) return;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, x11.window, x11.atoms.net_frame_extents, 0, 4, False, XA_CARDINAL, &type, &format,
-                           &count, &after, &data) == Success &&
-        type == XA_CARDINAL && format == 32 && count == 4) {
-        const auto* e = reinterpret_cast<const unsigned long*>(data);  // left, right, top, bottom
-        const int32_t outer_w = window_state.width + static_cast<int32_t>(e[0] + e[1]);
-        const int32_t outer_h = window_state.height + static_cast<int32_t>(e[2] + e[3]);
-        // With the default gravity the manager puts the frame's corner where the window asks to be.
-        const int32_t x = (DisplayWidth(d, x11.screen) - outer_w) >> 1;
-        const int32_t y = (DisplayHeight(d, x11.screen) - outer_h) >> 1;
-        XMoveWindow(d, x11.window, x, y);
-        set_size_hints(x, y);
-    }
-    if (data) XFree(data);
+    long e[4];  // left, right, top, bottom
+    if (!answered || read_cardinals(x11.window, x11.atoms.net_frame_extents, e, 4) != 4) return;
+    place_window({static_cast<int32_t>(e[0]), static_cast<int32_t>(e[1]), static_cast<int32_t>(e[2]),
+                  static_cast<int32_t>(e[3])});
 }
 
 bool create_window() {
@@ -115,24 +152,22 @@ bool create_window() {
     const WindowState& ws = window_state;
     const int32_t screen_width = DisplayWidth(d, x11.screen), screen_height = DisplayHeight(d, x11.screen);
     x11.fullscreen = ws.flags >= 0 && (ws.flags & SCREEN_FULLSCREEN);
-    int32_t x = 0, y = 0, w = ws.width, h = ws.height;
-    if (x11.fullscreen) {
-        w = screen_width;
-        h = screen_height;
-    } else {
-        x = (screen_width - w) >> 1;  // a window larger than the screen gets a negative position
-        y = (screen_height - h) >> 1;
+    int32_t x = 0, y = 0, w = screen_width, h = screen_height;
+    if (!x11.fullscreen) {
+        // Placed again once the manager has told its frame (place_frame).
+        const WindowPlan plan = plan_window(x11.scale, ws.width, ws.height, work_area(), {});
+        x = plan.frame_x;
+        y = plan.frame_y;
+        w = plan.client_width;
+        h = plan.client_height;
     }
     XSetWindowAttributes attributes{};
-    unsigned long mask = CWEventMask | CWBackPixmap;
+    unsigned long mask = CWEventMask | CWBackPixel;
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask |
                             PropertyChangeMask | KeymapStateMask;
-    // Windowed, the picture covers the window and the server never needs to erase it; in full
-    // screen the border around the picture is black.
-    attributes.background_pixmap = None;
+    // Whatever the picture does not cover (the bars of a window of another shape) is black.
+    attributes.background_pixel = BlackPixel(d, x11.screen);
     if (x11.fullscreen) {
-        mask = (mask & ~CWBackPixmap) | CWBackPixel;
-        attributes.background_pixel = BlackPixel(d, x11.screen);
         if (!x11.window_manager) {
             mask |= CWOverrideRedirect;
             attributes.override_redirect = True;
@@ -144,8 +179,6 @@ bool create_window() {
     x11_errors.watched_window.store(x11.window);
     x11.window_width = w;
     x11.window_height = h;
-    x11.origin_x = w > ws.width ? (w - ws.width) / 2 : 0;
-    x11.origin_y = h > ws.height ? (h - ws.height) / 2 : 0;
 
     set_titles(ws.title ? ws.title : "");
     set_size_hints(x, y);
@@ -171,7 +204,7 @@ bool create_window() {
 // Brings the new window to the front with the keyboard focus.
 void show_window() {
     Display* d = x11.display;
-    if (x11.window_manager && !x11.fullscreen) centre_frame();
+    if (x11.window_manager && !x11.fullscreen) place_frame();
     XMapRaised(d, x11.window);
     if (x11.window_manager) {
         if (x11.fullscreen) send_net_wm_state(x11.atoms.net_wm_state_fullscreen, 1);
@@ -230,7 +263,7 @@ int32_t window_start() {
         start_failure("cannot create the window");
         return -1;
     }
-    if (!x11_create_image(window_state.width, window_state.height)) {
+    if (!x11_fit_picture(x11.window_width, x11.window_height)) {
         start_failure("cannot create the image of the window");
         return -1;
     }

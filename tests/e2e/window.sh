@@ -15,8 +15,10 @@ check_window_and_picture() {
     xprop -id "$w" WM_CLASS | grep -qx 'WM_CLASS(STRING) = "cube", "ScreenWindow_cube"' ||
         fail "WM_CLASS: $(xprop -id "$w" WM_CLASS)"
     xprop -id "$w" WM_PROTOCOLS | grep -q WM_DELETE_WINDOW || fail "WM_DELETE_WINDOW not registered"
-    xprop -id "$w" WM_NORMAL_HINTS | grep -q 'program specified maximum size: 640 by 480' ||
-        fail "the window is not of fixed size"
+    # Resizable: no largest size, and a smallest size in which the picture still shows.
+    ! xprop -id "$w" WM_NORMAL_HINTS | grep -q 'program specified maximum size' || fail "the window is of fixed size"
+    xprop -id "$w" WM_NORMAL_HINTS | grep -q 'program specified minimum size: 160 by 120' ||
+        fail "no smallest size: $(xprop -id "$w" WM_NORMAL_HINTS)"
 
     # The cube reaches at most 0.4804 of the half width from the picture's centre (320, 239);
     # a pixel and a half more for rounding.

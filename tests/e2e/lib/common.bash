@@ -88,6 +88,20 @@ wait_window_geometry() {
     fail "window '$1' has geometry '$got', expected '$2'"
 }
 
+# Waits until a visible window titled $1 has the inside size $2 ("W H") wherever it is, and prints
+# its id; a switch back from full screen may rebuild it under another id.
+wait_window_size() {
+    local id got=
+    for _ in $(seq 200); do
+        for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+            got=$(window_geometry "$id" 2>/dev/null | cut -d' ' -f3- || true)
+            [ "$got" = "$2" ] && { echo "$id"; return 0; }
+        done
+        sleep 0.05
+    done
+    fail "window '$1' has size '$got', expected '$2'"
+}
+
 # Waits for the program to end and sets EXIT_STATUS. Fails if it still runs after $1 seconds.
 wait_exit() {
     local seconds=$1
@@ -159,6 +173,21 @@ check_cube_picture() {
                 printf "missing colours: %d %d %d\n", seen["85,255,85"], seen["85,255,255"], seen["255,85,85"]; exit 1
             }
         }' || fail "picture check failed for $1"
+}
+
+# The frame of window $1 (its inside plus _NET_FRAME_EXTENTS) lies wholly on a screen of $2 x $3
+# and is centred on it to the pixel.
+check_frame_centred() {
+    local x y w h left right top bottom
+    for _ in $(seq 100); do xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && break; sleep 0.05; done
+    read -r x y w h <<<"$(window_geometry "$1")"
+    read -r left right top bottom <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
+    local ox=$((x - left)) oy=$((y - top)) ow=$((w + left + right)) oh=$((h + top + bottom))
+    [ "$ox" -ge 0 ] && [ "$oy" -ge 0 ] && [ $((ox + ow)) -le "$2" ] && [ $((oy + oh)) -le "$3" ] ||
+        fail "frame at $ox,$oy size ${ow}x$oh is not wholly on the ${2}x$3 screen"
+    [ $((ox - ($2 - ow) / 2)) -ge -1 ] && [ $((ox - ($2 - ow) / 2)) -le 1 ] &&
+        [ $((oy - ($3 - oh) / 2)) -ge -1 ] && [ $((oy - ($3 - oh) / 2)) -le 1 ] ||
+        fail "frame at $ox,$oy size ${ow}x$oh is not centred"
 }
 
 # Sends a close request (WM_DELETE_WINDOW) to window $1.

@@ -1,0 +1,79 @@
+# Scaling: the window's size and place by the scale rules; screenshots in which every block is one
+# colour and the picture sits where the rules put it, with black around it; a resize; Alt+Enter.
+# At 1920 x 1080 with and without a window manager (openbox), and 1024 x 768 without.
+# Usage: scale.sh CUBE
+source "$(dirname "$0")/lib/common.bash"
+CUBE=$1
+
+# check_picture WINDOW PX PY PW PH FACTOR: the window's screenshot shows the 640 x 480 page at
+# PX,PY in PW x PH, N x N blocks at FACTOR N (0: fractional), black elsewhere, the cube where the
+# page has it (within 155.2 pixels of page pixel 320,239, one more for the scaling).
+check_picture() {
+    local w h
+    read -r _ _ w h <<<"$(window_geometry "$1")"
+    sleep 0.3
+    screenshot "$1" "$E2E_TMP/shot.png"
+    "$CONVERT" "$E2E_TMP/shot.png" -depth 8 rgb:- |
+        "$PY" "$E2E_LIB/blocks.py" "$w" "$h" "$2" "$3" "$4" "$5" "$6" 640 480 320.5 239.5 156.2 ||
+        fail "picture check: window ${w}x$h, picture at $2,$3 size $4x$5 factor $6"
+}
+
+# expect_window SETTING GEOMETRY [PX PY PW PH FACTOR]: with SCREEN_SCALE=SETTING the window's
+# inside is GEOMETRY ("X Y W H") and, when given, the picture is as check_picture says; a key ends
+# the program.
+expect_window() {
+    local w
+    SCREEN_SCALE=$1 start_program "$CUBE"
+    w=$(wait_window cube)
+    wait_geometry "$w" "$2"
+    [ $# -lt 7 ] || check_picture "$w" "$3" "$4" "$5" "$6" "$7"
+    xdotool key q
+    expect_clean_exit 20
+}
+
+note "1920x1080, no window manager: factor 2, fit, a given factor, a resize"
+start_xvfb -screen 0 1920x1080x24
+start_program "$CUBE"
+w=$(wait_window cube)
+wait_geometry "$w" "320 60 1280 960"
+! xprop -id "$w" WM_NORMAL_HINTS | grep -q 'program specified maximum size' || fail "the window is of fixed size"
+check_picture "$w" 0 0 1280 960 2
+# A wider window: the largest integer factor that fits its height, centred between black bars.
+xdotool windowsize "$w" 1500 1000
+wait_geometry "$w" "320 60 1500 1000"
+check_picture "$w" 110 20 1280 960 2
+# Smaller than the page: scaled down with its aspect kept.
+xdotool windowsize "$w" 500 500
+wait_geometry "$w" "320 60 500 500"
+check_picture "$w" 0 62 500 375 0
+xdotool key q
+expect_clean_exit 20
+
+expect_window fit "240 0 1440 1080" 0 0 1440 1080 0
+expect_window 1 "640 300 640 480"
+expect_window -3 "320 60 1280 960"  # a bad setting is auto
+expect_window 17 "320 60 1280 960"
+kill "$XVFB_PID"
+
+note "1920x1080, openbox: factor 2 with the frame inside the work area; Alt+Enter fills the screen"
+start_xvfb -screen 0 1920x1080x24
+start_openbox
+start_program "$CUBE"
+w=$(wait_window_size cube "1280 960")
+check_frame_centred "$w" 1920 1080
+check_picture "$w" 0 0 1280 960 2
+xdotool key alt+Return
+w=$(wait_window_geometry cube "0 0 1920 1080")
+xprop -id "$w" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN || fail "not in the full-screen state"
+check_picture "$w" 320 60 1280 960 2
+xdotool key alt+Return
+w=$(wait_window_size cube "1280 960")
+xdotool key q
+expect_clean_exit 20
+kill "$XVFB_PID"
+
+# 1024x768 under openbox (factor 1, full screen at factor 1 centred on black): fullscreen.sh.
+note "1024x768, no window manager: fit fills the screen"
+start_xvfb
+expect_window fit "0 0 1024 768" 0 0 1024 768 0
+echo "PASS"
