@@ -67,6 +67,7 @@ int32_t window_system_start(const WindowHooks* hooks, const char* title, int32_t
     ws.height = height;
     ws.depth = depth < 8 ? 8 : depth;
     ws.refresh_rate = refresh_rate;
+    ws.scale = scale_setting_from_environment();
     if (hooks->register_class && hooks->register_class() != 0) {
         // Nothing else exists yet; the following stop has nothing to undo but the flag.
         ws.started_by_layer = true;

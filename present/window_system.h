@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "present/convert.h"
+#include "present/scale.h"
 
 // Pause between two ticks of the update thread, slept outside the lock.
 inline constexpr int TICK_MS = 10;
@@ -58,6 +59,7 @@ struct WindowFields {
     int32_t depth;   // at least 8
     int32_t refresh_rate;  // requested, 0 = any
     int32_t flags;  // the open flags; a switch toggles SCREEN_FULLSCREEN here
+    ScaleSetting scale;  // SCREEN_SCALE as read at start: how large the picture is shown
     char class_name[WINDOW_CLASS_NAME_SIZE];
     const WindowHooks* hooks;  // the running back end's row; null before a start
 

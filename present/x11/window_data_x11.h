@@ -62,7 +62,6 @@ struct X11WindowData {
     int32_t origin_y;
     int32_t picture_width;
     int32_t picture_height;
-    ScaleSetting scale;  // read at start, the same for every window of the screen
     // A scaled picture is converted at page size into page_pixels, then widened into the image.
     std::vector<uint8_t> page_pixels;
     int32_t page_pitch;

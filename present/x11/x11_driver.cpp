@@ -68,7 +68,6 @@ int32_t x11_start(const char* title, int32_t width, int32_t height, int32_t dept
         return -1;
     }
     x11 = X11WindowData{};
-    x11.scale = scale_setting_from_environment();
     return window_system_start(&X11_HOOKS, title, width, height, depth < 8 ? 8 : depth, refresh_rate, flags);
 }
 

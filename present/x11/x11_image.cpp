@@ -156,7 +156,7 @@ void x11_present_step() { x11_unless_lost(present_step); }
 bool x11_fit_picture(int32_t window_width, int32_t window_height) {
     const WindowState& ws = window_state;
     const PixelRect placed =
-        place_picture(ws.width, ws.height, window_width, window_height, x11.scale.mode != ScaleMode::fit);
+        place_picture(ws.width, ws.height, window_width, window_height, window_state.scale.mode != ScaleMode::fit);
     const bool moved = placed.x != x11.origin_x || placed.y != x11.origin_y;
     x11.window_width = window_width;
     x11.window_height = window_height;

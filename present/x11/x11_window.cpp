@@ -107,7 +107,7 @@ PixelRect work_area() {
 
 // Sizes and places the window by the scale rules for a frame of the given extents.
 void place_window(FrameExtents frame) {
-    const WindowPlan plan = plan_window(x11.scale, window_state.width, window_state.height, work_area(), frame);
+    const WindowPlan plan = plan_window(window_state.scale, window_state.width, window_state.height, work_area(), frame);
     // With the default gravity the manager puts the frame's corner where the window asks to be.
     XMoveResizeWindow(x11.display, x11.window, plan.frame_x, plan.frame_y, static_cast<unsigned>(plan.client_width),
                       static_cast<unsigned>(plan.client_height));
@@ -155,7 +155,7 @@ bool create_window() {
     int32_t x = 0, y = 0, w = screen_width, h = screen_height;
     if (!x11.fullscreen) {
         // Placed again once the manager has told its frame (place_frame).
-        const WindowPlan plan = plan_window(x11.scale, ws.width, ws.height, work_area(), {});
+        const WindowPlan plan = plan_window(window_state.scale, ws.width, ws.height, work_area(), {});
         x = plan.frame_x;
         y = plan.frame_y;
         w = plan.client_width;
