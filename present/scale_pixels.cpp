@@ -93,7 +93,7 @@ bool scaler_setup(PictureScaler& sc, int32_t source_width, int32_t source_height
     sc = PictureScaler{};
     constexpr int32_t LIMIT = 1 << 15;  // the largest window any desktop makes
     if (source_width < 1 || source_height < 1 || width < 1 || height < 1 || source_width > LIMIT ||
-        source_height > LIMIT || width > LIMIT || height > LIMIT || bytes_per_pixel < 2 || bytes_per_pixel > 4)
+        source_height > LIMIT || width > LIMIT || height > LIMIT || bytes_per_pixel < 1 || bytes_per_pixel > 4)
         return false;
     sc.source_width = source_width;
     sc.source_height = source_height;

@@ -4,6 +4,8 @@
 # second as the X server sees them (DAMAGE notifications on the program's window, counted by a
 # small python3-xlib client, so the counting costs nothing inside the program).
 # Usage: measure-x11.sh [CUBE] [SECONDS]     (defaults: build/default/cube, 10)
+# XVFB_SCREEN sets the screen (default 1024x768x24); SCREEN_SCALE reaches the program, e.g.
+#   XVFB_SCREEN=1920x1080x24 SCREEN_SCALE=2 scripts/measure-x11.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 CUBE=$(realpath "${1:-build/default/cube}")
@@ -24,12 +26,12 @@ thread_ticks() {
 }
 percent() { awk -v t="$1" -v s="$2" -v hz="$tck" 'BEGIN { printf "%.2f", 100 * t / hz / s }'; }
 
-start_xvfb
+start_xvfb ${XVFB_SCREEN:+-screen 0 "$XVFB_SCREEN"}
 start_program "$CUBE"
 w=$(wait_window cube)
 sleep 1  # past start-up
 
-echo "== CPU over ${SECONDS_TO_MEASURE} s (Xvfb 1024x768x24, no window manager)"
+echo "== CPU over ${SECONDS_TO_MEASURE} s (Xvfb ${XVFB_SCREEN:-1024x768x24}, SCREEN_SCALE=${SCREEN_SCALE:-auto}, no window manager)"
 threads_before=$(thread_ticks "$PROGRAM_PID")
 p0=$(cpu_ticks "$PROGRAM_PID")
 x0=$(cpu_ticks "$XVFB_PID")

@@ -71,13 +71,13 @@ bool search_display_mode() {
     return true;
 }
 
-IDirectDrawSurface* create_offscreen(DWORD memory) {
+IDirectDrawSurface* create_offscreen(DWORD memory, int32_t width, int32_t height) {
     DDSURFACEDESC desc{};
     desc.dwSize = sizeof desc;
     desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
     desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | memory;
-    desc.dwWidth = static_cast<DWORD>(window_state.width);
-    desc.dwHeight = static_cast<DWORD>(window_state.height);
+    desc.dwWidth = static_cast<DWORD>(width);
+    desc.dwHeight = static_cast<DWORD>(height);
     IDirectDrawSurface* surface = nullptr;
     if (dx.ddraw->CreateSurface(&desc, &surface, nullptr) != DD_OK) return nullptr;
     return surface;
@@ -87,14 +87,55 @@ void restore_if_lost(IDirectDrawSurface* surface) {
     if (surface && surface->IsLost() == DDERR_SURFACELOST) surface->Restore();
 }
 
+// Widens the whole off-screen picture into the scaled surface; false when a lock fails.
+bool widen() {
+    DDSURFACEDESC from{}, to{};
+    from.dwSize = to.dwSize = sizeof from;
+    if (dx.offscreen->Lock(nullptr, &from, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) != DD_OK) return false;
+    const bool locked = dx.scaled->Lock(nullptr, &to, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) == DD_OK;
+    if (locked) {
+        scaler_run(dx.scaler, static_cast<const uint8_t*>(from.lpSurface), from.lPitch,
+                   static_cast<uint8_t*>(to.lpSurface), to.lPitch, {0, 0, window_state.width, window_state.height});
+        dx.scaled->Unlock(nullptr);
+    }
+    dx.offscreen->Unlock(nullptr);
+    return locked;
+}
+
 void copy_to_window() {
     if (!dx.offscreen || !dx.display || !windows_window.window) return;
     const WindowState& ws = window_state;
-    POINT origin{0, 0};
+    bool moved = false;
+    const PixelRect placed = client_picture(windows_window.window, &dx.picture, &moved);
+    if (moved || dx.bars_stale) {
+        if (dx.fullscreen) {
+            // Exclusive: the display itself is cleared, the picture then covers its part.
+            DDBLTFX fill{};
+            fill.dwSize = sizeof fill;
+            dx.display->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fill);
+        } else {
+            paint_bars(windows_window.window, placed);
+        }
+        dx.bars_stale = false;
+    }
+    if (placed.width < 1) return;  // minimised
+    IDirectDrawSurface* from = dx.offscreen;
+    if (placed.width != ws.width || placed.height != ws.height) {
+        if (moved || !dx.scaled) {
+            release(dx.scaled);
+            if (scaler_setup(dx.scaler, ws.width, ws.height, placed.width, placed.height, dx.display_bytes))
+                dx.scaled = create_offscreen(DDSCAPS_SYSTEMMEMORY, placed.width, placed.height);
+            dx.scaled_stale = true;
+        }
+        if (!dx.scaled) return;
+        if (dx.scaled_stale && widen()) dx.scaled_stale = false;
+        from = dx.scaled;
+    }
+    POINT origin{placed.x, placed.y};
     ClientToScreen(windows_window.window, &origin);
-    RECT target{origin.x, origin.y, origin.x + ws.width, origin.y + ws.height};
-    RECT source{0, 0, ws.width, ws.height};
-    dx.display->Blt(&target, dx.offscreen, &source, DDBLT_WAIT, nullptr);
+    RECT target{origin.x, origin.y, origin.x + placed.width, origin.y + placed.height};
+    RECT source{0, 0, placed.width, placed.height};
+    dx.display->Blt(&target, from, &source, DDBLT_WAIT, nullptr);
 }
 
 void directx_window_stop() {
@@ -120,6 +161,7 @@ void directx_window_stop() {
     // tenth of a second (Wine); in full screen the desktop's mode is back by now.
     destroy_window();
     release(dx.palette);
+    release(dx.scaled);
     release(dx.offscreen);
     release(dx.display);
     release(dx.clipper);
@@ -163,10 +205,10 @@ bool create_window_for_mode() {
     if (dx.fullscreen) {
         if (dx.ddraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT) != DD_OK)
             return false;
-        if (!search_display_mode()) {
-            start_failure("the display offers no full-screen mode for %dx%d", window_state.width, window_state.height);
-            return false;
-        }
+        // Where the display offers no mode that holds the screen, it keeps its own and the
+        // picture is stretched over it.
+        dx.desktop_mode = !search_display_mode();
+        dx.vertical_offset = dx.desktop_mode ? 0 : dx.vertical_offset;
         return true;
     }
     if (dx.ddraw->SetCooperativeLevel(window, DDSCL_NORMAL) != DD_OK) return false;
@@ -183,15 +225,15 @@ bool create_surfaces() {
     desc.dwFlags = DDSD_CAPS;
     desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
     if (dx.ddraw->CreateSurface(&desc, &dx.display, nullptr) != DD_OK) return false;
-    if (dx.fullscreen) {
+    if (dx.fullscreen && !dx.desktop_mode) {
         dx.drawing = dx.display;
         return true;
     }
-    if (dx.display->SetClipper(dx.clipper) != DD_OK) return false;
+    if (!dx.fullscreen && dx.display->SetClipper(dx.clipper) != DD_OK) return false;
     // Video memory makes the per-tick copy a device-side one; where it is refused, system memory
     // still serves.
-    dx.offscreen = create_offscreen(DDSCAPS_VIDEOMEMORY);
-    if (!dx.offscreen) dx.offscreen = create_offscreen(DDSCAPS_SYSTEMMEMORY);
+    dx.offscreen = create_offscreen(DDSCAPS_VIDEOMEMORY, window_state.width, window_state.height);
+    if (!dx.offscreen) dx.offscreen = create_offscreen(DDSCAPS_SYSTEMMEMORY, window_state.width, window_state.height);
     dx.drawing = dx.offscreen;
     return dx.offscreen != nullptr;
 }
@@ -210,6 +252,7 @@ bool choose_display_format() {
         dx.display->SetPalette(dx.palette);
         ws.palette_changed = false;
     }
+    dx.display_bytes = static_cast<int32_t>((format.dwRGBBitCount + 7) / 8);
     const int32_t bits = display_format_bits(format.dwRGBBitCount, format.dwGBitMask);
     ws.converter = select_converter(bits, display_channel_order(bits, format.dwRBitMask));
     return ws.converter != nullptr;
@@ -234,7 +277,8 @@ int32_t directx_window_start() {
 }
 
 void directx_window_paint() {
-    if (!dx.fullscreen) copy_to_window();
+    dx.bars_stale = true;
+    copy_to_window();
 }
 
 void directx_present_step() {
@@ -245,7 +289,7 @@ void directx_present_step() {
     if (!active && dx.fullscreen) return;  // the marks stay until the focus returns
 
     restore_if_lost(dx.display);
-    if (!dx.fullscreen) restore_if_lost(dx.offscreen);
+    restore_if_lost(dx.offscreen);
     if (ws.palette_changed && dx.palette) {
         dx.palette->SetEntries(0, 0, 256, reinterpret_cast<PALETTEENTRY*>(ws.palette_entries));
         ws.palette_changed = false;
@@ -255,12 +299,13 @@ void directx_present_step() {
     desc.dwSize = sizeof desc;
     if (dx.drawing->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) == DD_OK) {
         auto* surface = static_cast<uint8_t*>(desc.lpSurface);
+        if (marked_display_span().first >= 0) dx.scaled_stale = true;
         ws.converter(surface + static_cast<ptrdiff_t>(desc.lPitch) * dx.vertical_offset, desc.lPitch);
         dx.drawing->Unlock(nullptr);
         clear_dirty_marks();
     }
 
-    if (!dx.fullscreen) copy_to_window();
+    copy_to_window();  // nothing to copy without an off-screen surface
 
     if (active && dx.keyboard && ctx->key_down) {
         BYTE keys[DIRECTX_KEY_OBJECTS];

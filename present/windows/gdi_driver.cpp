@@ -76,7 +76,10 @@ int32_t gdi_window_start() {
 }
 
 // Every display line: with doubled lines there are more of them than page rows.
-void gdi_window_paint() { mark_all_dirty(); }
+void gdi_window_paint() {
+    mark_all_dirty();
+    gdi.bars_stale = true;
+}
 
 void gdi_present_step() {
     WindowState& ws = window_state;
@@ -93,8 +96,32 @@ void gdi_present_step() {
         ws.palette_changed = false;
     }
 
+    // A new client size or place of the picture shows it anew, with its black bars.
+    bool moved = false;
+    const PixelRect placed = client_picture(windows_window.window, &gdi.picture, &moved);
+    if (moved || gdi.bars_stale) {
+        mark_all_dirty();
+        paint_bars(windows_window.window, placed);
+        gdi.bars_stale = false;
+    }
+    const bool scaled = placed.width != ws.width || placed.height != ws.height;
+
     const LineSpan span = marked_display_span();
-    if (span.first >= 0) {
+    if (span.first >= 0 && placed.width > 0 && scaled) {
+        // The desktop stretches the whole page, by replication (COLORONCOLOR keeps exact colours
+        // when it shrinks).
+        const uint8_t* source = ctx->visible_page;
+        if (gdi.buffer) {
+            ws.converter(gdi.buffer, gdi.buffer_pitch);
+            source = gdi.buffer;
+        }
+        if (HDC dc = GetDC(windows_window.window)) {
+            SetStretchBltMode(dc, COLORONCOLOR);
+            StretchDIBits(dc, placed.x, placed.y, placed.width, placed.height, 0, 0, ws.width, ws.height, source,
+                          gdi.bitmap, DIB_RGB_COLORS, SRCCOPY);
+            ReleaseDC(windows_window.window, dc);
+        }
+    } else if (span.first >= 0 && placed.width > 0) {
         const uint8_t* source = ctx->visible_page + static_cast<size_t>(span.first) * static_cast<size_t>(ctx->pitch);
         if (gdi.buffer) {
             ws.converter(gdi.buffer, gdi.buffer_pitch);
@@ -106,7 +133,8 @@ void gdi_present_step() {
         BITMAPINFOHEADER& header = gdi.bitmap->bmiHeader;
         header.biHeight = -count;
         if (HDC dc = GetDC(windows_window.window)) {
-            SetDIBitsToDevice(dc, 0, span.first, static_cast<DWORD>(ws.width), static_cast<DWORD>(count), 0, 0, 0,
+            SetDIBitsToDevice(dc, placed.x, placed.y + span.first, static_cast<DWORD>(ws.width),
+                              static_cast<DWORD>(count), 0, 0, 0,
                               static_cast<UINT>(count), source, gdi.bitmap, DIB_RGB_COLORS);
             ReleaseDC(windows_window.window, dc);
         }

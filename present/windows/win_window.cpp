@@ -74,24 +74,62 @@ int32_t windows_start(const WindowHooks* hooks, const char* title, int32_t width
     return window_system_start(hooks, title, width, height, depth < 8 ? 8 : depth, refresh_rate, flags);
 }
 
-WindowPlacement window_placement(int32_t client_width, int32_t client_height, const RECT& frame,
-                                 int32_t desktop_width, int32_t desktop_height) {
+WindowPlacement window_placement(ScaleSetting setting, int32_t width, int32_t height, const RECT& frame,
+                                 const RECT& work_area) {
+    const FrameExtents extents{-frame.left, frame.right, -frame.top, frame.bottom};
+    const PixelRect area{work_area.left, work_area.top, work_area.right - work_area.left,
+                         work_area.bottom - work_area.top};
+    const WindowPlan plan = plan_window(setting, width, height, area, extents);
     WindowPlacement p;
-    p.width = client_width + (frame.right - frame.left);
-    p.height = client_height + (frame.bottom - frame.top);
-    p.x = (desktop_width - p.width) >> 1;
-    p.y = (desktop_height - p.height) >> 1;
+    p.client_width = plan.client_width;
+    p.client_height = plan.client_height;
+    p.width = plan.client_width + (frame.right - frame.left);
+    p.height = plan.client_height + (frame.bottom - frame.top);
+    p.x = plan.frame_x;
+    p.y = plan.frame_y;
     return p;
+}
+
+PixelRect client_picture(HWND window, PixelRect* last, bool* moved) {
+    const WindowState& ws = window_state;
+    RECT client{0, 0, 0, 0};
+    if (window) GetClientRect(window, &client);
+    const PixelRect placed = place_picture(ws.width, ws.height, client.right - client.left, client.bottom - client.top,
+                                           ws.scale.mode != ScaleMode::fit);
+    *moved = placed.x != last->x || placed.y != last->y || placed.width != last->width || placed.height != last->height;
+    *last = placed;
+    return placed;
+}
+
+void paint_bars(HWND window, PixelRect p) {
+    RECT client{0, 0, 0, 0};
+    if (!window || !GetClientRect(window, &client)) return;
+    HDC dc = GetDC(window);
+    if (!dc) return;
+    const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    const RECT bars[] = {
+        {0, 0, client.right, p.y},                              // above
+        {0, p.y + p.height, client.right, client.bottom},       // below
+        {0, p.y, p.x, p.y + p.height},                          // left
+        {p.x + p.width, p.y, client.right, p.y + p.height},     // right
+    };
+    for (const RECT& bar : bars)
+        if (bar.right > bar.left && bar.bottom > bar.top) FillRect(dc, &bar, black);
+    ReleaseDC(window, dc);
 }
 
 HWND create_framed_window(bool with_maximize) {
     const WindowState& ws = window_state;
-    DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE;
+    DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_VISIBLE;
     if (with_maximize) style |= WS_MAXIMIZEBOX;
     RECT frame{0, 0, 0, 0};
     AdjustWindowRect(&frame, style, FALSE);
-    const WindowPlacement p = window_placement(ws.width, ws.height, frame, GetSystemMetrics(SM_CXSCREEN),
-                                               GetSystemMetrics(SM_CYSCREEN));
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT desktop_work;
+    if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &desktop_work, 0) && desktop_work.right > desktop_work.left &&
+        desktop_work.bottom > desktop_work.top)
+        work = desktop_work;
+    const WindowPlacement p = window_placement(ws.scale, ws.width, ws.height, frame, work);
     windows_window.window = CreateWindowExA(0, ws.class_name, ws.title ? ws.title : "", style, p.x, p.y,
                                             p.width, p.height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     return windows_window.window;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "input/key_translate.h"
+#include "present/scale.h"
 #include "present/window_system.h"
 #include "present/windows/window_data_windows.h"
 
@@ -34,20 +35,29 @@ void windows_raise_priority();
 int32_t windows_start(const WindowHooks* hooks, const char* title, int32_t width, int32_t height, int32_t depth,
                       int32_t refresh_rate, int32_t flags);
 
-// Where a window of the given client size goes on a desktop: the outer size adds the frame that
-// AdjustWindowRect reports (frame = the adjusted rectangle of a 0,0-based client rectangle), and
-// the position centres it, halved by arithmetic shift so an oversized window is rounded down.
+// Where a window for a picture of width x height goes on a desktop under the scale setting: the
+// scale rules' plan for the work area and the frame that AdjustWindowRect reports (frame = the
+// adjusted rectangle of a 0,0-based client rectangle), the whole frame inside the work area.
 struct WindowPlacement {
-    int32_t x;
+    int32_t x;  // the outer window
     int32_t y;
     int32_t width;
     int32_t height;
+    int32_t client_width;
+    int32_t client_height;
 };
-WindowPlacement window_placement(int32_t client_width, int32_t client_height, const RECT& frame,
-                                 int32_t desktop_width, int32_t desktop_height);
+WindowPlacement window_placement(ScaleSetting setting, int32_t width, int32_t height, const RECT& frame,
+                                 const RECT& work_area);
 
-// Creates the visible framed window of window_state's size and title, centred on the desktop;
-// with_maximize adds the maximise box (the full-screen request). Null on failure.
+// Where the picture goes in the window's client area now, by the scale rules (integer factors
+// unless the setting is fit), and whether that differs from last (which is then updated).
+PixelRect client_picture(HWND window, PixelRect* last, bool* moved);
+// Paints the client area around the picture black.
+void paint_bars(HWND window, PixelRect picture);
+
+// Creates the visible framed, resizable window of window_state's title, sized and placed by the
+// scale rules in the desktop's work area; with_maximize adds the maximise box (the full-screen
+// request). Null on failure.
 HWND create_framed_window(bool with_maximize);
 // Creates a visible frameless pop-up covering the whole desktop. Null on failure.
 HWND create_fullscreen_window();

@@ -12,6 +12,9 @@
 
 #include <cstdint>
 
+#include "present/scale.h"
+#include "present/scale_pixels.h"
+
 inline constexpr int DIRECTX_KEY_OBJECTS = 256;
 
 struct DirectXWindowData {
@@ -21,12 +24,21 @@ struct DirectXWindowData {
     IDirectInputA* dinput;
     IDirectInputDeviceA* keyboard;
     IDirectDrawSurface* display;
-    IDirectDrawSurface* offscreen;  // windowed mode only
-    IDirectDrawSurface* drawing;    // offscreen, or the display itself in full screen
+    IDirectDrawSurface* offscreen;  // windowed, or full screen in the desktop's own mode
+    IDirectDrawSurface* drawing;    // offscreen, or the display itself in a mode of the screen's size
     IDirectDrawClipper* clipper;
     IDirectDrawPalette* palette;    // 8-bit displays only
     bool fullscreen;
+    bool desktop_mode;  // full screen without a mode of its own: the picture is stretched
     int32_t vertical_offset;
+    // A picture of another size than the page is widened by the scaler into its own surface
+    // (the device's stretching may filter) and copied from there one to one.
+    IDirectDrawSurface* scaled;
+    PictureScaler scaler;
+    bool scaled_stale;  // the off-screen surface has changed since the last widening
+    int32_t display_bytes;  // bytes per display pixel
+    PixelRect picture;  // where the picture was last shown in the client area
+    bool bars_stale;    // the black around the picture is to be painted again
     // The keyboard's data format: object i reports key i in byte i of a 256-byte state.
     DIOBJECTDATAFORMAT key_objects[DIRECTX_KEY_OBJECTS];
     DIDATAFORMAT key_format;

@@ -184,7 +184,7 @@ TEST(PictureScaler, MatchesNearestNeighbourByteForByte) {
     const Case cases[] = {
         {37, 23, 37, 23, 4},  {37, 23, 74, 46, 4},  {37, 23, 111, 69, 4}, {37, 23, 148, 92, 4}, {37, 23, 185, 115, 4},
         {37, 23, 333, 207, 4}, {37, 23, 50, 31, 4}, {37, 23, 20, 11, 4},  {37, 23, 74, 46, 3},  {37, 23, 74, 69, 2},
-        {37, 23, 55, 40, 3},  {640, 480, 1440, 1080, 4},
+        {37, 23, 55, 40, 3},  {37, 23, 74, 46, 1},  {37, 23, 60, 50, 1}, {640, 480, 1440, 1080, 4},
     };
     std::mt19937 random(7);
     for (const Case& c : cases) {
@@ -236,7 +236,8 @@ TEST(PictureScaler, BadArgumentsDrawNothing) {
     PictureScaler scaler;
     EXPECT_FALSE(scaler_setup(scaler, 0, 10, 10, 10, 4));
     EXPECT_FALSE(scaler_setup(scaler, 10, 10, -1, 10, 4));
-    EXPECT_FALSE(scaler_setup(scaler, 10, 10, 10, 10, 1));
+    EXPECT_FALSE(scaler_setup(scaler, 10, 10, 10, 10, 0));
+    EXPECT_FALSE(scaler_setup(scaler, 10, 10, 10, 10, 5));
     EXPECT_FALSE(scaler_setup(scaler, 10, 10, 1 << 20, 10, 4));
     uint8_t pixel[4] = {};
     const PixelRect none = scaler_run(scaler, pixel, 4, pixel, 4, {0, 0, 1, 1});

@@ -58,16 +58,20 @@ cmake --preset windows >/dev/null
 cmake --build "$BUILD" -j "${JOBS:-2}"
 
 # --- X server ---
-: >"$WORK/display"
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 600); do
-    [ -s "$WORK/display" ] && break
-    kill -0 "$XVFB_PID" 2>/dev/null || { cat "$WORK/xvfb.log"; exit 1; }
-    sleep 0.05
-done
-[ -s "$WORK/display" ] || { echo "Xvfb reported no display" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$WORK/display")"
+# start_xvfb SIZE: a new X server with a screen of SIZE (WxH); exports DISPLAY.
+start_xvfb() {
+    : >"$WORK/display"
+    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "$1x24" 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 600); do
+        [ -s "$WORK/display" ] && break
+        kill -0 "$XVFB_PID" 2>/dev/null || { cat "$WORK/xvfb.log"; exit 1; }
+        sleep 0.05
+    done
+    [ -s "$WORK/display" ] || { echo "Xvfb reported no display" >&2; exit 1; }
+    export DISPLAY=":$(head -n1 "$WORK/display")"
+}
+start_xvfb 1024x768
 
 # --- Wine prefix ---
 export WINEPREFIX=$WORK/prefix WINEDEBUG=-all
@@ -127,15 +131,19 @@ find_window() {
     timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true
 }
 
-# Waits until the program's window is a framed window other than OLD (a rebuilt window; a
-# full-screen attempt in between covers the whole screen); prints the new id.
+# Waits until the program's window is a window other than OLD (a rebuilt window), framed (narrower
+# than the screen) or, with KIND full, covering the screen's width; prints the new id.
 find_new_window() {
-    local title=$1 old=$2 w i width
+    local title=$1 old=$2 kind=${3:-framed} w i width
     for ((i = 0; i < 600; i++)); do
         w=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
         if [ -n "$w" ] && [ "$w" != "$old" ]; then
             width=$(xwininfo -id "$w" 2>/dev/null | awk '/^ *Width:/ {print $2}')
-            [ -n "$width" ] && [ "$width" -lt 1024 ] && { echo "$w"; return; }
+            if [ "$kind" = full ]; then
+                [ "$width" = 1024 ] && { echo "$w"; return; }
+            else
+                [ -n "$width" ] && [ "$width" -lt 1024 ] && { echo "$w"; return; }
+            fi
         fi
         sleep 0.05
     done
@@ -364,10 +372,13 @@ for driver in DirectX GDI; do
     probe_start "$driver-switch" SCREEN_DRIVER=$driver
     old=$WID
     xdotool key alt+Return
-    # The desktop here offers no 640-wide display mode, so DirectX comes back windowed like GDI.
-    new=$(find_new_window key_probe "$old")
+    # The desktop here offers no 640-wide display mode: DirectX keeps the desktop's mode and
+    # covers the screen; GDI, which has no full screen, comes back windowed.
+    kind=framed
+    [ "$driver" = DirectX ] && kind=full
+    new=$(find_new_window key_probe "$old" $kind)
     if [ -n "$new" ]; then
-        ok "$driver: Alt+Enter rebuilt the window"
+        ok "$driver: Alt+Enter rebuilt the window ($kind)"
         WID=$new
         xdotool windowfocus --sync "$WID" 2>/dev/null || true
     else
@@ -456,5 +467,50 @@ done
 
 log "request -> window gone, measured (reported only):"
 for t in "${TIMINGS[@]}"; do log "  $t"; done
+
+# --- scaling on a full-HD screen ---
+# The client area at factor 2, centred with its frame; every 2 x 2 block of the picture one
+# colour, the cube in the middle.
+log "1920x1080: the picture at factor 2"
+"$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+"$WINESERVER" -k 2>/dev/null || true
+timeout 30 "$WINESERVER" -w 2>/dev/null || true
+kill "$XVFB_PID" 2>/dev/null || true
+wait "$XVFB_PID" 2>/dev/null || true
+start_xvfb 1920x1080
+for driver in DirectX GDI; do
+    probe_start "$driver-hd" SCREEN_DRIVER=$driver
+    read -r _ cw ch < <(grep '^client' "$PROBE_OUT" || echo "client - -")
+    if [ "$cw $ch" = "1280 960" ]; then ok "$driver: client area 1280x960 on 1920x1080"; else fail "$driver: client area ${cw}x$ch on 1920x1080"; fi
+    probe_end "$driver-hd"
+
+    launch "$WORK/$driver-hd.out" SCREEN_DRIVER=$driver "$CUBE"
+    pid=$PID
+    wid=$(find_window cube)
+    if [ -n "$wid" ]; then
+        read -r x y w h < <(geometry "$wid")
+        cx=$(((w - 1280) / 2))
+        cy=$((h - 960 - cx))
+        if [ "$x" -eq $(((1920 - w) / 2)) ] && [ "$y" -eq $(((1080 - h) / 2)) ]; then
+            ok "$driver: window ${w}x$h centred on 1920x1080"
+        else
+            fail "$driver: window ${w}x$h at $x,$y not centred"
+        fi
+        sleep 1
+        screenshot "$wid" "$WORK/$driver-hd.png"
+        if "$CONVERT" "$WORK/$driver-hd.png" -crop "1280x960+$cx+$cy" +repage -depth 8 rgb:- |
+            "$PY" tests/e2e/lib/blocks.py 1280 960 0 0 1280 960 2 640 480 320.5 239.5 156.2; then
+            ok "$driver: the picture at factor 2 in exact 2x2 blocks"
+        else
+            fail "$driver: the picture at factor 2"
+        fi
+        xdotool windowfocus --sync "$wid" 2>/dev/null || true
+        xdotool key a
+    else
+        fail "$driver: no window on 1920x1080"
+    fi
+    wait_exit "$pid" 60
+    [ "$STATUS" = 0 ] || fail "$driver: cube.exe on 1920x1080 gave status $STATUS"
+done
 log "finished in $(($(date +%s) - started_at)) s with $failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -11,26 +11,36 @@
 
 namespace {
 
-TEST(WindowPlacement, CentresTheFramedWindowAndRoundsOversizedPositionsDown) {
+// The scale rules with the frame Windows reports: the whole window inside the work area, centred.
+TEST(WindowPlacement, ScaledAndCentredInTheWorkArea) {
     struct Case {
-        int32_t client_w, client_h;
+        const char* what;
+        ScaleSetting setting;
+        int32_t width, height;
         RECT frame;
-        int32_t desktop_w, desktop_h;
+        RECT work;
         WindowPlacement expected;
     };
+    const ScaleSetting AUTO{ScaleMode::automatic, 0};
     const Case cases[] = {
-        {640, 480, {-3, -25, 3, 3}, 1024, 768, {189, 130, 646, 508}},
-        {640, 480, {0, 0, 0, 0}, 640, 480, {0, 0, 640, 480}},
-        // Negative and odd: an arithmetic shift rounds -983 / 2 down to -492 and -261 / 2 to -131
-        // (division would give -491 and -130).
-        {2000, 1000, {-3, -25, 3, 3}, 1023, 767, {-492, -131, 2006, 1028}},
+        {"1024x768", AUTO, 640, 480, {-3, -25, 3, 3}, {0, 0, 1024, 768}, {189, 130, 646, 508, 640, 480}},
+        {"exactly the screen, no frame", AUTO, 640, 480, {0, 0, 0, 0}, {0, 0, 640, 480}, {0, 0, 640, 480, 640, 480}},
+        // Larger than the work area: scaled down, aspect kept, title bar on the screen.
+        {"oversized", AUTO, 2000, 1000, {-3, -25, 3, 3}, {0, 0, 1023, 767}, {0, 115, 1023, 536, 1017, 508}},
+        {"full HD above a task bar", AUTO, 640, 480, {-8, -31, 8, 8}, {0, 0, 1920, 1040},
+         {312, 20, 1296, 999, 1280, 960}},
+        {"full HD at factor 1", {ScaleMode::fixed, 1}, 640, 480, {-8, -31, 8, 8}, {0, 0, 1920, 1040},
+         {632, 260, 656, 519, 640, 480}},
+        {"task bar on the left", AUTO, 640, 480, {-3, -25, 3, 3}, {60, 0, 1084, 768}, {249, 130, 646, 508, 640, 480}},
     };
     for (const Case& c : cases) {
-        const WindowPlacement p = window_placement(c.client_w, c.client_h, c.frame, c.desktop_w, c.desktop_h);
-        EXPECT_EQ(p.x, c.expected.x) << c.client_w << "x" << c.client_h;
-        EXPECT_EQ(p.y, c.expected.y) << c.client_w << "x" << c.client_h;
-        EXPECT_EQ(p.width, c.expected.width);
-        EXPECT_EQ(p.height, c.expected.height);
+        const WindowPlacement p = window_placement(c.setting, c.width, c.height, c.frame, c.work);
+        EXPECT_EQ(p.x, c.expected.x) << c.what;
+        EXPECT_EQ(p.y, c.expected.y) << c.what;
+        EXPECT_EQ(p.width, c.expected.width) << c.what;
+        EXPECT_EQ(p.height, c.expected.height) << c.what;
+        EXPECT_EQ(p.client_width, c.expected.client_width) << c.what;
+        EXPECT_EQ(p.client_height, c.expected.client_height) << c.what;
     }
 }
 
