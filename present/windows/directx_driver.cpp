@@ -87,19 +87,30 @@ void restore_if_lost(IDirectDrawSurface* surface) {
     if (surface && surface->IsLost() == DDERR_SURFACELOST) surface->Restore();
 }
 
-// Widens the whole off-screen picture into the scaled surface; false when a lock fails.
+// Widens the page-size picture into the scaled surface; false when the lock fails.
 bool widen() {
-    DDSURFACEDESC from{}, to{};
-    from.dwSize = to.dwSize = sizeof from;
-    if (dx.offscreen->Lock(nullptr, &from, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) != DD_OK) return false;
-    const bool locked = dx.scaled->Lock(nullptr, &to, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) == DD_OK;
-    if (locked) {
-        scaler_run(dx.scaler, static_cast<const uint8_t*>(from.lpSurface), from.lPitch,
-                   static_cast<uint8_t*>(to.lpSurface), to.lPitch, {0, 0, window_state.width, window_state.height});
-        dx.scaled->Unlock(nullptr);
-    }
-    dx.offscreen->Unlock(nullptr);
-    return locked;
+    DDSURFACEDESC to{};
+    to.dwSize = sizeof to;
+    if (dx.scaled->Lock(nullptr, &to, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) != DD_OK) return false;
+    scaler_run(dx.scaler, dx.page_pixels.data(), dx.page_pitch, static_cast<uint8_t*>(to.lpSurface), to.lPitch,
+               {0, 0, window_state.width, window_state.height});
+    dx.scaled->Unlock(nullptr);
+    return true;
+}
+
+// Sets up (or ends) widening for a picture shown at placed; every line is converted again.
+void prepare_scaling(PixelRect placed) {
+    const WindowState& ws = window_state;
+    release(dx.scaled);
+    dx.page_pixels.clear();
+    mark_all_dirty();
+    if (placed.width == ws.width && placed.height == ws.height) return;
+    if (!scaler_setup(dx.scaler, ws.width, ws.height, placed.width, placed.height, dx.display_bytes)) return;
+    dx.scaled = create_offscreen(DDSCAPS_SYSTEMMEMORY, placed.width, placed.height);
+    if (!dx.scaled) return;
+    dx.page_pitch = ws.width * dx.display_bytes;
+    dx.page_pixels.assign(static_cast<size_t>(dx.page_pitch) * static_cast<size_t>(ws.height), 0);
+    dx.scaled_stale = false;
 }
 
 void copy_to_window() {
@@ -119,14 +130,9 @@ void copy_to_window() {
         dx.bars_stale = false;
     }
     if (placed.width < 1) return;  // minimised
+    if (moved) prepare_scaling(placed);
     IDirectDrawSurface* from = dx.offscreen;
     if (placed.width != ws.width || placed.height != ws.height) {
-        if (moved || !dx.scaled) {
-            release(dx.scaled);
-            if (scaler_setup(dx.scaler, ws.width, ws.height, placed.width, placed.height, dx.display_bytes))
-                dx.scaled = create_offscreen(DDSCAPS_SYSTEMMEMORY, placed.width, placed.height);
-            dx.scaled_stale = true;
-        }
         if (!dx.scaled) return;
         if (dx.scaled_stale && widen()) dx.scaled_stale = false;
         from = dx.scaled;
@@ -297,9 +303,15 @@ void directx_present_step() {
 
     DDSURFACEDESC desc{};
     desc.dwSize = sizeof desc;
-    if (dx.drawing->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) == DD_OK) {
+    if (dx.scaled) {
+        // A scaled picture is converted at page size in memory, then widened (copy_to_window).
+        if (marked_display_span().first >= 0) {
+            ws.converter(dx.page_pixels.data(), dx.page_pitch);
+            clear_dirty_marks();
+            dx.scaled_stale = true;
+        }
+    } else if (dx.drawing->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) == DD_OK) {
         auto* surface = static_cast<uint8_t*>(desc.lpSurface);
-        if (marked_display_span().first >= 0) dx.scaled_stale = true;
         ws.converter(surface + static_cast<ptrdiff_t>(desc.lPitch) * dx.vertical_offset, desc.lPitch);
         dx.drawing->Unlock(nullptr);
         clear_dirty_marks();

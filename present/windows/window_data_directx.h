@@ -11,6 +11,7 @@
 #include <dinput.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "present/scale.h"
 #include "present/scale_pixels.h"
@@ -35,7 +36,9 @@ struct DirectXWindowData {
     // (the device's stretching may filter) and copied from there one to one.
     IDirectDrawSurface* scaled;
     PictureScaler scaler;
-    bool scaled_stale;  // the off-screen surface has changed since the last widening
+    std::vector<uint8_t> page_pixels;  // the converted page, while the picture is scaled
+    int32_t page_pitch;
+    bool scaled_stale;  // page_pixels has changed since the last widening
     int32_t display_bytes;  // bytes per display pixel
     PixelRect picture;  // where the picture was last shown in the client area
     bool bars_stale;    // the black around the picture is to be painted again
