@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "present/damage.h"
 #include "present/window_system.h"
 #include "present/x11/window_data_x11.h"
 #include "screen/graphics_context.h"
@@ -131,18 +132,19 @@ void present_step() {
     if (span.first >= 0) {
         // The server may still be reading the shared buffer from the previous put.
         if (x11.put_pending) wait_put_done();
-        const PixelRect lines{0, span.first, window_state.width, span.last - span.first + 1};
-        if (x11.page_pixels.empty()) {
-            window_state.converter(reinterpret_cast<uint8_t*>(x11.image->data), x11.image->bytes_per_line);
-            clear_dirty_marks();
-            put_rect(lines);
-        } else {
-            // Converted once at page size, then widened: the conversion's cost does not grow
-            // with the factor, and replication is little more than writing the larger image.
-            window_state.converter(x11.page_pixels.data(), x11.page_pitch);
-            clear_dirty_marks();
-            put_rect(scaler_run(x11.scaler, x11.page_pixels.data(), x11.page_pitch,
-                                reinterpret_cast<uint8_t*>(x11.image->data), x11.image->bytes_per_line, lines));
+        // Only what really changed since the last present is converted and sent. A scaled
+        // picture is converted at page size, then each changed rectangle widened: the
+        // conversion's cost does not grow with the factor.
+        const bool scaled = !x11.page_pixels.empty();
+        uint8_t* target = scaled ? x11.page_pixels.data() : reinterpret_cast<uint8_t*>(x11.image->data);
+        const int32_t pitch = scaled ? x11.page_pitch : x11.image->bytes_per_line;
+        const Damage damage = present_changes(window_state.converter, x11.image->bits_per_pixel / 8, target, pitch);
+        for (int32_t i = 0; i < damage.count; ++i) {
+            const DisplayRect& d = damage.rects[i];
+            const PixelRect changed{d.left, d.top, d.right - d.left, d.bottom - d.top};
+            put_rect(scaled ? scaler_run(x11.scaler, target, pitch, reinterpret_cast<uint8_t*>(x11.image->data),
+                                         x11.image->bytes_per_line, changed)
+                            : changed);
         }
     }
     refresh_key_down(ctx);
@@ -163,7 +165,10 @@ bool x11_fit_picture(int32_t window_width, int32_t window_height) {
     x11.origin_x = placed.x;
     x11.origin_y = placed.y;
     if (x11.image && placed.width == x11.picture_width && placed.height == x11.picture_height) {
-        if (moved) mark_all_dirty();
+        if (moved) {
+            damage_forget();
+            mark_all_dirty();
+        }
         return true;
     }
     // The server may still be reading the old image.
@@ -172,6 +177,7 @@ bool x11_fit_picture(int32_t window_width, int32_t window_height) {
     x11.page_pixels.clear();
     x11.picture_width = placed.width;
     x11.picture_height = placed.height;
+    damage_forget();  // the new image shows nothing yet
     mark_all_dirty();
     if (placed.width < 1 || !x11_create_image(placed.width, placed.height)) return false;
     if (placed.width == ws.width && placed.height == ws.height) return true;

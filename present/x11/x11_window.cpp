@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "present/damage.h"
 #include "present/window_system.h"
 #include "present/x11/window_data_x11.h"
 #include "screen/presentation.h"
@@ -300,4 +301,7 @@ void x11_window_stop() {
     if (!x11_unless_lost(window_stop)) x11_unless_lost(window_stop);
 }
 
-void x11_window_paint() { mark_all_dirty(); }
+void x11_window_paint() {
+    damage_forget();  // the server lost what the window showed
+    mark_all_dirty();
+}
