@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "screen/font_data.h"
+
 namespace {
 
 // The default 256-colour VGA palette, 6-bit components widened as floor(v * 255 / 63).
@@ -58,9 +60,6 @@ constexpr std::array<uint8_t, 64 * 3> make_ega64() {
 }
 constexpr auto EGA_64 = make_ega64();
 
-// Glyph shapes serve text output only, which draws no pixels here; the cells are blank.
-constexpr uint8_t BLANK_GLYPHS[256 * 16] = {};
-
 }  // namespace
 
 const ModePalette PALETTE_2 = {2, TWO_COLOURS};
@@ -68,9 +67,9 @@ const ModePalette PALETTE_16 = {16, VGA_256};
 const ModePalette PALETTE_64 = {64, EGA_64.data()};
 const ModePalette PALETTE_256 = {256, VGA_256};
 
-const ModeFont FONT_8X8 = {8, 8, BLANK_GLYPHS};
-const ModeFont FONT_8X14 = {8, 14, BLANK_GLYPHS};
-const ModeFont FONT_8X16 = {8, 16, BLANK_GLYPHS};
+const ModeFont FONT_8X8 = {8, 8, FONT_8X8_GLYPHS};
+const ModeFont FONT_8X14 = {8, 14, FONT_8X14_GLYPHS};
+const ModeFont FONT_8X16 = {8, 16, FONT_8X16_GLYPHS};
 
 // Which mode_palette entry each pixel value shows in the modes that remap (CGA and EGA defaults).
 const uint8_t* color_association(int32_t mode) {
