@@ -1,6 +1,7 @@
-// Private state of the "X11" back end. Everything here belongs to the update thread.
-// The display connection lives from the first window_start to the end of the thread; windows,
-// images and input contexts from window_start to window_stop.
+// State of the X11 window shared by the "X11" and "OpenGL" back ends. Everything here belongs to the
+// thread that owns the window: the update thread of "X11", the program's thread under "OpenGL".
+// The display connection lives from the first window_start to the back end's end; windows, images
+// and input contexts from window_start to window_stop.
 #pragma once
 
 #include "present/x11/xlib.h"
@@ -35,8 +36,9 @@ struct X11WindowData {
     int screen;
     Window root;
     Window window;
-    Visual* visual;
+    Visual* visual;    // the window's visual: the default one, or the one OpenGL chose
     int visual_depth;
+    Colormap colormap;  // for a visual other than the default one, else None
     int32_t display_bits;  // the converters' view of the visual
     ChannelOrder channel_order;
     GC gc;
@@ -119,9 +121,24 @@ bool x11_unless_lost(Step step) {
     }
 }
 
-// Opens the update thread's connection and reads what stays the same for it; false when the
-// display cannot be reached or has a format no converter serves.
+// Opens the window thread's connection and reads what stays the same for it; false when the
+// display cannot be reached. display_bits is 0 when no converter serves the default visual.
 bool x11_open_connection();
+// Closes the connection, if open; the last act of the thread that owned it.
+void x11_close_connection();
+
+// Creates, titles and places the window with x11's visual, runs before_showing (if any) once the
+// window's size is known, then shows it with its input context; false on failure (whatever
+// exists is destroyed by x11_close_window).
+bool x11_open_window(bool (*before_showing)());
+// Destroys the window and its input context; harmless when they do not exist.
+void x11_close_window();
+
+// The display or the window has gone: marks the loss, queues one close code so the program ends
+// normally; true when lost. The caller holds the presentation lock.
+bool x11_note_loss();
+// Refreshes key_down from the keys held in the window while it has the focus.
+void x11_refresh_key_down();
 // Whether an EWMH window manager runs on the connection's display.
 bool x11_window_manager_present();
 
@@ -152,7 +169,6 @@ void x11_saver_tick(Display* display);
 // Hooks of the shared window layer (present/x11/x11_driver.cpp holds the row).
 int32_t x11_window_start();
 void x11_window_stop();
-void x11_thread_end();
 void x11_window_paint();
 void x11_present_step();
 void x11_handle_events();

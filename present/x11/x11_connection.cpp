@@ -1,4 +1,4 @@
-// The update thread's display connection: opened once per thread, with what stays the same for
+// The window's display connection: opened once per window thread, with what stays the same for
 // it (visual, pixel format, atoms, input method, key map), and closed as the thread ends.
 #include <bit>
 #include <utility>
@@ -103,10 +103,8 @@ bool x11_open_connection() {
     x11.root = RootWindow(d, x11.screen);
     x11.visual = DefaultVisual(d, x11.screen);
     x11.visual_depth = DefaultDepth(d, x11.screen);
-    if (!display_format(d, x11.visual, x11.visual_depth)) {
-        start_failure("display of depth %d has a pixel format it cannot show", x11.visual_depth);
-        return false;
-    }
+    // A format no converter serves leaves display_bits 0: only a back end that converts fails on it.
+    if (!display_format(d, x11.visual, x11.visual_depth)) x11.display_bits = 0;
     intern_atoms(d, x11.atoms);
     x11.shm_completion = XShmGetEventBase(d) + ShmCompletion;
     x11.input_method = XOpenIM(d, nullptr, nullptr, nullptr);
@@ -128,7 +126,7 @@ void close_connection() {
 }
 }  // namespace
 
-void x11_thread_end() {
+void x11_close_connection() {
     if (!x11.display) return;
     if (!x11_unless_lost(close_connection)) x11_unless_lost(close_connection);
 }

@@ -55,7 +55,7 @@ const WindowHooks X11_HOOKS = {
     .window_paint = x11_window_paint,
     .present_step = x11_present_step,
     .handle_events = x11_handle_events,
-    .thread_end = x11_thread_end,
+    .thread_end = x11_close_connection,
     .raise_priority = raise_priority,
     .hold_screen_saver = [] { x11_unless_lost([] { x11_saver_hold(x11.display); }); },
 };

@@ -103,29 +103,9 @@ void put_rect(PixelRect r) {
     }
 }
 
-// key_down follows the server's key map as it was at the focus change (KeymapNotify) and the key
-// events since, which spares a round trip for XQueryKeymap every tick.
-void refresh_key_down(GraphicsContext* ctx) {
-    if (!x11.keys_changed || !x11.has_focus || !window_state.focused.load(std::memory_order_relaxed) ||
-        !ctx->key_down)
-        return;
-    uint8_t down[128] = {};
-    for (int code = 8; code < 256; ++code)
-        if ((x11.keys_pressed[code >> 3] >> (code & 7)) & 1) down[x11.keycode_scan[code] & 0x7F] = 1;
-    down[0] = 0;  // keys without a scan code
-    std::memcpy(ctx->key_down, down, sizeof down);
-    x11.keys_changed = false;
-}
-
 void present_step() {
     GraphicsContext* ctx = current_context;
-    if (x11_errors.io_error.load() || x11_errors.window_gone.load()) x11.lost = true;
-    if (x11.lost) {
-        // Without a window the program could never be told to end: make it end normally.
-        if (!x11.close_queued) key_push(KEY_WINDOW_CLOSE);
-        x11.close_queued = true;
-        return;
-    }
+    if (x11_note_loss()) return;
     x11_saver_tick(x11.display);
     if (!ctx || !ctx->dirty || !x11.image) return;
     const LineSpan span = marked_display_span();
@@ -147,7 +127,7 @@ void present_step() {
                             : changed);
         }
     }
-    refresh_key_down(ctx);
+    x11_refresh_key_down();
     XFlush(x11.display);
 }
 

@@ -174,8 +174,18 @@ bool create_window() {
             attributes.override_redirect = True;
         }
     }
-    x11.window = XCreateWindow(d, x11.root, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), 0,
-                               CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
+    // A visual of its own (OpenGL's) needs a colormap and border of that visual.
+    Visual* visual = CopyFromParent;
+    int depth = CopyFromParent;
+    if (x11.colormap != None) {
+        mask |= CWColormap | CWBorderPixel;
+        attributes.colormap = x11.colormap;
+        attributes.border_pixel = 0;
+        visual = x11.visual;
+        depth = x11.visual_depth;
+    }
+    x11.window = XCreateWindow(d, x11.root, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), 0, depth,
+                               InputOutput, visual, mask, &attributes);
     if (!x11.window) return false;
     x11_errors.watched_window.store(x11.window);
     x11.window_width = w;
@@ -241,12 +251,6 @@ void create_input_context() {
 }
 
 int32_t window_start() {
-    ++x11.generation;
-    x11.lost = x11.close_queued = x11.has_focus = x11.maximized = false;
-    std::memset(x11.keys_pressed, 0, sizeof x11.keys_pressed);
-    x11.keys_changed = false;
-    x11.put_pending = false;
-    x11_errors.window_gone.store(false);
     // The connection lives as long as the thread: a new connection for each window would hand
     // the next window the id of the one just destroyed, which confuses window managers.
     if (!x11.display && !x11_open_connection()) return -1;
@@ -256,33 +260,36 @@ int32_t window_start() {
     }
     window_state.converter = select_converter(x11.display_bits, x11.channel_order);
     if (!window_state.converter) {
-        start_failure("no converter for the display's pixel format");
+        if (x11.display_bits == 0)
+            start_failure("display of depth %d has a pixel format it cannot show", x11.visual_depth);
+        else
+            start_failure("no converter for the display's pixel format");
         return -1;
     }
-    x11.window_manager = x11_window_manager_present();
-    if (!create_window()) {
-        start_failure("cannot create the window");
-        return -1;
-    }
-    if (!x11_fit_picture(x11.window_width, x11.window_height)) {
-        start_failure("cannot create the image of the window");
-        return -1;
-    }
-    create_input_context();
-    show_window();
-    XSync(x11.display, False);
-    return x11_errors.io_error.load() ? -1 : 0;
+    // The image fits the window as created, before anything is shown.
+    return x11_open_window([] {
+               if (x11_fit_picture(x11.window_width, x11.window_height)) return true;
+               start_failure("cannot create the image of the window");
+               return false;
+           })
+               ? 0
+               : -1;
 }
 
-// Each field is forgotten before its object is destroyed, so a stop cut short by a broken
-// connection and run again frees nothing twice.
 void window_stop() {
+    if (!x11.display) return;
+    x11_destroy_image();
+    x11_close_window();
+}
+
+// Each field is forgotten before its object is destroyed, so a close cut short by a broken
+// connection and run again frees nothing twice.
+void close_window() {
     Display* d = x11.display;
     if (!d) return;
     // After a broken connection Xlib turns requests into no-ops, so the same path frees the
     // client-side memory without touching the server.
     if (XIC context = std::exchange(x11.input_context, nullptr)) XDestroyIC(context);
-    x11_destroy_image();
     if (GC gc = std::exchange(x11.gc, nullptr)) XFreeGC(d, gc);
     if (Window window = std::exchange(x11.window, 0)) XDestroyWindow(d, window);
     x11_errors.watched_window.store(0);
@@ -304,4 +311,23 @@ void x11_window_stop() {
 void x11_window_paint() {
     damage_forget();  // the server lost what the window showed
     mark_all_dirty();
+}
+
+bool x11_open_window(bool (*before_showing)()) {
+    ++x11.generation;
+    x11.lost = x11.close_queued = x11.has_focus = x11.maximized = false;
+    std::memset(x11.keys_pressed, 0, sizeof x11.keys_pressed);
+    x11.keys_changed = false;
+    x11.put_pending = false;
+    x11_errors.window_gone.store(false);
+    x11.window_manager = x11_window_manager_present();
+    if (!create_window()) {
+        start_failure("cannot create the window");
+        return false;
+    }
+    if (before_showing && !before_showing()) return false;
+    create_input_context();
+    show_window();
+    XSync(x11.display, False);
+    return !x11_errors.io_error.load();
 }
