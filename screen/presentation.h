@@ -25,6 +25,9 @@ struct PresentationDriver {
     void (*set_title)(const char* title) = nullptr;
     int32_t* (*list_modes)(int32_t depth, int32_t* count) = nullptr;
     void (*flip)() = nullptr;
+    // The size in pixels of what the screen is shown on (the window's inside, the display in full
+    // screen). Called with the presentation lock held; null: the screen's own size.
+    void (*drawable_size)(int32_t* width, int32_t* height) = nullptr;
 };
 
 // The headless back end (present/null): starts without an attempt, shows nothing.

@@ -134,6 +134,9 @@ bool x11_open_window(bool (*before_showing)());
 // Destroys the window and its input context; harmless when they do not exist.
 void x11_close_window();
 
+// The driver row's drawable_size: the window's inside as the server last reported it.
+void x11_drawable_size(int32_t* width, int32_t* height);
+
 // The display or the window has gone: marks the loss, queues one close code so the program ends
 // normally; true when lost. The caller holds the presentation lock.
 bool x11_note_loss();

@@ -87,4 +87,5 @@ const PresentationDriver X11_DRIVER = {
     .unlock = presentation_lock_release,
     .set_palette_entry = window_set_palette_entry,
     .wait_retrace = window_wait_retrace,
+    .drawable_size = x11_drawable_size,
 };

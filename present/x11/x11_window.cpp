@@ -313,6 +313,12 @@ void x11_window_paint() {
     mark_all_dirty();
 }
 
+void x11_drawable_size(int32_t* width, int32_t* height) {
+    if (!x11.window) return;  // between windows: the screen's own size stands
+    *width = x11.window_width;
+    *height = x11.window_height;
+}
+
 bool x11_open_window(bool (*before_showing)()) {
     ++x11.generation;
     x11.lost = x11.close_queued = x11.has_focus = x11.maximized = false;
@@ -330,4 +336,8 @@ bool x11_open_window(bool (*before_showing)()) {
     show_window();
     XSync(x11.display, False);
     return !x11_errors.io_error.load();
+}
+
+void x11_close_window() {
+    if (!x11_unless_lost(close_window)) x11_unless_lost(close_window);
 }
