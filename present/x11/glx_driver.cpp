@@ -52,10 +52,21 @@ bool choose_config(int32_t flags) {
 bool open_display(int32_t flags) {
     if (!x11_open_connection()) return false;
     int error_base = 0, event_base = 0, major = 0, minor = 0;
-    if (!glXQueryExtension(x11.display, &error_base, &event_base)) return false;
+    if (!glXQueryExtension(x11.display, &error_base, &event_base)) {
+        start_failure("display '%s' has no GLX extension", DisplayString(x11.display));
+        return false;
+    }
     // Window formats (FBConfigs) arrived with GLX 1.3.
-    if (!glXQueryVersion(x11.display, &major, &minor) || major < 1 || (major == 1 && minor < 3)) return false;
-    return choose_config(flags);
+    if (!glXQueryVersion(x11.display, &major, &minor) || major < 1 || (major == 1 && minor < 3)) {
+        start_failure("GLX %d.%d on the display, 1.3 needed", major, minor);
+        return false;
+    }
+    if (!choose_config(flags)) {
+        start_failure("no double-buffered RGBA OpenGL window format%s%s", (flags & SCREEN_STENCIL) ? " with stencil" : "",
+                      (flags & SCREEN_ACCUMULATION) ? " with accumulation" : "");
+        return false;
+    }
+    return true;
 }
 
 // A new window for the context: at the start and at each switch between window and full screen.
@@ -110,11 +121,18 @@ int32_t glx_start(const char* title, int32_t width, int32_t height, int32_t dept
     window_state_clear();
     x11 = X11WindowData{};
     glx = GlxData{};
-    if (flags < 0 || (flags & SCREEN_OPENGL) == 0) return -1;
+    if (flags < 0 || (flags & SCREEN_OPENGL) == 0) {
+        start_failure("serves only programs that draw through OpenGL");
+        return -1;
+    }
     if (window_system_start(&GLX_HOOKS, title, width, height, depth, refresh_rate, flags) != 0) return -1;
     bool opened = false;
     x11_unless_lost([&] { opened = open_display(flags); });
-    if (!opened || glx_window_start() != 0) return -1;
+    if (!opened) return -1;
+    if (glx_window_start() != 0) {
+        start_failure("cannot make an OpenGL context current on the window");
+        return -1;
+    }
     window_state.focused.store(true, std::memory_order_relaxed);
     // Lifted by the server when the connection closes at the stop.
     x11_unless_lost([] { x11_saver_hold(x11.display); });

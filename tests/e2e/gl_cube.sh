@@ -1,0 +1,71 @@
+# The OpenGL example under Xvfb with Mesa's software rendering: its window, its picture (the three
+# edge colours on black, moving), ending by key and by close request with status 0, Alt+Enter to
+# full screen and back under a window manager, and the clean failure on a display without GLX.
+# Usage: gl_cube.sh GL_CUBE
+source "$(dirname "$0")/lib/common.bash"
+GL_CUBE=$1
+# One rendering thread is plenty for a wireframe and spares the machine.
+export LP_NUM_THREADS=0
+
+note "window, picture, motion, key"
+start_xvfb
+start_program "$GL_CUBE"
+w=$(wait_window gl_cube)
+# Without a window manager the inside is centred on the 1024 x 768 screen.
+wait_geometry "$w" "192 144 640 480"
+sleep 0.5
+screenshot "$w" "$E2E_TMP/first.png"
+check_cube_picture "$E2E_TMP/first.png" 320 239 160
+sleep 0.3
+screenshot "$w" "$E2E_TMP/second.png"
+check_cube_picture "$E2E_TMP/second.png" 320 239 160
+changed=$("$CONVERT" "$E2E_TMP/first.png" "$E2E_TMP/second.png" -metric AE -compare -format '%[distortion]' info:)
+[ "${changed:-0}" -gt 0 ] || fail "the picture did not change"
+focus_window "$w"
+xdotool key space
+expect_clean_exit 20
+
+note "close request"
+start_program "$GL_CUBE"
+w=$(wait_window gl_cube)
+sleep 0.2
+send_close "$w"
+expect_clean_exit 20
+if xdotool search --name '^gl_cube$' >/dev/null 2>&1; then fail "the window is still there"; fi
+kill "$XVFB_PID"
+
+note "openbox: Alt+Enter to full screen and back"
+start_xvfb
+start_openbox
+start_program "$GL_CUBE"
+w=$(wait_window gl_cube)
+sleep 0.3
+xdotool key alt+Return
+w=$(wait_window_geometry gl_cube "0 0 1024 768")
+sleep 0.5
+screenshot root "$E2E_TMP/full.png"
+# The 4:3 picture fills the 4:3 screen: 1.6 times the window's.
+check_cube_picture "$E2E_TMP/full.png" 512 383 256
+xdotool key alt+Return
+for _ in $(seq 200); do
+    w=$(xdotool search --onlyvisible --name '^gl_cube$' 2>/dev/null | head -n1) || true
+    [ -n "$w" ] && [ "$(window_geometry "$w" 2>/dev/null | cut -d' ' -f3-)" = "640 480" ] && break
+    sleep 0.05
+done
+[ "$(window_geometry "$w" | cut -d' ' -f3-)" = "640 480" ] || fail "not back to 640 x 480"
+sleep 0.3
+screenshot "$w" "$E2E_TMP/back.png"
+check_cube_picture "$E2E_TMP/back.png" 320 239 160
+expect_running "after switching back"
+xdotool key Escape
+expect_clean_exit 20
+kill "$XVFB_PID"
+
+note "a display without GLX: the open fails cleanly"
+start_xvfb -extension GLX
+start_program "$GL_CUBE"
+wait_exit 20
+[ "$EXIT_STATUS" = 1 ] || fail "exit status $EXIT_STATUS without GLX, expected 1"
+grep -q '^gl_cube: .*OpenGL.*GLX' "$E2E_TMP/program.err" ||
+    fail "no error text naming the missing GLX: $(head -c 400 "$E2E_TMP/program.err")"
+echo "PASS"
