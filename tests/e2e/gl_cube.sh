@@ -6,6 +6,9 @@ source "$(dirname "$0")/lib/common.bash"
 GL_CUBE=$1
 # One rendering thread is plenty for a wireframe and spares the machine.
 export LP_NUM_THREADS=0
+# Mesa's driver keeps tables it builds once per process and is unloaded before the leak check,
+# which then cannot tell its allocations from the program's: no leak check for this program.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
 note "window, picture, motion, key"
 start_xvfb
