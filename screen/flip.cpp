@@ -3,7 +3,7 @@
 #include "screen/presentation.h"
 #include "screen/screen.h"
 
-int32_t screen_flip() {
+int32_t screen_flip(void) {
     const GraphicsContext* ctx = current_context;
     if (!ctx || !ctx->driver) return set_error(1);
     PresentationLock lock;

@@ -42,14 +42,6 @@ void exit_close();
 // Selects work and visible page; out-of-range values are ignored silently.
 void screen_set_pages(int32_t work, int32_t visible);
 
-// --- presenting ---
-// Presents now where the back end presents on request (OpenGL: handles the window's pending
-// events, refreshes key_down, swaps the buffers); 0, or 1 with last_error 1 when no screen is open.
-int32_t screen_flip();
-// The size in pixels of the surface the screen is shown on, which differs from the screen's size
-// when scaled or in full screen; 0 on success, else 1 and both 0. Null pointers are skipped.
-int32_t screen_drawable_size(int32_t* width, int32_t* height);
-
 // --- text view and cursor ---
 extern int32_t text_view_top;     // 0-based, -1 until set
 extern int32_t text_view_bottom;  // 0-based, -1 until set

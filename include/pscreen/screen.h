@@ -109,6 +109,15 @@ PSCREEN_API int32_t screen_mode(void);
 /* Name of the back end showing the screen ("X11", "GDI", "Null", ...); "" when none is open. */
 PSCREEN_API const char* screen_driver_name(void);
 
+/* --- presenting on request (PSCREEN_OPENGL screens) --- */
+/* Presents now: on a PSCREEN_OPENGL screen handles the window's pending events (keys, close
+ * requests, Alt+Enter) and swaps the buffers; other back ends present by themselves. 0, or 1 when
+ * no screen is open. */
+PSCREEN_API int32_t screen_flip(void);
+/* The size in pixels of what the screen is shown on (the OpenGL drawable, the whole display in full
+ * screen); 0, or 1 and both 0 when no screen is open. Null pointers are skipped. */
+PSCREEN_API int32_t screen_drawable_size(int32_t* width, int32_t* height);
+
 /* --- program start and end --- */
 /* Prepares the process's console (Ctrl+C reaches the system); call once at start. */
 PSCREEN_API void program_start(void);
