@@ -6,11 +6,13 @@
 #include <io.h>
 
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "input/key_queue.h"
+#include "pscreen/errors.h"
 #include "screen/driver_choice.h"
 #include "screen/window_title.h"
 #include "present/windows/win_window.h"
@@ -41,8 +43,10 @@ int main() {
     // Plain line ends, as the shell reading the report expects.
     _setmode(_fileno(stdout), _O_BINARY);
     report("saver-before %d", screen_saver_active());
-    if (screen_open(18, 8, 2, 0, 0) != 0) {
-        report("open failed %d", last_error());
+    // PROBE_FLAGS: open flags other than the demonstration's 0, such as SCREEN_OPENGL (2).
+    const char* flags = std::getenv("PROBE_FLAGS");
+    if (screen_open(18, 8, 2, flags ? std::atoi(flags) : 0, 0) != 0) {
+        report("open failed %d %s", last_error(), pscreen_error_text());
         return 1;
     }
     report("driver %s", current_context->driver->name);
@@ -72,6 +76,7 @@ int main() {
         for (int i = 0; i < 128; ++i)
             if (now[i] != previous[i]) report("%s %02x", now[i] ? "down" : "up", i);
         std::memcpy(previous, now, sizeof previous);
+        screen_flip();  // an OpenGL screen takes its window messages here
         Sleep(2);
     }
     screen_close();
