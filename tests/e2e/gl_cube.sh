@@ -50,12 +50,7 @@ screenshot root "$E2E_TMP/full.png"
 # The 4:3 picture fills the 4:3 screen: 1.6 times the window's.
 check_cube_picture "$E2E_TMP/full.png" 512 383 256
 xdotool key alt+Return
-for _ in $(seq 200); do
-    w=$(xdotool search --onlyvisible --name '^gl_cube$' 2>/dev/null | head -n1) || true
-    [ -n "$w" ] && [ "$(window_geometry "$w" 2>/dev/null | cut -d' ' -f3-)" = "640 480" ] && break
-    sleep 0.05
-done
-[ "$(window_geometry "$w" | cut -d' ' -f3-)" = "640 480" ] || fail "not back to 640 x 480"
+w=$(wait_window_size gl_cube "640 480")
 sleep 0.3
 screenshot "$w" "$E2E_TMP/back.png"
 check_cube_picture "$E2E_TMP/back.png" 320 239 160
