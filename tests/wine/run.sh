@@ -4,8 +4,8 @@
 # ends (window, picture, motion, desktop saver settings untouched, ending by key, close request and
 # Alt+F4, with the time from each ending's request to the window's disappearance, reported, also
 # with Wine's default managed windows), the fallback to GDI without DirectDraw or DirectInput,
-# Alt+Enter, and the key tables as real key events reach the window. Every process started here is
-# stopped by its own id at the end.
+# Alt+Enter, the key tables as real key events reach the window, and gl_cube.exe through Wine's
+# opengl32 on Mesa. Every process started here is stopped by its own id at the end.
 # Usage: tests/wine/run.sh            (from anywhere; JOBS sets the build's parallelism)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -452,6 +452,70 @@ for driver in DirectX GDI; do
     got=$(awk '$1 == "down" && $2 != "38" && $2 != "3e" {printf "%s ", $2}' "$PROBE_OUT")
     if [ "$got" = "$expected" ]; then ok "$driver: key_down follows ${#DOWN_CASES[@]} held keys"; else fail "$driver: key_down: expected '$expected', got '$got'"; fi
 done
+
+# --- OpenGL: gl_cube.exe through Wine's opengl32, which runs on Mesa here ---
+GL_CUBE=$BUILD/gl_cube.exe
+# A picture check that waits: Wine shows a new OpenGL window a moment after its first frames.
+gl_picture() {
+    local wid=$1 shot=$2 geometry=$3 i found c ok
+    for ((i = 0; i < 60; i++)); do
+        screenshot "$wid" "$shot" || { sleep 0.2; continue; }
+        found=$(colours "$shot" "$geometry")
+        ok=1
+        for c in $found; do [[ " $BLACK ${CUBE_COLOURS[*]} " == *" $c "* ]] || ok=0; done
+        for c in $BLACK "${CUBE_COLOURS[@]}"; do grep -qx "$c" <<<"$found" || ok=0; done
+        [ "$ok" = 1 ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+gl_run() {
+    local name=$1 ending=$2 wid pid
+    launch "$WORK/$name.out" LP_NUM_THREADS=0 "$GL_CUBE"
+    pid=$PID
+    wid=$(find_window gl_cube)
+    if [ -z "$wid" ]; then
+        fail "$name: no window titled gl_cube"
+        wait_exit "$pid" 1
+        return
+    fi
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    case $ending in
+        key)
+            check_window "$name" "$wid"
+            xdotool key a
+            ;;
+        close) "$PY" "$XCLIENT" close "$wid" ;;
+        switch)
+            xdotool key alt+Return
+            # No 640 x 480 display mode here: the picture fills the whole desktop instead.
+            if gl_picture root "$WORK/$name-full.png" 1024x768+0+0; then
+                ok "$name: Alt+Enter shows the cube over the whole screen"
+            else
+                fail "$name: no cube picture in full screen: $(colours "$WORK/$name-full.png" 1024x768+0+0 | tr '\n' ' ')"
+            fi
+            xdotool key alt+Return
+            wid=$(find_new_window gl_cube "$wid")
+            if [ -n "$wid" ]; then ok "$name: Alt+Enter again gives the framed window back"; else fail "$name: no framed window after the second Alt+Enter"; fi
+            xdotool windowfocus --sync "$wid" 2>/dev/null || true
+            xdotool key a
+            ;;
+    esac
+    wait_exit "$pid" 60
+    if [ "$STATUS" = 0 ]; then ok "$name: ended by $ending with status 0"; else fail "$name: $ending gave status $STATUS"; fi
+}
+log "gl_cube.exe through OpenGL"
+gl_run gl-key key
+gl_run gl-close close
+gl_run gl-switch switch
+# Without opengl32.dll the open fails with its reason, and ordinary screens are unaffected.
+launch "$WORK/no-opengl32.probe" PROBE_FLAGS=2 "WINEDLLOVERRIDES=$BASE_OVERRIDES;opengl32=" "$PROBE"
+wait_exit "$PID" 60
+if [ "$STATUS" = 1 ] && grep -q '^open failed 1 .*OpenGL: .*opengl32' "$WORK/no-opengl32.probe"; then
+    ok "no opengl32.dll: the OpenGL open fails with 1 and says why"
+else
+    fail "no opengl32.dll: status $STATUS, $(head -c 300 "$WORK/no-opengl32.probe")"
+fi
 
 # --- timing with Wine's default managed windows ---
 # Without a window manager Wine waits up to two seconds for a managed window's withdrawal when one
