@@ -99,8 +99,6 @@ const WindowHooks WGL_HOOKS = {
     .window_start = wgl_window_start,
     .window_stop = wgl_window_stop,
     .handle_events = windows_handle_events,
-    .screen_saver_off = windows_screen_saver_off,
-    .screen_saver_restore = windows_screen_saver_restore,
     .register_class = windows_register_class,
     .unregister_class = windows_unregister_class,
 };
@@ -128,6 +126,7 @@ int32_t wgl_start(const char* title, int32_t width, int32_t height, int32_t dept
         return -1;
     }
     window_state.focused.store(true, std::memory_order_relaxed);
+    windows_hold_screen_saver();  // for this thread, the program's, until the stop
     return 0;
 }
 
@@ -138,6 +137,7 @@ void wgl_stop() {
     }
     wgl_window_stop();
     if (HMODULE library = std::exchange(wgl.library, nullptr)) FreeLibrary(library);
+    windows_release_screen_saver();
     window_system_stop();
 }
 
