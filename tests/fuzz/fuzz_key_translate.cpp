@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "input/key_translate.h"
+#include "screen/key_ring.h"
 
 namespace {
 
