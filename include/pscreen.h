@@ -5,8 +5,10 @@
 
 #include "pscreen/errors.h"
 #include "pscreen/keys.h"
+#include "pscreen/mouse.h"
 #include "pscreen/palette.h"
 #include "pscreen/pixels.h"
 #include "pscreen/screen.h"
+#include "pscreen/window.h"
 
 #endif

@@ -73,7 +73,7 @@ int32_t window_system_start(const WindowHooks* hooks, const char* title, int32_t
         ws.started_by_layer = true;
         return -1;
     }
-    ws.pointer_buttons = ws.pointer_wheel = 0;
+    ws.pointer = WindowPointer{};
     ws.started_by_layer = true;
     ws.running.store(true, std::memory_order_release);
     if (flags >= 0 && (flags & SCREEN_OPENGL)) return 0;  // that back end runs without a thread
@@ -130,7 +130,7 @@ void window_wait_retrace() {
 void window_on_activate(bool gained) {
     window_state.focused.store(gained, std::memory_order_relaxed);
     if (GraphicsContext* ctx = current_context; ctx && ctx->key_down) std::memset(ctx->key_down, 0, 128);
-    window_state.pointer_buttons = 0;
+    window_state.pointer.buttons = 0;
     mark_all_dirty();
 }
 
@@ -166,4 +166,5 @@ void window_tick() {
     std::lock_guard<std::mutex> guard(ws.presentation_lock);
     ws.hooks->present_step();
     ws.hooks->handle_events();
+    if (ws.hooks->apply_requests) ws.hooks->apply_requests();
 }

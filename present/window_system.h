@@ -12,6 +12,7 @@
 
 #include "present/convert.h"
 #include "present/scale.h"
+#include "present/window_pointer.h"
 
 // Pause between two ticks of the update thread, slept outside the lock.
 inline constexpr int TICK_MS = 10;
@@ -38,6 +39,8 @@ struct WindowHooks {
     void (*present_step)() = nullptr;  // bring marked lines to the window, clear the marks, refresh key_down
     void (*handle_events)() = nullptr;         // handle every pending window event
     void (*thread_end)() = nullptr;  // optional: last act of the update thread, after the last window_stop
+    // Optional, at the end of each tick: carries out the pointer, cursor and title requests.
+    void (*apply_requests)() = nullptr;
 
     // Optional platform hooks, called on the program's thread around the window's life.
     int32_t (*register_class)() = nullptr;  // 0 = success
@@ -68,8 +71,7 @@ struct WindowFields {
     bool palette_changed;
     uint8_t palette_entry_flags;  // from the hooks row at start
     Converter converter;
-    int32_t pointer_buttons;
-    int32_t pointer_wheel;
+    WindowPointer pointer;
 
     // Private to the layer: the start handshake, under start_mutex.
     bool thread_started;

@@ -28,8 +28,11 @@ void graphics_write_wide_text(const char16_t* text, size_t n);
 int32_t graphics_read_chars(char* buffer, int32_t n);
 // 1 while the key of scan code 0..127 is held, else 0.
 int32_t graphics_key_held(int32_t scan);
-// The back end's pointer; -1 when it has none.
+// The back end's pointer in page pixels: 0 over the picture, 1 elsewhere; -1 with every output 0
+// when the back end has no pointer.
 int32_t graphics_read_mouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons);
+// Asks the back end to move the pointer onto page pixel x, y (both 0 or more) and to show (1) or
+// hide (0) the cursor; nothing when it has no pointer.
 void graphics_set_mouse(int32_t x, int32_t y, int32_t visible);
 // No ports exist: reads give 0, writes are ignored.
 int32_t graphics_port_in(int32_t port);

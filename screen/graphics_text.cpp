@@ -76,16 +76,6 @@ int32_t graphics_key_held(int32_t scan) {
     PresentationLock lock;
     return ctx->key_down[scan] ? 1 : 0;
 }
-int32_t graphics_read_mouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons) {
-    *x = *y = *wheel = *buttons = 0;
-    GraphicsContext* ctx = current_context;
-    if (!ctx || !ctx->driver || !ctx->driver->read_pointer) return -1;
-    return ctx->driver->read_pointer(x, y, wheel, buttons);
-}
-void graphics_set_mouse(int32_t x, int32_t y, int32_t visible) {
-    GraphicsContext* ctx = current_context;
-    if (ctx && ctx->driver && ctx->driver->move_pointer) ctx->driver->move_pointer(x, y, visible);
-}
 int32_t graphics_port_in(int32_t) { return 0; }
 void graphics_port_out(int32_t, int32_t) {}
 void graphics_text_view_changed() {}

@@ -68,6 +68,13 @@ struct PixelPoint {
 };
 // Window (or pixel) coordinates to pixels, halves away from zero; NaN and overflow give INT32_MIN.
 PixelPoint window_to_pixel(float x, float y);
+struct WindowCoords {
+    float x;
+    float y;
+};
+// The inverse of window_to_pixel: the window coordinates that pixel (px, py) stands for, or the
+// pixel relative to the view while no mapping is on; (0, 0) without a screen.
+WindowCoords pixel_to_window(int32_t px, int32_t py);
 // Region code against the view: 1 left, 2 right, 4 below, 8 above; 0 inside.
 int32_t clip_outcode(int64_t px, int64_t py);
 

@@ -178,6 +178,22 @@ PixelPoint window_to_pixel(float x, float y) {
     return {narrow(p.x), narrow(p.y)};
 }
 
+WindowCoords pixel_to_window(int32_t px, int32_t py) {
+    const GraphicsContext* ctx = current_context;
+    if (!ctx) return {0.0f, 0.0f};
+    double x = px, y = py;
+    if (!ctx->has(ctx_flag::view_absolute)) {
+        x -= ctx->view_x;
+        y -= ctx->view_y;
+    }
+    if (!ctx->has(ctx_flag::coordinate_window_on) || ctx->view_width <= 0 || ctx->view_height <= 0)
+        return {static_cast<float>(x), static_cast<float>(y)};
+    if (!ctx->has(ctx_flag::coordinate_window_y_down)) y = ctx->view_height - 1 - y;
+    x = ctx->window_x_min + x * (static_cast<double>(ctx->window_width) - 1.0) / ctx->view_width;
+    y = ctx->window_y_min + y * (static_cast<double>(ctx->window_height) - 1.0) / ctx->view_height;
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
 int32_t clip_outcode(int64_t px, int64_t py) {
     return current_context ? outcode(current_context, px, py) : 0;
 }

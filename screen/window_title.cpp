@@ -3,7 +3,24 @@
 
 #include "screen/window_title.h"
 
+#include "screen/presentation.h"
+
 char window_title[WINDOW_TITLE_SIZE] = {};
+
+void set_window_title(const char* title) {
+    if (!title) title = "";
+    size_t len = std::strlen(title);
+    if (len > static_cast<size_t>(WINDOW_TITLE_SIZE - 1)) {
+        len = WINDOW_TITLE_SIZE - 1;
+        // A UTF-8 character cut in two would make the whole title unreadable to the window system.
+        while (len > 0 && (static_cast<unsigned char>(title[len]) & 0xC0) == 0x80) --len;
+    }
+    PresentationLock lock;
+    std::memcpy(window_title, title, len);
+    window_title[len] = '\0';
+    const GraphicsContext* ctx = current_context;
+    if (ctx && ctx->driver && ctx->driver->set_title) ctx->driver->set_title(window_title);
+}
 
 void title_from_path(const char* path, char* out, int out_size) {
     if (out_size <= 0) return;

@@ -159,6 +159,17 @@ void glx_flip() {
     if (!x11_unless_lost(flip)) x11_note_loss();
 }
 
+// The program's thread owns the window here, so its requests are carried out at once.
+void glx_move_pointer(int32_t x, int32_t y, int32_t cursor_visible) {
+    window_move_pointer(x, y, cursor_visible);
+    x11_apply_requests();
+}
+
+void glx_set_title(const char* title) {
+    window_set_title(title);
+    x11_apply_requests();
+}
+
 }  // namespace
 
 const PresentationDriver OPENGL_DRIVER = {
@@ -169,6 +180,10 @@ const PresentationDriver OPENGL_DRIVER = {
     .unlock = driver_nothing,
     .set_palette_entry = driver_ignore_palette_entry,
     .wait_retrace = window_wait_retrace,
+    .read_pointer = window_read_pointer,
+    .move_pointer = glx_move_pointer,
+    .set_title = glx_set_title,
+    .list_modes = x11_list_modes,
     .flip = glx_flip,
     .drawable_size = x11_drawable_size,
 };

@@ -52,6 +52,8 @@ struct X11WindowData {
     int shm_completion;  // event type of the server's "finished reading" report
     unsigned long put_serial;  // request number of the latest put
 
+    Cursor blank_cursor;  // shown while the program hides the cursor; made on first use
+
     XIM input_method;
     XIC input_context;
     unsigned int level3_mask;  // modifier bit of ISO_Level3_Shift (AltGr)
@@ -153,9 +155,9 @@ void x11_destroy_image();
 // changes, makes the image (and the page-size buffer of a scaled picture) anew; marks every line
 // when anything moved. False when the image cannot be had (nothing is presented then).
 bool x11_fit_picture(int32_t window_width, int32_t window_height);
-// The page pixel under window position (x, y), by the rule the picture is scaled with; false
-// when the position lies outside the picture (the pixel is then the nearest edge pixel).
-bool x11_window_to_page(int32_t x, int32_t y, int32_t* page_x, int32_t* page_y);
+// Where the scale rules place the picture in the window at its current size (the OpenGL window
+// included, which has no image of its own).
+PixelRect x11_picture_rect();
 
 // The modifier bit that ISO_Level3_Shift (AltGr) sets, Mod5 when no key has it.
 unsigned int level3_modifier(Display* display);
@@ -175,3 +177,6 @@ void x11_window_stop();
 void x11_window_paint();
 void x11_present_step();
 void x11_handle_events();
+// Carries out the program's pointer, cursor and title requests on the window (the shared layer's
+// apply_requests hook; the OpenGL back end calls it on the program's thread).
+void x11_apply_requests();

@@ -56,6 +56,7 @@ const WindowHooks X11_HOOKS = {
     .present_step = x11_present_step,
     .handle_events = x11_handle_events,
     .thread_end = x11_close_connection,
+    .apply_requests = x11_apply_requests,
     .raise_priority = raise_priority,
     .hold_screen_saver = [] { x11_unless_lost([] { x11_saver_hold(x11.display); }); },
 };
@@ -87,5 +88,9 @@ const PresentationDriver X11_DRIVER = {
     .unlock = presentation_lock_release,
     .set_palette_entry = window_set_palette_entry,
     .wait_retrace = window_wait_retrace,
+    .read_pointer = window_read_pointer,
+    .move_pointer = window_move_pointer,
+    .set_title = window_set_title,
+    .list_modes = x11_list_modes,
     .drawable_size = x11_drawable_size,
 };

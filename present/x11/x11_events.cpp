@@ -1,4 +1,4 @@
-// X events of the window: focus, repaint, close requests, maximise requests and keys.
+// X events of the window: focus, repaint, close requests, maximise requests, keys and the pointer.
 
 #include <cstring>
 
@@ -175,6 +175,24 @@ void size_change(const XConfigureEvent& configure) {
     mark_all_dirty();
 }
 
+// X numbers the buttons 1 left, 2 middle, 3 right; 4 and 5 are the wheel's notches away from and
+// towards the user.
+void pointer_button(const XButtonEvent& b, bool pressed) {
+    window_on_pointer_move(x11_picture_rect(), b.x, b.y, b.same_screen);
+    switch (b.button) {
+        case Button1: window_on_pointer_button(POINTER_LEFT, pressed); break;
+        case Button2: window_on_pointer_button(POINTER_MIDDLE, pressed); break;
+        case Button3: window_on_pointer_button(POINTER_RIGHT, pressed); break;
+        case Button4:
+            if (pressed) window_on_pointer_wheel(1);
+            break;
+        case Button5:
+            if (pressed) window_on_pointer_wheel(-1);
+            break;
+        default: break;
+    }
+}
+
 // One event of the window; true when it rebuilt the window, which ends this round of events.
 bool window_event(XEvent& event, bool filtered) {
     switch (event.type) {
@@ -188,6 +206,20 @@ bool window_event(XEvent& event, bool filtered) {
         case FocusIn:
         case FocusOut:
             if (event.xfocus.detail != NotifyInferior) focus_change(event.type == FocusIn);
+            return false;
+        case MotionNotify:
+            window_on_pointer_move(x11_picture_rect(), event.xmotion.x, event.xmotion.y, event.xmotion.same_screen);
+            return false;
+        case ButtonPress:
+        case ButtonRelease:
+            pointer_button(event.xbutton, event.type == ButtonPress);
+            return false;
+        case EnterNotify:
+        case LeaveNotify:
+            // Crossings of a grab (a manager's click to focus) do not move the pointer.
+            if (event.xcrossing.mode == NotifyNormal)
+                window_on_pointer_move(x11_picture_rect(), event.xcrossing.x, event.xcrossing.y,
+                                       event.type == EnterNotify);
             return false;
         case ClientMessage:
             if (event.xclient.message_type == x11.atoms.wm_protocols &&

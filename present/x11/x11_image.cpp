@@ -171,15 +171,9 @@ bool x11_fit_picture(int32_t window_width, int32_t window_height) {
     return true;
 }
 
-bool x11_window_to_page(int32_t x, int32_t y, int32_t* page_x, int32_t* page_y) {
-    const PixelRect placed{x11.origin_x, x11.origin_y, x11.picture_width, x11.picture_height};
-    int32_t line = 0;
-    const bool inside = window_to_picture(placed, window_state.width, window_state.height, x, y, page_x, &line);
-    // Doubled display lines show one page row.
-    const GraphicsContext* ctx = current_context;
-    const int32_t multiplier = ctx && ctx->line_multiplier > 0 ? ctx->line_multiplier : 1;
-    if (page_y) *page_y = line / multiplier;
-    return inside;
+PixelRect x11_picture_rect() {
+    const WindowState& ws = window_state;
+    return place_picture(ws.width, ws.height, x11.window_width, x11.window_height, ws.scale.mode != ScaleMode::fit);
 }
 
 void x11_note_completion(const XEvent& event) {

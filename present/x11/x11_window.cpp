@@ -165,7 +165,8 @@ bool create_window() {
     XSetWindowAttributes attributes{};
     unsigned long mask = CWEventMask | CWBackPixel;
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask |
-                            PropertyChangeMask | KeymapStateMask;
+                            PropertyChangeMask | KeymapStateMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | EnterWindowMask | LeaveWindowMask;
     // Whatever the picture does not cover (the bars of a window of another shape) is black.
     attributes.background_pixel = BlackPixel(d, x11.screen);
     if (x11.fullscreen) {
@@ -210,6 +211,43 @@ bool create_window() {
     }
     x11.gc = XCreateGC(d, x11.window, 0, nullptr);
     return x11.gc != nullptr;
+}
+
+// The cursor over the window: none while the program hides it, else the parent's.
+void apply_cursor() {
+    Display* d = x11.display;
+    if (!window_state.pointer.cursor_hidden) {
+        XUndefineCursor(d, x11.window);
+        return;
+    }
+    if (!x11.blank_cursor) {
+        static const char no_bits[1] = {0};
+        const Pixmap empty = XCreateBitmapFromData(d, x11.window, no_bits, 1, 1);
+        XColor black{};
+        x11.blank_cursor = XCreatePixmapCursor(d, empty, empty, &black, &black, 0, 0);
+        XFreePixmap(d, empty);
+    }
+    XDefineCursor(d, x11.window, x11.blank_cursor);
+}
+
+void apply_requests() {
+    WindowPointer& p = window_state.pointer;
+    if (!x11.display || !x11.window || x11.lost) return;
+    if (p.move_pending) {
+        p.move_pending = false;
+        int32_t x = 0, y = 0;
+        window_pointer_target(x11_picture_rect(), &x, &y);
+        XWarpPointer(x11.display, None, x11.window, 0, 0, 0, 0, x, y);
+    }
+    if (p.cursor_changed) {
+        p.cursor_changed = false;
+        apply_cursor();
+    }
+    if (p.title_changed) {
+        p.title_changed = false;
+        set_titles(window_state.title ? window_state.title : "");
+    }
+    XFlush(x11.display);
 }
 
 // Brings the new window to the front with the keyboard focus.
@@ -290,6 +328,7 @@ void close_window() {
     // After a broken connection Xlib turns requests into no-ops, so the same path frees the
     // client-side memory without touching the server.
     if (XIC context = std::exchange(x11.input_context, nullptr)) XDestroyIC(context);
+    if (Cursor cursor = std::exchange(x11.blank_cursor, 0)) XFreeCursor(d, cursor);
     if (GC gc = std::exchange(x11.gc, nullptr)) XFreeGC(d, gc);
     if (Window window = std::exchange(x11.window, 0)) XDestroyWindow(d, window);
     x11_errors.watched_window.store(0);
@@ -313,6 +352,8 @@ void x11_window_paint() {
     mark_all_dirty();
 }
 
+void x11_apply_requests() { x11_unless_lost(apply_requests); }
+
 void x11_drawable_size(int32_t* width, int32_t* height) {
     if (!x11.window) return;  // between windows: the screen's own size stands
     *width = x11.window_width;
@@ -332,6 +373,8 @@ bool x11_open_window(bool (*before_showing)()) {
         return false;
     }
     if (before_showing && !before_showing()) return false;
+    // A window made anew (a switch) keeps the cursor the program asked for.
+    if (window_state.pointer.cursor_hidden) apply_cursor();
     create_input_context();
     show_window();
     XSync(x11.display, False);

@@ -1,0 +1,26 @@
+// The public mouse operations: the switched read and set of the pointer, and the window mapping's
+// inverse for its position.
+#include "pscreen/mouse.h"
+#include "screen/operation_switch.h"
+#include "screen/screen.h"
+
+int32_t screen_read_mouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons) {
+    int32_t unused[4];
+    x = x ? x : &unused[0];
+    y = y ? y : &unused[1];
+    wheel = wheel ? wheel : &unused[2];
+    buttons = buttons ? buttons : &unused[3];
+    if (operation_switch.read_mouse) return operation_switch.read_mouse(x, y, wheel, buttons);
+    *x = *y = *wheel = *buttons = 0;
+    return PSCREEN_MOUSE_NONE;  // the text console has no pointer
+}
+
+void screen_set_mouse(int32_t x, int32_t y, int32_t cursor) {
+    if (operation_switch.set_mouse) operation_switch.set_mouse(x, y, cursor);
+}
+
+void screen_pixel_to_window(int32_t x, int32_t y, float* window_x, float* window_y) {
+    const WindowCoords w = pixel_to_window(x, y);
+    if (window_x) *window_x = w.x;
+    if (window_y) *window_y = w.y;
+}

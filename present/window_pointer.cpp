@@ -1,0 +1,72 @@
+// The pointer state of the shared window layer and the program's pointer, cursor and title requests.
+#include "present/window_pointer.h"
+
+#include <algorithm>
+
+#include "present/window_system.h"
+#include "screen/graphics_context.h"
+
+namespace {
+
+// Display lines per page row: doubled lines show one row.
+int32_t line_multiplier() {
+    const GraphicsContext* ctx = current_context;
+    return ctx && ctx->line_multiplier > 0 ? ctx->line_multiplier : 1;
+}
+
+}  // namespace
+
+int32_t window_read_pointer(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons) {
+    const WindowPointer& p = window_state.pointer;
+    *x = p.x;
+    *y = p.y;
+    *wheel = p.wheel;
+    *buttons = p.buttons;
+    return p.inside ? 0 : 1;
+}
+
+void window_move_pointer(int32_t x, int32_t y, int32_t cursor_visible) {
+    WindowState& ws = window_state;
+    WindowPointer& p = ws.pointer;
+    if (x >= 0 && y >= 0 && ws.width > 0 && ws.height > 0) {
+        p.move_x = std::min(x, ws.width - 1);
+        p.move_y = std::min(y, ws.height / line_multiplier() - 1);
+        p.move_pending = true;
+    }
+    if (cursor_visible == 0 || cursor_visible == 1) {
+        p.cursor_hidden = cursor_visible == 0;
+        p.cursor_changed = true;
+    }
+}
+
+void window_set_title(const char*) {
+    // The window state borrows window_title, which the caller has just changed.
+    window_state.pointer.title_changed = true;
+}
+
+void window_on_pointer_move(PixelRect placed, int32_t x, int32_t y, bool in_window) {
+    const WindowState& ws = window_state;
+    WindowPointer& p = window_state.pointer;
+    int32_t line = 0;
+    const bool over_picture = window_to_picture(placed, ws.width, ws.height, x, y, &p.x, &line);
+    p.y = line / line_multiplier();
+    p.inside = in_window && over_picture;
+}
+
+void window_on_pointer_button(int32_t bit, bool pressed) {
+    WindowPointer& p = window_state.pointer;
+    if (pressed) p.buttons |= bit;
+    else p.buttons &= ~bit;
+}
+
+void window_on_pointer_wheel(int32_t notches) {
+    WindowPointer& p = window_state.pointer;
+    // A count that runs for days must not overflow; it wraps as an unsigned counter would.
+    p.wheel = static_cast<int32_t>(static_cast<uint32_t>(p.wheel) + static_cast<uint32_t>(notches));
+}
+
+void window_pointer_target(PixelRect placed, int32_t* x, int32_t* y) {
+    const WindowState& ws = window_state;
+    const int32_t m = line_multiplier();
+    picture_to_window(placed, ws.width, ws.height, ws.pointer.move_x, ws.pointer.move_y * m + (m - 1) / 2, x, y);
+}

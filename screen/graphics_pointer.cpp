@@ -1,0 +1,19 @@
+// The graphics versions of the mouse operations: the back end's pointer, read and moved under the
+// presentation lock, which the window thread holds while it handles the pointer's events.
+#include "screen/graphics_operations.h"
+#include "screen/presentation.h"
+
+int32_t graphics_read_mouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons) {
+    *x = *y = *wheel = *buttons = 0;
+    const GraphicsContext* ctx = current_context;
+    if (!ctx || !ctx->driver || !ctx->driver->read_pointer) return -1;
+    PresentationLock lock;
+    return ctx->driver->read_pointer(x, y, wheel, buttons);
+}
+
+void graphics_set_mouse(int32_t x, int32_t y, int32_t visible) {
+    const GraphicsContext* ctx = current_context;
+    if (!ctx || !ctx->driver || !ctx->driver->move_pointer) return;
+    PresentationLock lock;
+    ctx->driver->move_pointer(x, y, visible);
+}

@@ -1,0 +1,128 @@
+# The mouse and the title in a real window: pointer motion, buttons and the wheel reach the program
+# in page pixels (through the scale too), a held button paints, the program moves the pointer and
+# retitles its window, and the display's modes are listed.
+# Usage: mouse.sh CUBE   (the probe mouse_probe is built next to cube, in tests/)
+source "$(dirname "$0")/lib/common.bash"
+PROBE=${MOUSE_PROBE:-$(dirname "$1")/tests/mouse_probe}
+[ -x "$PROBE" ] || fail "probe not found at $PROBE"
+
+# Waits until the program's output has a line matching $1 (an extended regular expression) after
+# the line matched last; the states come in order.
+SEEN=0
+wait_output() {
+    local n
+    for _ in $(seq 400); do
+        n=$(tail -n +$((SEEN + 1)) "$E2E_TMP/program.out" | grep -nE "$1" | head -n1 | cut -d: -f1 || true)
+        if [ -n "$n" ]; then
+            SEEN=$((SEEN + n))
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "no output line matching '$1'; got: $(tail -n 5 "$E2E_TMP/program.out" | tr '\n' '|')"
+}
+
+# Where the pointer is on the screen, as "X Y".
+pointer_at() { xdotool getmouselocation --shell | awk -F= '/^X=/ {x=$2} /^Y=/ {y=$2} END {print x, y}'; }
+
+# The pixels of screenshot $1 that are not black, as "x,y " in order.
+painted_pixels() {
+    "$CONVERT" "$1" -depth 8 txt:- | awk 'NR > 1 && $2 != "(0,0,0)" { split($1, p, "[,:]"); print p[1] "," p[2] }' |
+        sort -t, -k2n -k1n | tr '\n' ' '
+}
+
+# Presses m, which moves the pointer onto page pixel 300,200 (reported with wheel $1), and checks
+# that it is at screen position $2,$3.
+expect_move() {
+    xdotool key m
+    wait_output '^moved$'
+    wait_output "^300 200 $1 0 0\$"
+    [ "$(pointer_at)" = "$2 $3" ] || fail "the pointer is at $(pointer_at), expected $2 $3"
+}
+
+# Presses t, which retitles the window, finds it by its new title, then checks the move (as
+# expect_move) and ends the probe.
+retitle_move_and_end() {
+    focus_window "$w"
+    xdotool key t
+    wait_output '^titled$'
+    w=$(wait_window "probe renamed")
+    expect_move "$@"
+    end_probe
+}
+
+# Ends the probe with a key; it must exit with status 0. Then stops the X server.
+end_probe() {
+    xdotool key q
+    wait_exit 20
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+    kill "$XVFB_PID"
+}
+
+note "pointer, buttons, wheel, painting, modes, title, moving the pointer"
+start_xvfb
+SEEN=0
+start_program "$PROBE"
+w=$(wait_window "probe mouse")
+wait_output '^modes( [0-9]+x[0-9]+)+$'
+grep -q '^modes.* 1024x768' "$E2E_TMP/program.out" || fail "the display's mode is not listed: $(head -n1 "$E2E_TMP/program.out")"
+read -r wx wy ww wh < <(window_geometry "$w")
+[ "$ww $wh" = "640 480" ] || fail "window of ${ww}x${wh}"
+xdotool mousemove $((wx + 100)) $((wy + 50))
+wait_output '^100 50 0 0 0$'
+xdotool mousedown 1
+wait_output '^100 50 0 1 0$'
+xdotool mousemove $((wx + 101)) $((wy + 50))
+wait_output '^101 50 0 1 0$'
+xdotool mouseup 1
+wait_output '^101 50 0 0 0$'
+xdotool click 4 click 4
+wait_output '^101 50 2 0 0$'
+xdotool click 5
+wait_output '^101 50 1 0 0$'
+xdotool mousedown 3
+wait_output '^101 50 1 2 0$'
+xdotool mouseup 3
+wait_output '^101 50 1 0 0$'
+xdotool mousedown 2
+wait_output '^101 50 1 4 0$'
+xdotool mouseup 2
+wait_output '^101 50 1 0 0$'
+# Beside the window: the nearest edge pixel, outside.
+xdotool mousemove $((wx + 700)) $((wy + 10))
+wait_output '^639 10 1 0 1$'
+sleep 0.2  # a tick or two for the painted pixels to reach the window
+screenshot "$w" "$E2E_TMP/paint.png"
+painted=$(painted_pixels "$E2E_TMP/paint.png")
+[ "$painted" = "100,50 101,50 " ] || fail "painted pixels: '$painted', expected 100,50 101,50"
+retitle_move_and_end 1 $((wx + 300)) $((wy + 200))
+
+note "through a picture shown twice as large"
+start_xvfb -screen 0 1920x1080x24
+SEEN=0
+SCREEN_SCALE=2 start_program "$PROBE"
+w=$(wait_window "probe mouse")
+read -r wx wy ww wh < <(window_geometry "$w")
+[ "$ww $wh" = "1280 960" ] || fail "window of ${ww}x${wh}, expected 1280x960"
+xdotool mousemove $((wx + 201)) $((wy + 101))
+wait_output '^100 50 0 0 0$'
+xdotool mousemove $((wx + 1279)) $((wy + 959))
+wait_output '^639 479 0 0 0$'
+focus_window "$w"
+expect_move 0 $((wx + 600)) $((wy + 400))
+end_probe
+
+note "an OpenGL window, whose events the program's flips handle"
+start_xvfb
+SEEN=0
+start_program "$PROBE" opengl
+w=$(wait_window "probe mouse")
+read -r wx wy _ < <(window_geometry "$w")
+xdotool mousemove $((wx + 100)) $((wy + 50))
+wait_output '^100 50 0 0 0$'
+xdotool mousedown 1 click 4
+wait_output '^100 50 1 1 0$'
+xdotool mouseup 1
+wait_output '^100 50 1 0 0$'
+retitle_move_and_end 1 $((wx + 300)) $((wy + 200))
+note "passed"
