@@ -55,7 +55,7 @@ retitle_move_and_end() {
 end_probe() {
     xdotool key q
     wait_exit 20
-    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS ($(head -c 400 "$E2E_TMP/program.err"))"
     kill "$XVFB_PID"
 }
 
@@ -115,7 +115,9 @@ end_probe
 note "an OpenGL window, whose events the program's flips handle"
 start_xvfb
 SEEN=0
-start_program "$PROBE" opengl
+# Mesa's driver is unloaded before the leak check, which then cannot tell its allocations from the
+# program's (as for gl_cube).
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" start_program "$PROBE" opengl
 w=$(wait_window "probe mouse")
 read -r wx wy _ < <(window_geometry "$w")
 xdotool mousemove $((wx + 100)) $((wy + 50))
