@@ -1,5 +1,4 @@
-// The public palette operations: entries change under the presentation lock, together with the
-// back end's copy and the marks that make every line be shown again.
+// The public palette operations: ranges checked here, entries changed by palette_store.
 #include "pscreen/palette.h"
 #include "screen/error_text.h"
 #include "screen/presentation.h"
@@ -36,15 +35,8 @@ GraphicsContext* palette_range(int32_t first, int32_t count, const void* colours
 }  // namespace
 
 int32_t screen_palette_set_range(int32_t first, int32_t count, const uint32_t* colours) {
-    GraphicsContext* ctx = palette_range(first, count, colours);
-    if (!ctx) return 1;
-    PresentationLock lock;
-    for (int32_t i = 0; i < count; ++i) {
-        const uint32_t colour = colours[i] & 0xFFFFFFu;
-        ctx->palette[first + i] = colour;
-        ctx->driver->set_palette_entry(first + i, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-    }
-    if (count > 0) mark_all_dirty();
+    if (!palette_range(first, count, colours)) return 1;
+    palette_store(first, count, colours);
     return 0;
 }
 

@@ -1,5 +1,6 @@
-/* The pscreen library: a paletted graphics screen with pages, lines, pixels and keys, shown in a
- * desktop window by a background thread. Include this one header, or the parts under pscreen/. */
+/* The pscreen library: a paletted graphics screen with pages, lines, pixels, text and keys, shown
+ * in a desktop window by a background thread. Include this one header, or the parts under
+ * pscreen/. */
 #ifndef PSCREEN_H
 #define PSCREEN_H
 
@@ -8,7 +9,9 @@
 #include "pscreen/mouse.h"
 #include "pscreen/palette.h"
 #include "pscreen/pixels.h"
+#include "pscreen/ports.h"
 #include "pscreen/screen.h"
+#include "pscreen/text.h"
 #include "pscreen/window.h"
 
 #endif

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "screen/cp437.h"
 #include "screen/presentation.h"
 
 // KeyModifiers bits, from the keyboard state as of the event. The translation tests groups only:
@@ -79,10 +80,3 @@ bool on_unicode_character(char32_t c, uint16_t repeat);
 
 // A close request: queues KEY_WINDOW_CLOSE once; always fully handled.
 bool on_close_request();
-
-// Code page 437 byte for a Unicode character by a table of our own; '?' where code page 437 has
-// none. 0..127 (NUL, the control characters and DEL included) map to themselves.
-uint8_t unicode_to_cp437(char32_t c);
-// Code page 437 byte for a Windows-1252 byte, by way of Unicode; '?' where code page 437 has none
-// (the five bytes Windows-1252 leaves undefined included). 1252 é (0xE9) gives 130.
-uint8_t cp1252_to_cp437(uint8_t c);

@@ -123,6 +123,8 @@ struct GraphicsContext {
         uint32_t bg;
     };
     TextGridBlank* text_blank;
+    // Columns each page's text grid was allocated for: the mode's; text_cols may be fewer.
+    int32_t text_grid_cols;
 
     bool has(uint32_t bit) const { return (flags.load(std::memory_order_relaxed) & bit) != 0; }
     void set(uint32_t bit) {

@@ -1,7 +1,10 @@
-// The graphics versions of the key and delay operations, reading the key ring.
+// The graphics versions of the key, key-held and delay operations, reading the key ring and the
+// back end's key map.
 #include "screen/delay.h"
+#include "screen/graphics_operations.h"
 #include "screen/graphics_context.h"
 #include "screen/key_ring.h"
+#include "screen/presentation.h"
 
 int32_t graphics_key_hit() {
     take_typed_keys();
@@ -29,4 +32,11 @@ std::string graphics_key_poll() {
 
 void graphics_pause_ms(int32_t ms) {
     pause_watching(ms, [] { return key_arrived() == 1; });
+}
+
+int32_t graphics_key_held(int32_t scan) {
+    GraphicsContext* ctx = current_context;
+    if (!ctx || !ctx->key_down || scan < 0 || scan >= 128) return 0;
+    PresentationLock lock;
+    return ctx->key_down[scan] ? 1 : 0;
 }

@@ -13,18 +13,25 @@ int32_t graphics_set_color(int32_t foreground, int32_t background);
 
 // Places the text cursor at 1-based row, column; values below 1 keep the old one.
 void graphics_locate(int32_t row, int32_t column);
-// Accepted and ignored: the text width follows the mode.
+// Sets 40 or 80 text columns where cells of whole font pixels fill the width and the grids hold
+// them; clears the screen. Other values change nothing.
 void graphics_set_text_width(int32_t columns);
 // 1-based cursor column, row, and both as (row << 16) | column; 0 without a screen.
 int32_t graphics_cursor_col();
 int32_t graphics_cursor_row();
 int32_t graphics_cursor_pos();
-// Text columns and rows of the mode; 0 without a screen.
+// Text columns and rows of the screen; 0 without a screen.
 void graphics_text_size(int32_t* cols, int32_t* rows);
-// Writes characters into the work page's text grid at the cursor, wrapping at the row's end.
+// Writes code page 437 text in the mode's font at the cursor on the work page, in the current
+// colours: CR, LF, BS, TAB act, BEL is silent, every other code draws. Wraps after the last column
+// when more follows and scrolls the text view from its last row.
 void graphics_write_text(const char* text, size_t n);
+// The same for UTF-16: codes below 32 act, every other character draws its code page 437 glyph.
 void graphics_write_wide_text(const char16_t* text, size_t n);
-// Takes up to n pending keys' first bytes without waiting; returns how many.
+// Draws the glyph of any code at the cursor (no control character acts), advancing as text does.
+void graphics_put_glyph(uint8_t code);
+// Waits for n typed characters (extended keys skipped); a close request ends it early and stays
+// queued. Returns how many were stored.
 int32_t graphics_read_chars(char* buffer, int32_t n);
 // 1 while the key of scan code 0..127 is held, else 0.
 int32_t graphics_key_held(int32_t scan);
@@ -34,13 +41,17 @@ int32_t graphics_read_mouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* but
 // Asks the back end to move the pointer onto page pixel x, y (both 0 or more) and to show (1) or
 // hide (0) the cursor; nothing when it has no pointer.
 void graphics_set_mouse(int32_t x, int32_t y, int32_t visible);
-// No ports exist: reads give 0, writes are ignored.
+// The VGA DAC (0x3C7-0x3C9) and input status (0x3DA) ports; other ports read 0xFF, writes to them
+// are ignored.
 int32_t graphics_port_in(int32_t port);
 void graphics_port_out(int32_t port, int32_t value);
+// Forgets the DAC indices and the retrace state: each screen starts from them.
+void ports_reset();
 // Nothing to redraw when the text view changes.
 void graphics_text_view_changed();
-// No line input on a graphics screen: empty at once.
+// Writes the prompt, then reads a line echoed at the cursor with Backspace editing; Enter ends it
+// and moves to the next line, a close request ends it and stays queued.
 std::string graphics_read_line(const char* prompt);
 std::u16string graphics_read_wide_line(const char16_t* prompt);
-// Character, colours of the 1-based cell of the work page's text grid; 0 outside it.
+// Character, colours of the 1-based cell of the work page's text grid; -1 (colours 0) outside it.
 int32_t graphics_read_cell(int32_t row, int32_t col, uint32_t* fg, uint32_t* bg);

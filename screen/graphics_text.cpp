@@ -1,90 +1,225 @@
-// The graphics versions of the text, pointer and port operations. Text goes into the work page's
-// cell grid; glyphs are not rendered into pixels.
+// Text on a graphics screen: glyphs of the mode's font drawn into the work page at the text
+// cursor, the cell grid kept alongside, wrapping at the line end and scrolling of the text view.
 #include <algorithm>
+#include <cstring>
 
+#include "screen/cp437.h"
 #include "screen/graphics_operations.h"
-#include "screen/key_ring.h"
 #include "screen/presentation.h"
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
+#include "screen/text_output.h"
 
 namespace {
 
-void put_text_char(GraphicsContext* ctx, uint32_t ch) {
-    if (ctx->text_cols <= 0 || ctx->text_rows <= 0) return;
-    if (ch == '\n') {
-        ctx->cursor_col = 0;
-        ctx->cursor_row = std::min(ctx->cursor_row + 1, ctx->text_rows - 1);
-        return;
+constexpr int32_t TAB_STOP = 8;
+constexpr uint8_t BELL = 7;
+
+// Glyph pixels per font pixel across: 2 when the text width halves the mode's columns.
+int32_t cell_scale(const GraphicsContext* ctx) {
+    const int32_t natural = ctx->font ? ctx->font->cell_width : 8;
+    if (ctx->text_cols <= 0 || natural <= 0) return 1;
+    return std::max(1, ctx->width / (ctx->text_cols * natural));
+}
+
+bool text_usable(const GraphicsContext* ctx) {
+    return ctx->font && ctx->text_cols > 0 && ctx->text_rows > 0 && ctx->text_cells;
+}
+
+// The rows text scrolls within, 0-based; an unset or stale view means all rows.
+void view_rows(const GraphicsContext* ctx, int32_t& top, int32_t& bottom) {
+    const int32_t last = ctx->text_rows - 1;
+    top = text_view_top < 0 ? 0 : std::min(text_view_top, last);
+    bottom = text_view_bottom < 0 ? last : std::min(text_view_bottom, last);
+    if (top > bottom) {
+        top = 0;
+        bottom = last;
     }
-    if (ctx->cursor_col >= ctx->text_cols) {
-        ctx->cursor_col = 0;
-        ctx->cursor_row = std::min(ctx->cursor_row + 1, ctx->text_rows - 1);
+}
+
+bool work_page_shown(const GraphicsContext* ctx) { return ctx->line_starts[0] == ctx->visible_page; }
+
+void draw_cell(GraphicsContext* ctx, int32_t row, int32_t col, uint8_t ch) {
+    const ModeFont* font = ctx->font;
+    const int32_t scale = cell_scale(ctx);
+    const int32_t cell_w = font->cell_width * scale, cell_h = font->cell_height;
+    const int32_t x0 = col * cell_w, y0 = row * cell_h;
+    const uint8_t* glyph = font->glyphs + static_cast<size_t>(ch) * static_cast<size_t>(cell_h);
+    const int32_t y_end = std::min(y0 + cell_h, ctx->height);
+    const int32_t x_end = std::min(x0 + cell_w, ctx->width);
+    for (int32_t y = y0; y < y_end; ++y) {
+        const uint32_t bits = glyph[y - y0];
+        for (int32_t x = x0; x < x_end; ++x) {
+            const bool on = ((bits << ((x - x0) / scale)) & 0x80) != 0;
+            ctx->px.put_pixel(ctx, x, y, on ? ctx->fg_color : ctx->bg_color);
+        }
     }
-    const int32_t row = std::clamp(ctx->cursor_row, 0, ctx->text_rows - 1);
     text_cells_written(ctx->work_page);
-    ctx->text_cells[ctx->work_page][static_cast<size_t>(row) * ctx->text_cols + ctx->cursor_col] =
+    ctx->text_cells[ctx->work_page][static_cast<size_t>(row) * ctx->text_cols + col] =
         TextCell{ch, ctx->fg_color, ctx->bg_color};
-    ++ctx->cursor_col;
+    if (y_end > y0 && work_page_shown(ctx)) mark_page_rows_dirty(y0, y_end - 1);
+}
+
+// Moves text rows top+1..bottom up by one and blanks row bottom in the current colours.
+void scroll_view(GraphicsContext* ctx, int32_t top, int32_t bottom) {
+    const int32_t h = ctx->font->cell_height;
+    const int32_t y_first = std::min(top * h, ctx->height);
+    const int32_t y_end = std::min((bottom + 1) * h, ctx->height);
+    const size_t row_bytes = static_cast<size_t>(ctx->width) * ctx->bytes_per_pixel;
+    for (int32_t y = y_first; y + h < y_end; ++y) mem_copy(ctx->line_starts[y], ctx->line_starts[y + h], row_bytes);
+    for (int32_t y = std::max(y_end - h, y_first); y < y_end; ++y)
+        ctx->px.fill_span(ctx->line_starts[y], ctx->bg_color, static_cast<size_t>(ctx->width));
+    const size_t cols = static_cast<size_t>(ctx->text_cols);
+    TextCell* grid = ctx->text_cells[ctx->work_page];
+    std::memmove(grid + top * cols, grid + (top + 1) * cols, static_cast<size_t>(bottom - top) * cols * sizeof(TextCell));
+    for (size_t c = 0; c < cols; ++c) grid[bottom * cols + c] = TextCell{32, ctx->fg_color, ctx->bg_color};
+    text_cells_written(ctx->work_page);
+    if (y_end > y_first && work_page_shown(ctx)) mark_page_rows_dirty(y_first, y_end - 1);
+}
+
+void new_line(GraphicsContext* ctx) {
+    ctx->clear(ctx_flag::text_wrap_pending);
+    ctx->cursor_col = 0;
+    int32_t top, bottom;
+    view_rows(ctx, top, bottom);
+    if (ctx->cursor_row == bottom) scroll_view(ctx, top, bottom);
+    else if (ctx->cursor_row < ctx->text_rows - 1) ++ctx->cursor_row;
+}
+
+// Brings a cursor left outside the grid (a locate beyond it, a narrower text width) back inside;
+// false when the screen has no text cells at all.
+bool keep_cursor_inside(GraphicsContext* ctx) {
+    if (!text_usable(ctx)) return false;
+    ctx->cursor_row = std::clamp(ctx->cursor_row, 0, ctx->text_rows - 1);
+    ctx->cursor_col = std::clamp(ctx->cursor_col, 0, ctx->text_cols - 1);
+    return true;
+}
+
+template <typename Char, typename Put>
+void write_all(const Char* text, size_t n, Put put) {
+    GraphicsContext* ctx = current_context;
+    if (!ctx || !text || !text_usable(ctx)) return;
+    set_target(0);
+    PresentationLock lock;
+    for (size_t i = 0; i < n; ++i) put(ctx, text[i]);
+    output_column = ctx->cursor_col;
 }
 
 }  // namespace
 
+void text_put_char(GraphicsContext* ctx, uint8_t ch) {
+    if (!keep_cursor_inside(ctx)) return;
+    switch (ch) {
+        case '\r':
+            ctx->clear(ctx_flag::text_wrap_pending);
+            ctx->cursor_col = 0;
+            return;
+        case '\n':
+            new_line(ctx);
+            return;
+        case '\b':
+            ctx->clear(ctx_flag::text_wrap_pending);
+            if (ctx->cursor_col > 0) --ctx->cursor_col;
+            return;
+        case '\t':
+            ctx->clear(ctx_flag::text_wrap_pending);
+            ctx->cursor_col = std::min((ctx->cursor_col / TAB_STOP + 1) * TAB_STOP, ctx->text_cols - 1);
+            return;
+        case BELL:
+            return;  // no sound device: the bell is silent
+        default:
+            text_put_glyph(ctx, ch);
+            return;
+    }
+}
+
+void text_put_glyph(GraphicsContext* ctx, uint8_t ch) {
+    if (!keep_cursor_inside(ctx)) return;
+    // A character written in the last column leaves the cursor there; the next one starts a line.
+    if (ctx->has(ctx_flag::text_wrap_pending)) new_line(ctx);
+    draw_cell(ctx, ctx->cursor_row, ctx->cursor_col, ch);
+    if (ctx->cursor_col == ctx->text_cols - 1) ctx->set(ctx_flag::text_wrap_pending);
+    else ++ctx->cursor_col;
+}
+
+void text_erase_back(GraphicsContext* ctx) {
+    if (!keep_cursor_inside(ctx)) return;
+    if (ctx->has(ctx_flag::text_wrap_pending)) {
+        ctx->clear(ctx_flag::text_wrap_pending);
+    } else if (ctx->cursor_col > 0) {
+        --ctx->cursor_col;
+    } else if (ctx->cursor_row > 0) {
+        --ctx->cursor_row;
+        ctx->cursor_col = ctx->text_cols - 1;
+    } else {
+        return;
+    }
+    draw_cell(ctx, ctx->cursor_row, ctx->cursor_col, ' ');
+}
+
+void graphics_put_glyph(uint8_t code) {
+    write_all(&code, 1, [](GraphicsContext* ctx, uint8_t c) { text_put_glyph(ctx, c); });
+}
+
+void graphics_write_text(const char* text, size_t n) {
+    write_all(text, n, [](GraphicsContext* ctx, char c) { text_put_char(ctx, static_cast<uint8_t>(c)); });
+}
+
+void graphics_write_wide_text(const char16_t* text, size_t n) {
+    // The control characters act; the PC's symbols for them draw.
+    write_all(text, n, [](GraphicsContext* ctx, char16_t c) {
+        if (c < 32) text_put_char(ctx, static_cast<uint8_t>(c));
+        else text_put_glyph(ctx, unicode_to_cp437_glyph(c));
+    });
+}
+
 void graphics_locate(int32_t row, int32_t column) {
     GraphicsContext* ctx = current_context;
     if (!ctx) return;
-    if (row - 1 >= 0) ctx->cursor_row = row - 1;
-    if (column - 1 >= 0) ctx->cursor_col = column - 1;
+    if (row >= 1) ctx->cursor_row = row - 1;
+    if (column >= 1) ctx->cursor_col = column - 1;
     ctx->clear(ctx_flag::text_wrap_pending);
     output_column = ctx->cursor_col;
     set_error(0);
 }
 
-void graphics_set_text_width(int32_t) {}
+void graphics_set_text_width(int32_t columns) {
+    GraphicsContext* ctx = current_context;
+    if (!ctx || !ctx->font || !ctx->text_cells || columns <= 0) return;
+    // Cells stay whole font pixels wide (8 or 16 pixels), and never more columns than the grids
+    // were made for.
+    const int32_t natural = ctx->font->cell_width;
+    if ((columns != 40 && columns != 80) || columns > ctx->text_grid_cols || ctx->width % (columns * natural) != 0)
+        return;
+    if (columns == ctx->text_cols) return;
+    ctx->text_cols = columns;
+    // The old cells no longer fit the new columns: start from a clear screen, as a mode change does.
+    for (int32_t p = 0; p < ctx->page_count; ++p) {
+        std::memset(static_cast<void*>(ctx->text_cells[p]), 0,
+                    static_cast<size_t>(ctx->text_grid_cols) * ctx->text_rows * sizeof(TextCell));
+        ctx->text_blank[p].valid = false;
+    }
+    screen_clear(0);
+}
+
 int32_t graphics_cursor_col() { return current_context ? current_context->cursor_col + 1 : 0; }
 int32_t graphics_cursor_row() { return current_context ? current_context->cursor_row + 1 : 0; }
 int32_t graphics_cursor_pos() {
-    return current_context ? (current_context->cursor_row + 1) << 16 | (current_context->cursor_col + 1) : 0;
+    const GraphicsContext* ctx = current_context;
+    return ctx ? (ctx->cursor_row + 1) << 16 | (ctx->cursor_col + 1) : 0;
 }
+
 void graphics_text_size(int32_t* cols, int32_t* rows) {
     *cols = current_context ? current_context->text_cols : 0;
     *rows = current_context ? current_context->text_rows : 0;
 }
 
-void graphics_write_text(const char* text, size_t n) {
-    if (!current_context) return;
-    for (size_t i = 0; i < n; ++i) put_text_char(current_context, static_cast<unsigned char>(text[i]));
-    output_column = current_context->cursor_col;
-}
-void graphics_write_wide_text(const char16_t* text, size_t n) {
-    if (!current_context) return;
-    for (size_t i = 0; i < n; ++i) put_text_char(current_context, text[i]);
-    output_column = current_context->cursor_col;
-}
-int32_t graphics_read_chars(char* buffer, int32_t n) {
-    int32_t got = 0;
-    while (got < n) {
-        std::string k = graphics_key_poll();
-        if (k.empty()) break;
-        buffer[got++] = k[0];
-    }
-    return got;
-}
-int32_t graphics_key_held(int32_t scan) {
-    GraphicsContext* ctx = current_context;
-    if (!ctx || scan < 0 || scan >= 128) return 0;
-    PresentationLock lock;
-    return ctx->key_down[scan] ? 1 : 0;
-}
-int32_t graphics_port_in(int32_t) { return 0; }
-void graphics_port_out(int32_t, int32_t) {}
 void graphics_text_view_changed() {}
-std::string graphics_read_line(const char*) { return {}; }
-std::u16string graphics_read_wide_line(const char16_t*) { return {}; }
+
 int32_t graphics_read_cell(int32_t row, int32_t col, uint32_t* fg, uint32_t* bg) {
-    GraphicsContext* ctx = current_context;
+    const GraphicsContext* ctx = current_context;
     *fg = *bg = 0;
-    if (!ctx || row < 1 || col < 1 || row > ctx->text_rows || col > ctx->text_cols) return 0;
+    if (!ctx || !ctx->text_cells || row < 1 || col < 1 || row > ctx->text_rows || col > ctx->text_cols) return -1;
     const TextCell& c = ctx->text_cells[ctx->work_page][static_cast<size_t>(row - 1) * ctx->text_cols + col - 1];
     *fg = c.fg;
     *bg = c.bg;

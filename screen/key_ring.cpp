@@ -4,6 +4,19 @@
 
 KeyQueue key_queue{};
 
+namespace {
+
+// The oldest pending code (0 when none), taken from the ring unless keep_one is set and it equals
+// kept. The caller holds the lock.
+KeyCode pop_oldest(bool keep_one, KeyCode kept) {
+    if (key_queue.read_index == key_queue.write_index) return 0;
+    const KeyCode code = key_queue.slots[key_queue.read_index];
+    if (!keep_one || code != kept) key_queue.read_index = (key_queue.read_index + 1) % KEY_QUEUE_SLOTS;
+    return code;
+}
+
+}  // namespace
+
 void key_push(KeyCode code) {
     key_queue.slots[key_queue.write_index] = code;
     const int32_t next = (key_queue.write_index + 1) % KEY_QUEUE_SLOTS;
@@ -23,11 +36,13 @@ int32_t key_arrived() {
 KeyCode key_take() {
     take_typed_keys();
     PresentationLock lock;
-    KeyCode code = 0;
-    if (key_queue.read_index != key_queue.write_index) {
-        code = key_queue.slots[key_queue.read_index];
-        key_queue.read_index = (key_queue.read_index + 1) % KEY_QUEUE_SLOTS;
-    }
+    const KeyCode code = pop_oldest(false, 0);
     key_arrived();
     return code;
+}
+
+KeyCode key_take_unless(KeyCode kept) {
+    take_typed_keys();
+    PresentationLock lock;
+    return pop_oldest(true, kept);
 }

@@ -21,6 +21,9 @@ extern KeyQueue key_queue;
 
 // Takes the oldest pending code (0 when empty) and clears the arrival flag, under the lock.
 KeyCode key_take();
+// Takes the oldest pending code (0 when empty) unless it equals kept, which stays queued and is
+// returned; under the lock. Leaves the arrival flag alone.
+KeyCode key_take_unless(KeyCode kept);
 // Returns and clears the arrival flag, under the lock.
 int32_t key_arrived();
 

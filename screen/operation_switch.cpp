@@ -37,7 +37,10 @@ const OperationSwitch GRAPHICS_OPERATIONS = {
 
 }  // namespace
 
-void switch_to_graphics() { operation_switch = GRAPHICS_OPERATIONS; }
+void switch_to_graphics() {
+    ports_reset();
+    operation_switch = GRAPHICS_OPERATIONS;
+}
 
 void switch_to_console() { operation_switch = OperationSwitch{}; }
 

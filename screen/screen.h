@@ -6,6 +6,7 @@
 
 // Declared there first, so the definitions of the public operations get C linkage and are exported.
 #include "pscreen/screen.h"
+#include "pscreen/text.h"
 #include "screen/graphics_context.h"
 
 // Open flags. SCREEN_NO_WINDOW and SCREEN_QUIET count only as whole values.
@@ -50,7 +51,8 @@ extern int32_t output_column;     // column of the text output stream
 void set_text_view(int32_t first, int32_t last, bool move_cursor);
 // Places the text cursor at 1-based row, column; negative results keep the old value.
 void screen_locate(int32_t row, int32_t column);
-// Text size through the switched operation: columns and rows, 0 when unknown.
+// Text size through the switched operation: columns and rows, 0 when unknown; null pointers are
+// skipped.
 void screen_text_size(int32_t* cols, int32_t* rows);
 
 // --- window coordinates and lines ---

@@ -19,3 +19,7 @@ void text_cells_written(int32_t page);
 // Installs the mode's built-in palette on the open screen of depth 8 or less, hands it to the back
 // end under the lock and marks every line.
 void palette_reset();
+// Sets palette entries first..first + count - 1 of the open screen to packed colours (the top byte
+// ignored), hands them to the back end under the lock and marks every line. The caller has checked
+// that the entries exist.
+void palette_store(int32_t first, int32_t count, const uint32_t* colours);

@@ -95,6 +95,7 @@ bool allocate_buffers(GraphicsContext* ctx, int32_t pages) {
     if (!ctx->line_starts || !ctx->dirty || !ctx->palette || !ctx->mode_colors ||
         !ctx->color_assoc || !ctx->key_down || !conversion_table || !ctx->text_cells || !ctx->text_blank)
         return false;
+    ctx->text_grid_cols = ctx->text_cols;
     const size_t cells = static_cast<size_t>(ctx->text_cols) * static_cast<size_t>(ctx->text_rows);
     for (int32_t i = 0; i < pages; ++i) {
         ctx->text_cells[i] = zeroed<TextCell>(cells);

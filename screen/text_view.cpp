@@ -7,9 +7,10 @@ int32_t text_view_bottom = -1;
 int32_t output_column = 0;
 
 void screen_text_size(int32_t* cols, int32_t* rows) {
-    *cols = 0;
-    *rows = 0;
-    if (operation_switch.text_size) operation_switch.text_size(cols, rows);
+    int32_t c = 0, r = 0;
+    if (operation_switch.text_size) operation_switch.text_size(&c, &r);
+    if (cols) *cols = c;
+    if (rows) *rows = r;
 }
 
 void set_text_view(int32_t first, int32_t last, bool move_cursor) {

@@ -2,7 +2,7 @@
 // marks each kind touches, and the colour reductions at each depth.
 #include <cstring>
 
-#include "screen/operation_switch.h"
+#include "screen/screen_internal.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -16,11 +16,11 @@ protected:
         open_recorded(18, 2);
         ctx = current_context;
     }
-    // Fills every text cell of the work page with 'x' through the text output operation.
+    // Every cell of the work page's grid as text output leaves it, without touching the pixels.
     void write_text_everywhere() {
         screen_locate(1, 1);
-        const std::string text(80 * 30, 'x');
-        operation_switch.write_text(text.data(), text.size());
+        for (int i = 0; i < 80 * 30; ++i) ctx->text_cells[ctx->work_page][i] = TextCell{'x', ctx->fg_color, ctx->bg_color};
+        text_cells_written(ctx->work_page);
     }
     bool row_is(int pg, int y, uint8_t v) const {
         for (int x = 0; x < 640; ++x)

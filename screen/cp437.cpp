@@ -1,11 +1,12 @@
 // Conversion of characters to code page 437 by tables of our own, so that every platform converts
 // the same way: Unicode directly (what X11 delivers), Windows-1252 by way of Unicode
-// (what the Windows character events deliver). '?' stands for a character code page 437 lacks.
+// (what the Windows character events deliver), and back for text read from the screen. '?' stands
+// for a character code page 437 lacks.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
-#include "input/key_translate.h"
+#include "screen/cp437.h"
 
 namespace {
 
@@ -30,6 +31,15 @@ constexpr char16_t CP437_HIGH[128] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // 0xF0
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // 0xF8
 };
+
+// The PC's symbols shown for the code page 437 bytes 0..31 (0 has none) and 127.
+constexpr char16_t CP437_SYMBOLS[32] = {
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 0x00
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 0x08
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 0x10
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 0x18
+};
+constexpr char16_t CP437_HOUSE = 0x2302;
 
 // The Unicode character of each Windows-1252 byte 0x80..0x9F. The five bytes the code page leaves
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 control of the same value, as Windows
@@ -78,6 +88,15 @@ uint8_t unicode_to_cp437(char32_t c) {
     if (it != CP437_INVERSE.end() && it->unicode == c) return it->cp437;
     return SUBSTITUTE;
 }
+
+uint8_t unicode_to_cp437_glyph(char32_t c) {
+    if (c == CP437_HOUSE) return 127;
+    for (uint8_t i = 1; i < 32; ++i)
+        if (c == CP437_SYMBOLS[i]) return i;
+    return unicode_to_cp437(c);
+}
+
+char16_t cp437_to_unicode(uint8_t c) { return c < 0x80 ? c : CP437_HIGH[c - 0x80]; }
 
 uint8_t cp1252_to_cp437(uint8_t c) {
     if (c >= 0x80 && c < 0xA0) return unicode_to_cp437(CP1252_C1[c - 0x80]);

@@ -1,0 +1,14 @@
+// The public port operations: the graphics versions while a screen is open; without one no port
+// is emulated.
+#include "pscreen/ports.h"
+#include "screen/operation_switch.h"
+
+namespace {
+constexpr int32_t NO_PORT = 0xFF;
+}  // namespace
+
+int32_t port_in(int32_t port) { return operation_switch.port_in ? operation_switch.port_in(port) : NO_PORT; }
+
+void port_out(int32_t port, int32_t value) {
+    if (operation_switch.port_out) operation_switch.port_out(port, value);
+}

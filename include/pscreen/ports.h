@@ -1,0 +1,29 @@
+/* Emulated VGA ports, for programs written against them: the colour DAC and the input status. */
+#ifndef PSCREEN_PORTS_H
+#define PSCREEN_PORTS_H
+
+#include <stdint.h>
+
+#include "pscreen/export.h"
+
+enum {
+    PSCREEN_PORT_DAC_READ_INDEX = 0x3C7,  /* write: entry to read next; read: 3 reading, 0 writing */
+    PSCREEN_PORT_DAC_WRITE_INDEX = 0x3C8, /* entry to write next */
+    PSCREEN_PORT_DAC_DATA = 0x3C9,        /* red, green, blue in 6-bit units (0-63), then the next entry */
+    PSCREEN_PORT_INPUT_STATUS = 0x3DA     /* bit 3 (PSCREEN_STATUS_RETRACE) during the vertical retrace */
+};
+enum { PSCREEN_STATUS_RETRACE = 0x08 };
+
+PSCREEN_BEGIN_DECLS
+
+/* Reads a port. Reading the input status outside the retrace waits for the next retrace (through
+ * the back end, without spinning) and reports it; the following read reports its end. Other ports,
+ * and every port without a screen, read 0xFF. */
+PSCREEN_API int32_t port_in(int32_t port);
+/* Writes a port; a completed red, green, blue triple sets that palette entry. Writes to other
+ * ports are ignored. */
+PSCREEN_API void port_out(int32_t port, int32_t value);
+
+PSCREEN_END_DECLS
+
+#endif

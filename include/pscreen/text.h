@@ -1,0 +1,55 @@
+/* Text on the screen in the mode's font (8x8, 8x14 or 8x16 cells, code page 437), typed lines,
+ * and the text cursor. Rows and columns count from 1. With no screen open, text goes to standard
+ * output and typed lines come from standard input. */
+#ifndef PSCREEN_TEXT_H
+#define PSCREEN_TEXT_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "pscreen/export.h"
+
+PSCREEN_BEGIN_DECLS
+
+/* Writes length bytes of code page 437 text at the cursor in the current colours on the work page.
+ * The line wraps when more follows its last column; a line feed on the text view's last row
+ * scrolls the view. CR, LF, BS and TAB move the cursor as on a console, BEL is silent; every other
+ * code draws its glyph. */
+PSCREEN_API void screen_print(const char* text, size_t length);
+/* The same for UTF-16 text: each character becomes its code page 437 glyph ('?' where there is
+ * none; the PC symbols such as U+263A reach codes 1-31 and 127). */
+PSCREEN_API void screen_print_wide(const uint16_t* text, size_t length);
+/* Draws the glyph of code (0-255) at the cursor and advances it as text does, whatever the code:
+ * 10 shows its symbol instead of starting a line. Other values draw nothing. */
+PSCREEN_API void screen_put_glyph(int32_t code);
+/* Places the cursor at row, column; a value below 1 keeps that coordinate. */
+PSCREEN_API void screen_locate(int32_t row, int32_t column);
+/* Sets the rows that text scrolls within (first 0 = row 1, last 0 = the last row) and puts the
+ * cursor at the start of the first; any other rows are refused. */
+PSCREEN_API void screen_text_view(int32_t first, int32_t last);
+/* Sets 40 or 80 columns where the screen's width allows (cells of 16 or 8 pixels); clears the
+ * screen. Other values change nothing. */
+PSCREEN_API void screen_text_width(int32_t columns);
+/* The text columns and rows of the open screen; both 0 when none is open. Null pointers are
+ * skipped. */
+PSCREEN_API void screen_text_size(int32_t* columns, int32_t* rows);
+/* The cursor's row, its column, and both as row << 16 | column. */
+PSCREEN_API int32_t screen_cursor_row(void);
+PSCREEN_API int32_t screen_cursor_col(void);
+PSCREEN_API int32_t screen_cursor_pos(void);
+/* The character at row, column of the work page with its colours (either pointer may be null);
+ * -1 outside the text cells. */
+PSCREEN_API int32_t screen_read_cell(int32_t row, int32_t column, uint32_t* foreground, uint32_t* background);
+/* Waits for n typed characters (extended keys are skipped) and stores them; returns how many.
+ * A close request ends the wait early and stays queued for key_poll. */
+PSCREEN_API int32_t screen_read_chars(char* buffer, int32_t n);
+/* Writes the prompt (may be null), then reads a line echoed at the cursor with Backspace editing,
+ * ended by Enter (the cursor goes to the next line) or by a close request (which stays queued).
+ * Stores at most size - 1 bytes and a terminating 0; returns the line's full length. */
+PSCREEN_API int32_t screen_read_line(const char* prompt, char* buffer, int32_t size);
+/* The same in UTF-16. */
+PSCREEN_API int32_t screen_read_wide_line(const uint16_t* prompt, uint16_t* buffer, int32_t size);
+
+PSCREEN_END_DECLS
+
+#endif
