@@ -17,12 +17,15 @@ int32_t line_multiplier() {
 }  // namespace
 
 int32_t window_read_pointer(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons) {
-    const WindowPointer& p = window_state.pointer;
-    *x = p.x;
-    *y = p.y;
+    WindowPointer& p = window_state.pointer;
+    const bool click = p.pressed != 0;
+    *x = click ? p.press_x : p.x;
+    *y = click ? p.press_y : p.y;
     *wheel = p.wheel;
-    *buttons = p.buttons;
-    return p.inside ? 0 : 1;
+    *buttons = p.buttons | p.pressed;
+    const bool inside = click ? p.press_inside : p.inside;
+    p.pressed = 0;
+    return inside ? 0 : 1;
 }
 
 void window_move_pointer(int32_t x, int32_t y, int32_t cursor_visible) {
@@ -44,6 +47,25 @@ void window_set_title(const char*) {
     window_state.pointer.title_changed = true;
 }
 
+namespace {
+
+void apply_now() {
+    const WindowState& ws = window_state;
+    if (ws.hooks && ws.hooks->apply_requests) ws.hooks->apply_requests();
+}
+
+}  // namespace
+
+void window_move_pointer_now(int32_t x, int32_t y, int32_t cursor_visible) {
+    window_move_pointer(x, y, cursor_visible);
+    apply_now();
+}
+
+void window_set_title_now(const char* title) {
+    window_set_title(title);
+    apply_now();
+}
+
 void window_on_pointer_move(PixelRect placed, int32_t x, int32_t y, bool in_window) {
     const WindowState& ws = window_state;
     WindowPointer& p = window_state.pointer;
@@ -55,8 +77,17 @@ void window_on_pointer_move(PixelRect placed, int32_t x, int32_t y, bool in_wind
 
 void window_on_pointer_button(int32_t bit, bool pressed) {
     WindowPointer& p = window_state.pointer;
-    if (pressed) p.buttons |= bit;
-    else p.buttons &= ~bit;
+    if (!pressed) {
+        p.buttons &= ~bit;
+        return;
+    }
+    if (p.pressed == 0) {
+        p.press_x = p.x;
+        p.press_y = p.y;
+        p.press_inside = p.inside;
+    }
+    p.buttons |= bit;
+    p.pressed |= bit;
 }
 
 void window_on_pointer_wheel(int32_t notches) {

@@ -19,6 +19,12 @@ struct WindowPointer {
     bool inside;      // over the picture
     int32_t buttons;  // POINTER_* bits held
     int32_t wheel;    // running count, +1 per notch away from the user
+    // Presses not yet read: a click shorter than the program's polling still reads as held once,
+    // at the place of the first of them.
+    int32_t pressed;
+    int32_t press_x;
+    int32_t press_y;
+    bool press_inside;
 
     // Requests of the program's thread, carried out by the hooks' apply_requests.
     bool move_pending;
@@ -30,13 +36,20 @@ struct WindowPointer {
 };
 
 // Driver row fields of the windowed back ends; the caller holds the presentation lock.
-// The pointer in page pixels, wheel count and buttons; 0 over the picture, 1 elsewhere.
+// The pointer in page pixels, wheel count and buttons; 0 over the picture, 1 elsewhere. Buttons
+// pressed since the last read count as held in this read, which then reports where the first of
+// them was pressed.
 int32_t window_read_pointer(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons);
 // Asks for the pointer on page pixel x, y (both 0 or more; clamped to the page, else no move) and
 // for the cursor shown (1) or hidden (0) over the window (other values keep it).
 void window_move_pointer(int32_t x, int32_t y, int32_t cursor_visible);
 // Asks for window_title as the window's title.
 void window_set_title(const char* title);
+
+// The same two for a back end whose window belongs to the program's thread (OpenGL): the request
+// is carried out at once, through the hooks' apply_requests.
+void window_move_pointer_now(int32_t x, int32_t y, int32_t cursor_visible);
+void window_set_title_now(const char* title);
 
 // Pointer events, called from handle_events with the lock held. A client-area position (x, y) of
 // a window showing the picture at placed; in_window is false once the pointer has left the window.

@@ -38,8 +38,11 @@ int main(int argc, char** argv) {
     int32_t count = 0;
     int32_t* modes = screen_list_modes(8, &count);
     std::string listed = "modes";
-    for (int32_t i = 0; i < count; ++i)
-        listed += " " + std::to_string(modes[i] >> 16) + "x" + std::to_string(modes[i] & 0xFFFF);
+    for (int32_t i = 0; i < count; ++i) {
+        char mode[32];
+        std::snprintf(mode, sizeof mode, " %dx%d", modes[i] >> 16, modes[i] & 0xFFFF);
+        listed += mode;
+    }
     screen_free_modes(modes);
     say(listed);
     std::string last;
@@ -47,8 +50,9 @@ int main(int argc, char** argv) {
         int32_t x = 0, y = 0, wheel = 0, buttons = 0;
         const int32_t where = screen_read_mouse(&x, &y, &wheel, &buttons);
         if (where == PSCREEN_MOUSE_INSIDE && (buttons & PSCREEN_BUTTON_LEFT)) screen_set_pixel(x, y, 15);
-        const std::string state = std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(wheel) + " " +
-                                  std::to_string(buttons) + " " + std::to_string(where);
+        char text[80];
+        std::snprintf(text, sizeof text, "%d %d %d %d %d", x, y, wheel, buttons, where);
+        const std::string state = text;
         if (state != last) say(state);
         last = state;
         const int32_t key = key_poll();

@@ -6,7 +6,10 @@
 #include "present/windows/window_data_directx.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
+#include "present/display_modes.h"
 #include "present/window_system.h"
 #include "present/windows/directx_rules.h"
 #include "present/windows/drivers.h"
@@ -337,6 +340,7 @@ const WindowHooks DIRECTX_HOOKS = {
     .present_step = directx_present_step,
     .handle_events = windows_handle_events,
     .thread_end = windows_release_screen_saver,
+    .apply_requests = windows_apply_requests,
     .register_class = windows_register_class,
     .unregister_class = windows_unregister_class,
     .raise_priority = windows_raise_priority,
@@ -357,6 +361,42 @@ void directx_wait_retrace() {
         waited = dx.ddraw && dx.ddraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr) == DD_OK;
     }
     if (!waited) window_wait_retrace();
+}
+
+struct ModeSearch {
+    int32_t depth;
+    std::vector<int32_t> modes;
+};
+
+HRESULT WINAPI collect_mode(LPDDSURFACEDESC desc, LPVOID context) {
+    auto* search = static_cast<ModeSearch*>(context);
+    const int32_t bits = display_format_bits(desc->ddpfPixelFormat.dwRGBBitCount, desc->ddpfPixelFormat.dwGBitMask);
+    int32_t mode = 0;
+    if (bits == search->depth && pack_mode(desc->dwWidth, desc->dwHeight, &mode)) search->modes.push_back(mode);
+    return DDENUMRET_OK;
+}
+
+// Through the running back end's DirectDraw object, which the lock keeps from being replaced by a
+// switch meanwhile, or through one of its own when none exists.
+int32_t* directx_list_modes(int32_t depth, int32_t* count) {
+    ModeSearch search{depth, {}};
+    {
+        PresentationLock lock;
+        if (dx.ddraw) dx.ddraw->EnumDisplayModes(0, nullptr, &search, collect_mode);
+    }
+    if (search.modes.empty()) {
+        if (const HMODULE module = LoadLibraryA("ddraw.dll")) {
+            const auto create =
+                reinterpret_cast<DirectDrawCreateFn>(reinterpret_cast<void*>(GetProcAddress(module, "DirectDrawCreate")));
+            IDirectDraw* ddraw = nullptr;
+            if (create && create(nullptr, &ddraw, nullptr) == DD_OK && ddraw) {
+                ddraw->EnumDisplayModes(0, nullptr, &search, collect_mode);
+                ddraw->Release();
+            }
+            FreeLibrary(module);
+        }
+    }
+    return mode_array(std::move(search.modes), count);
 }
 
 }  // namespace
@@ -385,4 +425,8 @@ const PresentationDriver DIRECTX_DRIVER = {
     .unlock = presentation_lock_release,
     .set_palette_entry = window_set_palette_entry,
     .wait_retrace = directx_wait_retrace,
+    .read_pointer = window_read_pointer,
+    .move_pointer = window_move_pointer,
+    .set_title = window_set_title,
+    .list_modes = directx_list_modes,
 };

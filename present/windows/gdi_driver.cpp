@@ -155,6 +155,7 @@ const WindowHooks GDI_HOOKS = {
     .present_step = gdi_present_step,
     .handle_events = windows_handle_events,
     .thread_end = windows_release_screen_saver,
+    .apply_requests = windows_apply_requests,
     .register_class = windows_register_class,
     .unregister_class = windows_unregister_class,
     .raise_priority = windows_raise_priority,
@@ -179,4 +180,7 @@ const PresentationDriver GDI_DRIVER = {
     .unlock = presentation_lock_release,
     .set_palette_entry = window_set_palette_entry,
     .wait_retrace = window_wait_retrace,
+    .read_pointer = window_read_pointer,
+    .move_pointer = window_move_pointer,
+    .set_title = window_set_title,
 };

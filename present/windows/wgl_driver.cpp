@@ -5,7 +5,9 @@
 #include "present/windows/win_api.h"
 
 #include <utility>
+#include <vector>
 
+#include "present/display_modes.h"
 #include "present/window_system.h"
 #include "present/windows/drivers.h"
 #include "present/windows/win_window.h"
@@ -99,6 +101,7 @@ const WindowHooks WGL_HOOKS = {
     .window_start = wgl_window_start,
     .window_stop = wgl_window_stop,
     .handle_events = windows_handle_events,
+    .apply_requests = windows_apply_requests,
     .register_class = windows_register_class,
     .unregister_class = windows_unregister_class,
 };
@@ -151,6 +154,18 @@ void wgl_flip() {
     if (wgl.dc) SwapBuffers(wgl.dc);
 }
 
+// The display's modes as the desktop's display settings list them.
+int32_t* wgl_list_modes(int32_t depth, int32_t* count) {
+    std::vector<int32_t> modes;
+    DEVMODEA mode{};
+    mode.dmSize = sizeof mode;
+    int32_t packed = 0;
+    for (DWORD i = 0; EnumDisplaySettingsA(nullptr, i, &mode); ++i)
+        if (static_cast<int32_t>(mode.dmBitsPerPel) == depth && pack_mode(mode.dmPelsWidth, mode.dmPelsHeight, &packed))
+            modes.push_back(packed);
+    return mode_array(std::move(modes), count);
+}
+
 void wgl_drawable_size(int32_t* width, int32_t* height) {
     RECT client{};
     if (!windows_window.window || !GetClientRect(windows_window.window, &client)) return;
@@ -168,6 +183,10 @@ const PresentationDriver OPENGL_DRIVER = {
     .unlock = driver_nothing,
     .set_palette_entry = driver_ignore_palette_entry,
     .wait_retrace = window_wait_retrace,
+    .read_pointer = window_read_pointer,
+    .move_pointer = window_move_pointer_now,
+    .set_title = window_set_title_now,
+    .list_modes = wgl_list_modes,
     .flip = wgl_flip,
     .drawable_size = wgl_drawable_size,
 };

@@ -1,6 +1,8 @@
 // The Windows side of the shared window layer.
 #include "present/windows/win_window.h"
 
+#include <windowsx.h>
+
 #include <cstring>
 #include <utility>
 
@@ -31,7 +33,83 @@ KeyDownEvent current_key_event(WPARAM wparam, LPARAM lparam) {
     return key_event_from_message(wparam, lparam, state);
 }
 
+// Whole notches of WHEEL_DELTA; the finer steps of smooth wheels add up until they make one.
+int32_t wheel_notches(int32_t delta) {
+    int32_t& remainder = windows_window.wheel_remainder;
+    remainder += delta;
+    const int32_t notches = remainder / WHEEL_DELTA;
+    remainder -= notches * WHEEL_DELTA;
+    return notches;
+}
+
+// A pointer message's client position (in lparam).
+void pointer_moved(HWND window, LPARAM lparam) {
+    if (!windows_window.leave_tracked) {
+        // Asked once per entry: the message that tells the pointer has left the window.
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, window, 0};
+        windows_window.leave_tracked = TrackMouseEvent(&track) != 0;
+    }
+    window_on_pointer_move(window_picture(window), GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam), true);
+}
+
+void pointer_button(HWND window, LPARAM lparam, int32_t bit, bool pressed) {
+    pointer_moved(window, lparam);
+    window_on_pointer_button(bit, pressed);
+}
+
+// The pointer's messages; true when the message was one of them.
+bool pointer_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_MOUSEMOVE: pointer_moved(window, lparam); return true;
+        case WM_MOUSELEAVE: {
+            windows_window.leave_tracked = false;
+            POINT at{};
+            GetCursorPos(&at);
+            ScreenToClient(window, &at);
+            window_on_pointer_move(window_picture(window), at.x, at.y, false);
+            return true;
+        }
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP: pointer_button(window, lparam, POINTER_LEFT, message == WM_LBUTTONDOWN); return true;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP: pointer_button(window, lparam, POINTER_RIGHT, message == WM_RBUTTONDOWN); return true;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP: pointer_button(window, lparam, POINTER_MIDDLE, message == WM_MBUTTONDOWN); return true;
+        case WM_MOUSEWHEEL: window_on_pointer_wheel(wheel_notches(GET_WHEEL_DELTA_WPARAM(wparam))); return true;
+        default: return false;
+    }
+}
+
+// The cursor over the window's client area: none while the program hides it.
+HCURSOR client_cursor() {
+    return window_state.pointer.cursor_hidden ? nullptr : LoadCursorA(nullptr, IDC_ARROW);
+}
+
 }  // namespace
+
+void windows_apply_requests() {
+    WindowPointer& p = window_state.pointer;
+    const HWND window = windows_window.window;
+    if (!window) return;
+    if (p.move_pending) {
+        p.move_pending = false;
+        int32_t x = 0, y = 0;
+        window_pointer_target(window_picture(window), &x, &y);
+        POINT at{x, y};
+        ClientToScreen(window, &at);
+        SetCursorPos(at.x, at.y);
+    }
+    if (p.cursor_changed) {
+        p.cursor_changed = false;
+        // Shown at once when the pointer is over the window; WM_SETCURSOR keeps it so.
+        POINT at{};
+        if (GetCursorPos(&at) && WindowFromPoint(at) == window) SetCursor(client_cursor());
+    }
+    if (p.title_changed) {
+        p.title_changed = false;
+        SetWindowTextA(window, window_state.title ? window_state.title : "");
+    }
+}
 
 void windows_hold_screen_saver() { SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED); }
 
@@ -90,12 +168,16 @@ WindowPlacement window_placement(ScaleSetting setting, int32_t width, int32_t he
     return p;
 }
 
-PixelRect client_picture(HWND window, PixelRect* last, bool* moved) {
+PixelRect window_picture(HWND window) {
     const WindowState& ws = window_state;
     RECT client{0, 0, 0, 0};
     if (window) GetClientRect(window, &client);
-    const PixelRect placed = place_picture(ws.width, ws.height, client.right - client.left, client.bottom - client.top,
-                                           ws.scale.mode != ScaleMode::fit);
+    return place_picture(ws.width, ws.height, client.right - client.left, client.bottom - client.top,
+                         ws.scale.mode != ScaleMode::fit);
+}
+
+PixelRect client_picture(HWND window, PixelRect* last, bool* moved) {
+    const PixelRect placed = window_picture(window);
     *moved = placed.x != last->x || placed.y != last->y || placed.width != last->width || placed.height != last->height;
     *last = placed;
     return placed;
@@ -145,6 +227,7 @@ HWND create_fullscreen_window() {
 
 void destroy_window() {
     const HWND window = std::exchange(windows_window.window, nullptr);
+    windows_window.leave_tracked = false;  // a new window is tracked anew
     if (!window) return;
     // Destroying a visible window hides it first, and a desktop may wait for a window manager to
     // confirm the hiding (Wine without one waits two seconds). With its visible bit cleared the
@@ -247,7 +330,14 @@ void key_down_from_keyboard_state(const BYTE* state, uint8_t* key_down) {
 }
 
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (pointer_message(window, message, wparam, lparam)) return 0;
     switch (message) {
+        case WM_SETCURSOR:
+            if (LOWORD(lparam) == HTCLIENT) {
+                SetCursor(client_cursor());
+                return TRUE;
+            }
+            break;
         case WM_ACTIVATEAPP:
             window_on_activate(wparam != 0);
             break;

@@ -27,6 +27,9 @@ void windows_release_screen_saver();
 // Registers and unregisters the window class named in window_state; 0 = registered.
 int32_t windows_register_class();
 void windows_unregister_class();
+// Carries out the program's pointer, cursor and title requests on the window (the shared layer's
+// apply_requests hook; the OpenGL back end calls it on the program's thread).
+void windows_apply_requests();
 // Raises the update thread above the program's thread.
 void windows_raise_priority();
 
@@ -50,7 +53,9 @@ WindowPlacement window_placement(ScaleSetting setting, int32_t width, int32_t he
                                  const RECT& work_area);
 
 // Where the picture goes in the window's client area now, by the scale rules (integer factors
-// unless the setting is fit), and whether that differs from last (which is then updated).
+// unless the setting is fit); empty without a window.
+PixelRect window_picture(HWND window);
+// The same, and whether that differs from last (which is then updated).
 PixelRect client_picture(HWND window, PixelRect* last, bool* moved);
 // Paints the client area around the picture black.
 void paint_bars(HWND window, PixelRect picture);

@@ -3,8 +3,12 @@
 
 #include "present/windows/win_api.h"
 
+#include <cstdint>
+
 struct WindowsWindowData {
     HWND window;  // the window of the running back end, or null; created and destroyed on the update thread
+    bool leave_tracked;       // the desktop will tell when the pointer leaves the window
+    int32_t wheel_remainder;  // wheel movement short of a whole notch, from smooth wheels
 };
 
 extern WindowsWindowData windows_window;

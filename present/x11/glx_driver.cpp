@@ -113,6 +113,7 @@ const WindowHooks GLX_HOOKS = {
     .window_start = glx_window_start,
     .window_stop = glx_window_stop,
     .handle_events = x11_handle_events,
+    .apply_requests = x11_apply_requests,
 };
 
 int32_t glx_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
@@ -159,17 +160,6 @@ void glx_flip() {
     if (!x11_unless_lost(flip)) x11_note_loss();
 }
 
-// The program's thread owns the window here, so its requests are carried out at once.
-void glx_move_pointer(int32_t x, int32_t y, int32_t cursor_visible) {
-    window_move_pointer(x, y, cursor_visible);
-    x11_apply_requests();
-}
-
-void glx_set_title(const char* title) {
-    window_set_title(title);
-    x11_apply_requests();
-}
-
 }  // namespace
 
 const PresentationDriver OPENGL_DRIVER = {
@@ -181,8 +171,8 @@ const PresentationDriver OPENGL_DRIVER = {
     .set_palette_entry = driver_ignore_palette_entry,
     .wait_retrace = window_wait_retrace,
     .read_pointer = window_read_pointer,
-    .move_pointer = glx_move_pointer,
-    .set_title = glx_set_title,
+    .move_pointer = window_move_pointer_now,
+    .set_title = window_set_title_now,
     .list_modes = x11_list_modes,
     .flip = glx_flip,
     .drawable_size = x11_drawable_size,

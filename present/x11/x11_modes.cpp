@@ -1,9 +1,9 @@
 // The display modes of the X screen, through RandR on a connection of its own, so any thread may
 // ask while the update thread owns the window's connection.
-#include <algorithm>
-#include <cstdlib>
+#include <utility>
 #include <vector>
 
+#include "present/display_modes.h"
 #include "present/x11/drivers.h"
 #include "present/x11/window_data_x11.h"
 #include "present/x11/xlib.h"
@@ -15,20 +15,17 @@ namespace {
 // Every size RandR knows for the screen; the screen's own size when it knows none.
 std::vector<int32_t> read_modes(Display* d) {
     std::vector<int32_t> modes;
+    int32_t mode = 0;
     int event_base = 0, error_base = 0;
     if (XRRQueryExtension(d, &event_base, &error_base)) {
         if (XRRScreenResources* res = XRRGetScreenResourcesCurrent(d, DefaultRootWindow(d))) {
-            for (int i = 0; i < res->nmode; ++i) {
-                const auto w = static_cast<int64_t>(res->modes[i].width), h = static_cast<int64_t>(res->modes[i].height);
-                if (w > 0 && h > 0 && w <= 0x7FFF && h <= 0xFFFF) modes.push_back(static_cast<int32_t>(w << 16 | h));
-            }
+            for (int i = 0; i < res->nmode; ++i)
+                if (pack_mode(res->modes[i].width, res->modes[i].height, &mode)) modes.push_back(mode);
             XRRFreeScreenResources(res);
         }
     }
-    if (modes.empty()) {
-        const int32_t w = DisplayWidth(d, DefaultScreen(d)), h = DisplayHeight(d, DefaultScreen(d));
-        if (w > 0 && h > 0 && w <= 0x7FFF && h <= 0xFFFF) modes.push_back(w << 16 | h);
-    }
+    if (modes.empty() && pack_mode(DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)), &mode))
+        modes.push_back(mode);
     return modes;
 }
 
@@ -49,12 +46,5 @@ int32_t* x11_list_modes(int32_t depth, int32_t* count) {
         // The connection broke under the query; Xlib has given it up, and nothing was read.
         return nullptr;
     }
-    std::sort(modes.begin(), modes.end(), std::greater<>());
-    modes.erase(std::unique(modes.begin(), modes.end()), modes.end());
-    if (modes.empty()) return nullptr;
-    auto* out = static_cast<int32_t*>(std::malloc(modes.size() * sizeof(int32_t)));
-    if (!out) return nullptr;
-    std::copy(modes.begin(), modes.end(), out);
-    *count = static_cast<int32_t>(modes.size());
-    return out;
+    return mode_array(std::move(modes), count);
 }

@@ -1,10 +1,13 @@
-# The mouse and the title in a real window: pointer motion, buttons and the wheel reach the program
-# in page pixels (through the scale too), a held button paints, the program moves the pointer and
-# retitles its window, and the display's modes are listed.
-# Usage: mouse.sh CUBE   (the probe mouse_probe is built next to cube, in tests/)
+# The mouse and the title in a real window: the mouse_paint example paints the pixel clicked; pointer
+# motion, buttons and the wheel reach the program in page pixels (through the scale too), a held
+# button paints, the program moves the pointer and retitles its window, and the display's modes are
+# listed, also on an OpenGL window.
+# Usage: mouse.sh CUBE   (mouse_paint is built next to cube, the probe mouse_probe in tests/)
 source "$(dirname "$0")/lib/common.bash"
 PROBE=${MOUSE_PROBE:-$(dirname "$1")/tests/mouse_probe}
+PAINT=${MOUSE_PAINT:-$(dirname "$1")/mouse_paint}
 [ -x "$PROBE" ] || fail "probe not found at $PROBE"
+[ -x "$PAINT" ] || fail "mouse_paint not found at $PAINT"
 
 # Waits until the program's output has a line matching $1 (an extended regular expression) after
 # the line matched last; the states come in order.
@@ -59,8 +62,26 @@ end_probe() {
     kill "$XVFB_PID"
 }
 
-note "pointer, buttons, wheel, painting, modes, title, moving the pointer"
+note "mouse_paint: clicks paint the pixels under the pointer, a key ends it"
 start_xvfb
+start_program "$PAINT"
+w=$(wait_window mouse_paint)
+read -r wx wy _ < <(window_geometry "$w")
+xdotool mousemove $((wx + 17)) $((wy + 33)) click 1
+xdotool mousemove $((wx + 600)) $((wy + 450)) click 1
+xdotool mousemove $((wx + 700)) $((wy + 450)) click 1  # beside the window: nothing
+for _ in $(seq 100); do
+    screenshot "$w" "$E2E_TMP/mouse_paint.png"
+    painted=$(painted_pixels "$E2E_TMP/mouse_paint.png")
+    [ "$painted" = "17,33 600,450 " ] && break
+    sleep 0.1
+done
+[ "$painted" = "17,33 600,450 " ] || fail "mouse_paint painted '$painted', expected 17,33 600,450"
+focus_window "$w"
+xdotool key space
+expect_clean_exit 20
+
+note "pointer, buttons, wheel, painting, modes, title, moving the pointer"
 SEEN=0
 start_program "$PROBE"
 w=$(wait_window "probe mouse")

@@ -139,6 +139,28 @@ TEST_F(WindowPointerTest, EventsBecomePagePixelsButtonsAndAWheelCount) {
     EXPECT_EQ(screen_read_mouse(nullptr, nullptr, nullptr, nullptr), PSCREEN_MOUSE_OUTSIDE);
 }
 
+TEST_F(WindowPointerTest, AClickBetweenTwoReadsIsReadOnceAsHeldWhereItHappened) {
+    ASSERT_EQ(screen_open(18, 8, 1, 0, 0), 0);
+    event([] {
+        window_on_pointer_move(shown, 30, 40, true);
+        window_on_pointer_button(POINTER_LEFT, true);
+        window_on_pointer_button(POINTER_LEFT, false);
+        window_on_pointer_move(shown, 50, 60, true);
+        window_on_pointer_button(POINTER_RIGHT, true);
+        window_on_pointer_button(POINTER_RIGHT, false);
+        window_on_pointer_move(shown, 700, 60, true);  // and off the picture before the read
+    });
+    EXPECT_EQ(read_mouse(), (Pointer{PSCREEN_MOUSE_INSIDE, 30, 40, 0, PSCREEN_BUTTON_LEFT | PSCREEN_BUTTON_RIGHT}));
+    EXPECT_EQ(read_mouse(), (Pointer{PSCREEN_MOUSE_OUTSIDE, 639, 60, 0, 0}));
+    // A press beside the picture is read there, as outside.
+    event([] {
+        window_on_pointer_button(POINTER_MIDDLE, true);
+        window_on_pointer_move(shown, 5, 6, true);
+    });
+    EXPECT_EQ(read_mouse(), (Pointer{PSCREEN_MOUSE_OUTSIDE, 639, 60, 0, PSCREEN_BUTTON_MIDDLE}));
+    EXPECT_EQ(read_mouse(), (Pointer{PSCREEN_MOUSE_INSIDE, 5, 6, 0, PSCREEN_BUTTON_MIDDLE}));  // still held
+}
+
 TEST_F(WindowPointerTest, ScaledPictureAndDoubledLinesReadAsPagePixels) {
     struct Case {
         int32_t mode;

@@ -4,8 +4,8 @@
 # ends (window, picture, motion, desktop saver settings untouched, ending by key, close request and
 # Alt+F4, with the time from each ending's request to the window's disappearance, reported, also
 # with Wine's default managed windows), the fallback to GDI without DirectDraw or DirectInput,
-# Alt+Enter, the key tables as real key events reach the window, and gl_cube.exe through Wine's
-# opengl32 on Mesa. Every process started here is stopped by its own id at the end.
+# Alt+Enter, the key tables as real key events reach the window, the mouse, title and display modes
+# through DirectX, GDI and OpenGL, mouse_paint.exe, and gl_cube.exe through Wine's opengl32 on Mesa. Every process started here is stopped by its own id at the end.
 # Usage: tests/wine/run.sh            (from anywhere; JOBS sets the build's parallelism)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -107,6 +107,19 @@ launch() {
     env "${vars[@]}" "$WINE" "$1" >"$out" 2>"$out.err" &
     PID=$!
     WINE_PIDS+=("$PID")
+}
+
+# Starts a Windows program and finds its window: launch_window NAME TITLE [VAR=value...] EXE. Sets
+# PID and WID; when no window titled TITLE appears, fails NAME, ends the program and returns 1.
+launch_window() {
+    local name=$1 title=$2
+    shift 2
+    launch "$WORK/$name.out" "$@"
+    WID=$(find_window "$title")
+    [ -n "$WID" ] && return 0
+    fail "$name: no window titled $title"
+    wait_exit "$PID" 1
+    return 1
 }
 
 # Waits up to SECONDS for process PID to end; sets STATUS to its exit status, or "hung".
@@ -453,6 +466,109 @@ for driver in DirectX GDI; do
     if [ "$got" = "$expected" ]; then ok "$driver: key_down follows ${#DOWN_CASES[@]} held keys"; else fail "$driver: key_down: expected '$expected', got '$got'"; fi
 done
 
+# --- the mouse, the title and the display modes ---
+MOUSE_PROBE=$BUILD/tests/mouse_probe.exe
+# Waits until the mouse probe's output has a line matching REGEX after the line matched last
+# (MOUSE_SEEN); false after a generous time.
+mouse_output() {
+    local regex=$1 n i
+    for ((i = 0; i < 400; i++)); do
+        n=$(tail -n +$((MOUSE_SEEN + 1)) "$MOUSE_OUT" 2>/dev/null | grep -nE "$regex" | head -n1 | cut -d: -f1 || true)
+        if [ -n "$n" ]; then
+            MOUSE_SEEN=$((MOUSE_SEEN + n))
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+# The steps of a mouse run as "ACTION|EXPECTED LINE" pairs; STEPS counts those that came true.
+mouse_steps() {
+    local step
+    STEPS=0
+    for step in "$@"; do
+        eval "${step%%|*}" && mouse_output "${step#*|}" && STEPS=$((STEPS + 1))
+    done
+}
+# One run of the mouse probe: mouse_run NAME [opengl] [VAR=value...].
+mouse_run() {
+    local name=$1 arg= wid pid x y w h cx cy painted at
+    shift
+    [ "${1:-}" = opengl ] && { arg=opengl; shift; }
+    MOUSE_OUT=$WORK/$name.mouse
+    MOUSE_SEEN=0
+    env "$@" "$WINE" "$MOUSE_PROBE" $arg >"$MOUSE_OUT" 2>"$MOUSE_OUT.err" &
+    pid=$!
+    WINE_PIDS+=("$pid")
+    wid=$(find_window "probe mouse")
+    if [ -z "$wid" ] || ! mouse_output '^modes'; then
+        fail "$name: no window titled 'probe mouse' listed the modes"
+        wait_exit "$pid" 1
+        return
+    fi
+    if grep -q '^modes.* 1024x768' "$MOUSE_OUT"; then ok "$name: the display's mode is listed"; else fail "$name: modes: $(head -n1 "$MOUSE_OUT")"; fi
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    read -r x y w h < <(geometry "$wid")
+    client_origin "$w" "$h"
+    cx=$((x + CLIENT_X)) cy=$((y + CLIENT_Y))
+    mouse_steps "xdotool mousemove $((cx + 100)) $((cy + 50))|^100 50 0 0 0$" \
+        "xdotool mousedown 1|^100 50 0 1 0$" "xdotool mousemove $((cx + 101)) $((cy + 50))|^101 50 0 1 0$" \
+        "xdotool mouseup 1|^101 50 0 0 0$" "xdotool click 4 click 4|^101 50 2 0 0$" "xdotool click 5|^101 50 1 0 0$" \
+        "xdotool mousedown 3|^101 50 1 2 0$" "xdotool mouseup 3|^101 50 1 0 0$" \
+        "xdotool mousemove $((cx + 700)) $((cy + 10))|^639 10 1 0 1$"
+    if [ "$STEPS" = 9 ]; then ok "$name: pointer, buttons and wheel reach the program in page pixels"; else fail "$name: pointer states after $STEPS of 9 steps: $(tail -n 3 "$MOUSE_OUT" | tr '\n' '|')"; fi
+    if [ -z "$arg" ]; then
+        sleep 0.3
+        screenshot "$wid" "$WORK/$name-paint.png"
+        painted=$("$CONVERT" "$WORK/$name-paint.png" -crop "640x480+$CLIENT_X+$CLIENT_Y" +repage -depth 8 txt:- |
+            awk 'NR > 1 && $2 != "(0,0,0)" { split($1, p, "[,:]"); print p[1] "," p[2] }' | sort | tr '\n' ' ')
+        if [ "$painted" = "100,50 101,50 " ]; then ok "$name: the held button painted the pixels under it"; else fail "$name: painted '$painted'"; fi
+    fi
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    xdotool key t
+    if mouse_output '^titled$' && [ -n "$(find_window "probe renamed")" ]; then ok "$name: the window retitled"; else fail "$name: no window titled 'probe renamed'"; fi
+    xdotool key m
+    at=none
+    mouse_output '^300 200 1 0 0$' && at=$(xdotool getmouselocation --shell | awk -F= '/^X=/ {x=$2} /^Y=/ {y=$2} END {print x, y}')
+    if [ "$at" = "$((cx + 300)) $((cy + 200))" ]; then
+        ok "$name: the program moved the pointer onto its pixel"
+    else
+        fail "$name: pointer at $at, expected $((cx + 300)) $((cy + 200)): $(tail -n 2 "$MOUSE_OUT" | tr '\n' '|')"
+    fi
+    xdotool key q
+    wait_exit "$pid" 60
+    [ "$STATUS" = 0 ] || fail "$name: mouse probe ended with status $STATUS"
+}
+# mouse_paint.exe: a click paints the pixel under the pointer, a key ends it with 0.
+paint_run() {
+    local name=$1 wid pid x y w h painted i
+    shift
+    launch_window "$name" mouse_paint "$@" "$BUILD/mouse_paint.exe" || return 0
+    wid=$WID pid=$PID
+    read -r x y w h < <(geometry "$wid")
+    client_origin "$w" "$h"
+    xdotool mousemove $((x + CLIENT_X + 17)) $((y + CLIENT_Y + 33)) click 1
+    for ((i = 0; i < 50; i++)); do
+        screenshot "$wid" "$WORK/$name.png"
+        painted=$("$CONVERT" "$WORK/$name.png" -crop "640x480+$CLIENT_X+$CLIENT_Y" +repage -depth 8 txt:- |
+            awk 'NR > 1 && $2 != "(0,0,0)" { split($1, p, "[,:]"); print p[1] "," p[2] }' | tr '\n' ' ')
+        [ "$painted" = "17,33 " ] && break
+        sleep 0.1
+    done
+    if [ "$painted" = "17,33 " ]; then ok "$name: a click painted the pixel under the pointer"; else fail "$name: painted '$painted'"; fi
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    xdotool key a
+    wait_exit "$pid" 60
+    if [ "$STATUS" = 0 ]; then ok "$name: ended by a key with status 0"; else fail "$name: status $STATUS"; fi
+}
+for driver in DirectX GDI; do
+    log "the mouse, title and modes with SCREEN_DRIVER=$driver"
+    mouse_run "$driver-mouse" SCREEN_DRIVER=$driver
+    paint_run "$driver-paint" SCREEN_DRIVER=$driver
+done
+log "the mouse, title and modes through OpenGL"
+mouse_run "OpenGL-mouse" opengl LP_NUM_THREADS=0
+
 # --- OpenGL: gl_cube.exe through Wine's opengl32, which runs on Mesa here ---
 GL_CUBE=$BUILD/gl_cube.exe
 # A picture check that waits: Wine shows a new OpenGL window a moment after its first frames.
@@ -471,14 +587,8 @@ gl_picture() {
 }
 gl_run() {
     local name=$1 ending=$2 wid pid
-    launch "$WORK/$name.out" LP_NUM_THREADS=0 "$GL_CUBE"
-    pid=$PID
-    wid=$(find_window gl_cube)
-    if [ -z "$wid" ]; then
-        fail "$name: no window titled gl_cube"
-        wait_exit "$pid" 1
-        return
-    fi
+    launch_window "$name" gl_cube LP_NUM_THREADS=0 "$GL_CUBE" || return 0
+    wid=$WID pid=$PID
     xdotool windowfocus --sync "$wid" 2>/dev/null || true
     case $ending in
         key)

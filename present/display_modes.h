@@ -1,0 +1,12 @@
+// The array a back end's list_modes returns, built the same way on every platform.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Packs a display size as width << 16 | height; false for a size that does not fit (width 1 to
+// 32767, height 1 to 65535).
+bool pack_mode(int64_t width, int64_t height, int32_t* mode);
+// The modes, largest first and each once, in a malloc'd array that the caller frees; their number
+// in *count. Null with *count 0 when there are none or no memory.
+int32_t* mode_array(std::vector<int32_t> modes, int32_t* count);
