@@ -1,7 +1,7 @@
 # The mouse and the title in a real window: the mouse_paint example paints the pixel clicked; pointer
 # motion, buttons and the wheel reach the program in page pixels (through the scale too), a held
-# button paints, the program moves the pointer and retitles its window, and the display's modes are
-# listed, also on an OpenGL window.
+# button paints, the program moves the pointer, hides the cursor and retitles its window, and the
+# display's modes are listed, also on an OpenGL window.
 # Usage: mouse.sh CUBE   (mouse_paint is built next to cube, the probe mouse_probe in tests/)
 source "$(dirname "$0")/lib/common.bash"
 PROBE=${MOUSE_PROBE:-$(dirname "$1")/tests/mouse_probe}
@@ -34,13 +34,25 @@ painted_pixels() {
         sort -t, -k2n -k1n | tr '\n' ' '
 }
 
-# Presses m, which moves the pointer onto page pixel 300,200 (reported with wheel $1), and checks
-# that it is at screen position $2,$3.
+# Pixels of the cursor shown now that are not transparent.
+cursor_pixels() { "$PY" "$E2E_LIB/xclient.py" cursor-pixels; }
+
+# Presses m, which moves the pointer onto page pixel 300,200 (reported with wheel $1) and hides the
+# cursor, and checks that it is at screen position $2,$3 with no cursor to be seen.
 expect_move() {
+    local shown
+    shown=$(cursor_pixels)
+    [ "$shown" -gt 0 ] || fail "no cursor over the window before it was hidden"
     xdotool key m
     wait_output '^moved$'
     wait_output "^300 200 $1 0 0\$"
     [ "$(pointer_at)" = "$2 $3" ] || fail "the pointer is at $(pointer_at), expected $2 $3"
+    for _ in $(seq 100); do
+        shown=$(cursor_pixels)
+        [ "$shown" = 0 ] && return 0
+        sleep 0.02
+    done
+    fail "the hidden cursor still shows $shown pixels"
 }
 
 # Presses t, which retitles the window, finds it by its new title, then checks the move (as

@@ -7,6 +7,8 @@ Usage: xclient.py close WINDOW        send WM_DELETE_WINDOW, as a window manager
        xclient.py count-frames WINDOW SECONDS
                                       print how many times the window's contents changed
        xclient.py saver-state         print the screen saver's state: on, off or cycle
+       xclient.py cursor-pixels       print how many pixels of the cursor shown now are not
+                                      transparent (0 while a program hides it)
 """
 import select
 import sys
@@ -29,6 +31,11 @@ def main():
     if what == "saver-state":
         state = d.screen().root.screensaver_query_info().state
         print({0: "off", 1: "on", 2: "cycle"}.get(state, "state %d" % state))
+        return
+    if what == "cursor-pixels":
+        d.xfixes_query_version()
+        image = d.xfixes_get_cursor_image(d.screen().root)
+        print(sum(1 for argb in image.cursor_image if (argb >> 24) & 0xFF))
         return
     wid = int(sys.argv[2], 0)
     window = d.create_resource_object("window", wid)
