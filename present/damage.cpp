@@ -125,12 +125,22 @@ Damage damage_take() {
 
 void damage_forget() { std::fill(presented.known.begin(), presented.known.end(), uint8_t{0}); }
 
+void damage_repaint_all() {
+    damage_forget();
+    mark_all_dirty();
+}
+
 void damage_release() { presented = PresentedCopy{}; }
+
+void damage_convert(const Damage& damage, Converter converter, int32_t display_bytes, uint8_t* destination,
+                    int32_t destination_pitch) {
+    for (int32_t i = 0; i < damage.count; ++i)
+        convert_rect(converter, display_bytes, destination, destination_pitch, damage.rects[i]);
+}
 
 Damage present_changes(Converter converter, int32_t display_bytes, uint8_t* destination, int32_t destination_pitch) {
     const Damage damage = damage_take();
-    for (int32_t i = 0; i < damage.count; ++i)
-        convert_rect(converter, display_bytes, destination, destination_pitch, damage.rects[i]);
+    damage_convert(damage, converter, display_bytes, destination, destination_pitch);
     clear_dirty_marks();
     return damage;
 }

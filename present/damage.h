@@ -29,10 +29,19 @@ Damage damage_take();
 // the next damage_take counts every marked line as changed in full.
 void damage_forget();
 
+// The window must be drawn again in full (exposed, rebuilt, its focus changed): marks every
+// display line and forgets the kept copy.
+void damage_repaint_all();
+
 // Frees the kept copy (the back end stops).
 void damage_release();
 
+// Converts the rectangles of damage into destination (display_bytes per pixel, destination_pitch
+// per line, its first line at destination).
+void damage_convert(const Damage& damage, Converter converter, int32_t display_bytes, uint8_t* destination,
+                    int32_t destination_pitch);
+
 // The whole present of a back end that converts into an image of its own: damage_take, the
-// changed rectangles converted into destination (display_bytes per pixel, destination_pitch per
-// line, its first line at destination), then every mark cleared. Returns the rectangles to send.
+// changed rectangles converted into destination, then every mark cleared. Returns the rectangles
+// to send.
 Damage present_changes(Converter converter, int32_t display_bytes, uint8_t* destination, int32_t destination_pitch);

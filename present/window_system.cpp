@@ -2,9 +2,11 @@
 // rules of activation, repaint and the switch between window and full screen.
 #include "present/window_system.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
+#include "present/damage.h"
 #include "screen/graphics_context.h"
 #include "screen/presentation.h"
 #include "screen/screen.h"
@@ -12,6 +14,16 @@
 WindowState window_state;
 
 namespace {
+
+// Something for the next present step: a marked line or palette entries to pass on. Caller
+// holds the lock.
+bool work_pending() {
+    if (window_state.palette_changed) return true;
+    const GraphicsContext* ctx = current_context;
+    if (!ctx || !ctx->dirty) return false;
+    const size_t lines = static_cast<size_t>(ctx->height) * static_cast<size_t>(ctx->line_multiplier);
+    return std::any_of(ctx->dirty, ctx->dirty + lines, [](uint8_t mark) { return mark != 0; });
+}
 
 void signal_thread(bool started) {
     WindowState& ws = window_state;
@@ -21,6 +33,40 @@ void signal_thread(bool started) {
         else ws.thread_ended = true;
     }
     ws.start_signal.notify_all();
+}
+
+// Presents at most once per TICK_MS and handles window events as they arrive: between presents the
+// thread waits on the window system with the time left as its time-out.
+// With nothing to present, a thread that can be woken waits without a tick: the program's unlock
+// wakes it once it has marked lines or changed the palette.
+void run_update_loop(const WindowHooks& hooks) {
+    WindowState& ws = window_state;
+    const bool can_idle = hooks.wait_events && hooks.wake;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point next_present = Clock::now();
+    bool idle = false;
+    while (ws.running.load(std::memory_order_acquire)) {
+        const Clock::time_point now = Clock::now();
+        if (idle || now < next_present) {
+            // Rounded up, so a wait never ends just before the present is due.
+            const auto left = idle ? std::chrono::milliseconds(IDLE_WAIT_MS)
+                                   : std::chrono::ceil<std::chrono::milliseconds>(next_present - now);
+            if (hooks.wait_events) hooks.wait_events(static_cast<int32_t>(left.count()));
+            else std::this_thread::sleep_for(left);
+            if (!ws.running.load(std::memory_order_acquire)) break;
+        }
+        std::lock_guard<std::mutex> guard(ws.presentation_lock);
+        ws.idle.store(false, std::memory_order_relaxed);
+        if (Clock::now() >= next_present) {
+            hooks.present_step();
+            next_present = Clock::now() + std::chrono::milliseconds(TICK_MS);
+        }
+        hooks.handle_events();
+        if (hooks.apply_requests) hooks.apply_requests();
+        idle = can_idle && !work_pending();
+        ws.idle.store(idle, std::memory_order_relaxed);
+    }
+    ws.idle.store(false, std::memory_order_relaxed);
 }
 
 void update_thread_main() {
@@ -33,13 +79,11 @@ void update_thread_main() {
         return;
     }
     ws.focused.store(true, std::memory_order_relaxed);
+    damage_forget();  // a new window shows nothing yet
     signal_thread(true);
     if (hooks.raise_priority) hooks.raise_priority();
     if (hooks.hold_screen_saver) hooks.hold_screen_saver();
-    while (ws.running.load(std::memory_order_acquire)) {
-        window_tick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(TICK_MS));
-    }
+    run_update_loop(hooks);
     hooks.window_stop();
     if (hooks.thread_end) hooks.thread_end();
     signal_thread(false);
@@ -52,6 +96,7 @@ void window_state_clear() {
     static_cast<WindowFields&>(ws) = WindowFields{};
     ws.running.store(false);
     ws.focused.store(false);
+    ws.idle.store(false);
 }
 
 int32_t window_system_start(const WindowHooks* hooks, const char* title, int32_t width, int32_t height,
@@ -105,13 +150,27 @@ void window_system_stop() {
     if (!ws.started_by_layer) return;
     ws.started_by_layer = false;
     ws.running.store(false, std::memory_order_release);
-    if (ws.update_thread.joinable()) ws.update_thread.join();
+    if (ws.update_thread.joinable()) {
+        // A thread waiting with nothing to present would otherwise notice the end only at its backstop.
+        if (ws.hooks->wake) ws.hooks->wake();
+        ws.update_thread.join();
+    }
+    damage_release();
     if (ws.hooks->unregister_class) ws.hooks->unregister_class();
 }
 
 void presentation_lock_take() { window_state.presentation_lock.lock(); }
 
-void presentation_lock_release() { window_state.presentation_lock.unlock(); }
+void presentation_lock_release() {
+    WindowState& ws = window_state;
+    // The update thread waits without a tick while there is nothing to present; what was marked
+    // or handed over under this hold is its work.
+    if (ws.idle.load(std::memory_order_relaxed) && work_pending()) {
+        ws.idle.store(false, std::memory_order_relaxed);
+        ws.hooks->wake();
+    }
+    ws.presentation_lock.unlock();
+}
 
 void window_set_palette_entry(int32_t index, int32_t red, int32_t green, int32_t blue) {
     if (index < 0 || index > 255) return;
@@ -131,7 +190,7 @@ void window_on_activate(bool gained) {
     window_state.focused.store(gained, std::memory_order_relaxed);
     if (GraphicsContext* ctx = current_context; ctx && ctx->key_down) std::memset(ctx->key_down, 0, 128);
     window_state.pointer.buttons = 0;
-    mark_all_dirty();
+    damage_repaint_all();
 }
 
 void window_on_paint() {
@@ -156,7 +215,7 @@ bool window_on_switch_request() {
             window_set_palette_entry(i, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
         }
     }
-    mark_all_dirty();
+    damage_repaint_all();
     ws.focused.store(true, std::memory_order_relaxed);
     return true;
 }

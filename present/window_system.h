@@ -1,5 +1,5 @@
 // The shared window layer of the windowed back ends: one window state, an update thread that owns
-// the window and presents every TICK_MS, and the event rules every platform applies the same way.
+// the window and presents at most once per TICK_MS, and the event rules every platform applies the same way.
 // A back end's start passes its constant row of window hooks to window_system_start; everything
 // the platform does (window, surfaces, events, screen saver) stays behind the hooks.
 #pragma once
@@ -14,8 +14,12 @@
 #include "present/scale.h"
 #include "present/window_pointer.h"
 
-// Pause between two ticks of the update thread, slept outside the lock.
+// The presentation rhythm: at most one present step per TICK_MS. Between them the update thread
+// waits outside the lock for window events, which it handles as they arrive.
 inline constexpr int TICK_MS = 10;
+// With nothing to present, a back end that can be woken waits for an event or a wake-up, and at
+// most this long.
+inline constexpr int IDLE_WAIT_MS = 1000;
 
 // The window class name is this prefix followed by at most WINDOW_CLASS_TITLE_MAX title characters.
 inline constexpr char WINDOW_CLASS_PREFIX[] = "ScreenWindow_";
@@ -38,6 +42,12 @@ struct WindowHooks {
     void (*window_paint)() = nullptr;          // the window asks to be repainted
     void (*present_step)() = nullptr;  // bring marked lines to the window, clear the marks, refresh key_down
     void (*handle_events)() = nullptr;         // handle every pending window event
+    // Optional: returns when a window event may be pending, after wake, or after timeout_ms
+    // (1..IDLE_WAIT_MS), whichever comes first; without it the thread sleeps the time out.
+    void (*wait_events)(int32_t timeout_ms) = nullptr;
+    // Optional, with wait_events: ends the update thread's current or next wait_events. Called on
+    // the program's thread, with the lock held or while the layer stops the thread.
+    void (*wake)() = nullptr;
     void (*thread_end)() = nullptr;  // optional: last act of the update thread, after the last window_stop
     // Optional, at the end of each tick: carries out the pointer, cursor and title requests.
     void (*apply_requests)() = nullptr;
@@ -84,6 +94,8 @@ struct WindowState : WindowFields {
     std::atomic<bool> running;
     // The application has the input focus. Written by the update thread under the lock.
     std::atomic<bool> focused;
+    // The update thread waits with nothing to present, until an event or a wake. Written under the lock.
+    std::atomic<bool> idle;
 
     std::mutex presentation_lock;
     std::thread update_thread;  // not joinable for a back end without a thread
@@ -125,5 +137,6 @@ void window_on_paint();
 // default handling should run; true when handled (switched, or switching forbidden).
 bool window_on_switch_request();
 
-// One tick of the update thread without its sleep: lock, present, handle events, unlock.
+// One round of the update thread without its wait, present due or not: lock, present, handle
+// events, carry out requests, unlock.
 void window_tick();

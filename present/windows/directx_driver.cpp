@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "present/damage.h"
 #include "present/display_modes.h"
 #include "present/window_system.h"
 #include "present/windows/directx_rules.h"
@@ -86,37 +87,31 @@ IDirectDrawSurface* create_offscreen(DWORD memory, int32_t width, int32_t height
     return surface;
 }
 
+// A restored surface has lost its content, so the whole picture is drawn again.
 void restore_if_lost(IDirectDrawSurface* surface) {
-    if (surface && surface->IsLost() == DDERR_SURFACELOST) surface->Restore();
+    if (surface && surface->IsLost() == DDERR_SURFACELOST && surface->Restore() == DD_OK) damage_repaint_all();
 }
 
-// Widens the page-size picture into the scaled surface; false when the lock fails.
-bool widen() {
-    DDSURFACEDESC to{};
-    to.dwSize = sizeof to;
-    if (dx.scaled->Lock(nullptr, &to, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) != DD_OK) return false;
-    scaler_run(dx.scaler, dx.page_pixels.data(), dx.page_pitch, static_cast<uint8_t*>(to.lpSurface), to.lPitch,
-               {0, 0, window_state.width, window_state.height});
-    dx.scaled->Unlock(nullptr);
-    return true;
-}
-
-// Sets up (or ends) widening for a picture shown at placed; every line is converted again.
+// Sets up (or ends) widening for a picture shown at placed. A surface that has not followed the
+// page meanwhile (the new scaled one, or the off-screen one after scaling) is drawn again in full.
 void prepare_scaling(PixelRect placed) {
     const WindowState& ws = window_state;
+    if (dx.scaled) damage_repaint_all();
     release(dx.scaled);
     dx.page_pixels.clear();
-    mark_all_dirty();
     if (placed.width == ws.width && placed.height == ws.height) return;
+    damage_repaint_all();
     if (!scaler_setup(dx.scaler, ws.width, ws.height, placed.width, placed.height, dx.display_bytes)) return;
     dx.scaled = create_offscreen(DDSCAPS_SYSTEMMEMORY, placed.width, placed.height);
     if (!dx.scaled) return;
     dx.page_pitch = ws.width * dx.display_bytes;
     dx.page_pixels.assign(static_cast<size_t>(dx.page_pitch) * static_cast<size_t>(ws.height), 0);
-    dx.scaled_stale = false;
 }
 
-void copy_to_window() {
+// Copies rectangles of the shown picture (count of them; the whole picture when rects is null)
+// from the surface that holds it to the client area; a moved picture gets its bars and is copied
+// whole, or, newly scaled, at the next present.
+void copy_to_window(const PixelRect* rects, int32_t count) {
     if (!dx.offscreen || !dx.display || !windows_window.window) return;
     const WindowState& ws = window_state;
     bool moved = false;
@@ -133,18 +128,29 @@ void copy_to_window() {
         dx.bars_stale = false;
     }
     if (placed.width < 1) return;  // minimised
-    if (moved) prepare_scaling(placed);
+    if (moved) {
+        prepare_scaling(placed);
+        rects = nullptr;
+    }
     IDirectDrawSurface* from = dx.offscreen;
     if (placed.width != ws.width || placed.height != ws.height) {
-        if (!dx.scaled) return;
-        if (dx.scaled_stale && widen()) dx.scaled_stale = false;
+        if (!dx.scaled || moved) return;
         from = dx.scaled;
+    }
+    const PixelRect whole{0, 0, placed.width, placed.height};
+    if (!rects) {
+        rects = &whole;
+        count = 1;
     }
     POINT origin{placed.x, placed.y};
     ClientToScreen(windows_window.window, &origin);
-    RECT target{origin.x, origin.y, origin.x + placed.width, origin.y + placed.height};
-    RECT source{0, 0, placed.width, placed.height};
-    dx.display->Blt(&target, from, &source, DDBLT_WAIT, nullptr);
+    for (int32_t i = 0; i < count; ++i) {
+        const PixelRect& r = rects[i];
+        if (r.width <= 0 || r.height <= 0) continue;
+        RECT target{origin.x + r.x, origin.y + r.y, origin.x + r.x + r.width, origin.y + r.y + r.height};
+        RECT source{r.x, r.y, r.x + r.width, r.y + r.height};
+        dx.display->Blt(&target, from, &source, DDBLT_WAIT, nullptr);
+    }
 }
 
 void directx_window_stop() {
@@ -287,7 +293,38 @@ int32_t directx_window_start() {
 
 void directx_window_paint() {
     dx.bars_stale = true;
-    copy_to_window();
+    copy_to_window(nullptr, 0);
+}
+
+// Converts the changed rectangles into the surface that holds the picture (widened into the
+// scaled one when the picture is scaled) and names in shown where they are in the shown picture;
+// false when a surface could not be locked.
+bool draw_changes(const Damage& damage, PixelRect* shown) {
+    const WindowState& ws = window_state;
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof desc;
+    if (dx.scaled) {
+        // Converted at page size in memory, then widened.
+        for (int32_t i = 0; i < damage.count; ++i)
+            convert_rect(ws.converter, dx.display_bytes, dx.page_pixels.data(), dx.page_pitch, damage.rects[i]);
+        if (dx.scaled->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) != DD_OK) return false;
+        for (int32_t i = 0; i < damage.count; ++i) {
+            const DisplayRect& r = damage.rects[i];
+            shown[i] = scaler_run(dx.scaler, dx.page_pixels.data(), dx.page_pitch, static_cast<uint8_t*>(desc.lpSurface),
+                                  desc.lPitch, PixelRect{r.left, r.top, r.right - r.left, r.bottom - r.top});
+        }
+        dx.scaled->Unlock(nullptr);
+        return true;
+    }
+    if (dx.drawing->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) != DD_OK) return false;
+    auto* surface = static_cast<uint8_t*>(desc.lpSurface) + static_cast<ptrdiff_t>(desc.lPitch) * dx.vertical_offset;
+    for (int32_t i = 0; i < damage.count; ++i) {
+        const DisplayRect& r = damage.rects[i];
+        convert_rect(ws.converter, dx.display_bytes, surface, desc.lPitch, r);
+        shown[i] = PixelRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    }
+    dx.drawing->Unlock(nullptr);
+    return true;
 }
 
 void directx_present_step() {
@@ -299,28 +336,22 @@ void directx_present_step() {
 
     restore_if_lost(dx.display);
     restore_if_lost(dx.offscreen);
+    restore_if_lost(dx.scaled);
     if (ws.palette_changed && dx.palette) {
         dx.palette->SetEntries(0, 0, 256, reinterpret_cast<PALETTEENTRY*>(ws.palette_entries));
         ws.palette_changed = false;
     }
 
-    DDSURFACEDESC desc{};
-    desc.dwSize = sizeof desc;
-    if (dx.scaled) {
-        // A scaled picture is converted at page size in memory, then widened (copy_to_window).
-        if (marked_display_span().first >= 0) {
-            ws.converter(dx.page_pixels.data(), dx.page_pitch);
-            clear_dirty_marks();
-            dx.scaled_stale = true;
-        }
-    } else if (dx.drawing->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) == DD_OK) {
-        auto* surface = static_cast<uint8_t*>(desc.lpSurface);
-        ws.converter(surface + static_cast<ptrdiff_t>(desc.lPitch) * dx.vertical_offset, desc.lPitch);
-        dx.drawing->Unlock(nullptr);
+    // Only what differs from the last present is converted and copied.
+    const Damage damage = damage_take();
+    PixelRect shown[DAMAGE_MAX_RECTS] = {};
+    if (damage.count == 0 || draw_changes(damage, shown)) {
         clear_dirty_marks();
+        copy_to_window(shown, damage.count);  // nothing to copy without an off-screen surface
+    } else {
+        damage_forget();  // the marks stay, and the next present draws their lines in full
+        copy_to_window(shown, 0);
     }
-
-    copy_to_window();  // nothing to copy without an off-screen surface
 
     if (active && dx.keyboard && ctx->key_down) {
         BYTE keys[DIRECTX_KEY_OBJECTS];
@@ -339,6 +370,8 @@ const WindowHooks DIRECTX_HOOKS = {
     .window_paint = directx_window_paint,
     .present_step = directx_present_step,
     .handle_events = windows_handle_events,
+    .wait_events = windows_wait_events,
+    .wake = windows_wake,
     .thread_end = windows_release_screen_saver,
     .apply_requests = windows_apply_requests,
     .register_class = windows_register_class,

@@ -1,10 +1,11 @@
-// "GDI": the visible page reaches the window through SetDIBitsToDevice, one span of lines per tick;
-// works on any desktop, in a window only.
+// "GDI": the visible page reaches the window through SetDIBitsToDevice, only the rectangles that
+// changed since the last present; works on any desktop, in a window only.
 #include "present/windows/win_api.h"
 
 #include <cstdlib>
 #include <cstring>
 
+#include "present/damage.h"
 #include "present/window_system.h"
 #include "present/windows/drivers.h"
 #include "present/windows/gdi_rules.h"
@@ -61,6 +62,7 @@ int32_t gdi_window_start() {
     }
     if (ws.converter) {
         gdi.buffer_pitch = row_bytes;
+        gdi.buffer_bytes_per_pixel = ctx->bytes_per_pixel;  // 5-5-5 keeps the 16-bit screen's two bytes
         gdi.buffer = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(row_bytes), static_cast<size_t>(ws.height)));
         if (!gdi.buffer) return -1;
     }
@@ -75,10 +77,30 @@ int32_t gdi_window_start() {
     return 0;
 }
 
-// Every display line: with doubled lines there are more of them than page rows.
+// Every display line (with doubled lines there are more of them than page rows), drawn again in full.
 void gdi_window_paint() {
-    mark_all_dirty();
+    damage_repaint_all();
     gdi.bars_stale = true;
+}
+
+// Transfers the changed rectangles of rows (pitch bytes per line) to the picture at placed,
+// which shows the page at its own size.
+void transfer_rects(const Damage& damage, const uint8_t* rows, size_t pitch, PixelRect placed) {
+    HDC dc = GetDC(windows_window.window);
+    if (!dc) return;
+    BITMAPINFOHEADER& header = gdi.bitmap->bmiHeader;
+    for (int32_t i = 0; i < damage.count; ++i) {
+        const DisplayRect& r = damage.rects[i];
+        const int32_t count = r.bottom - r.top;
+        // The description covers just the rectangle's lines for this call, so the transfer reads
+        // them from its first line whatever the desktop's rule for top-down source origins.
+        header.biHeight = -count;
+        SetDIBitsToDevice(dc, placed.x + r.left, placed.y + r.top, static_cast<DWORD>(r.right - r.left),
+                          static_cast<DWORD>(count), r.left, 0, 0, static_cast<UINT>(count),
+                          rows + static_cast<size_t>(r.top) * pitch, gdi.bitmap, DIB_RGB_COLORS);
+    }
+    header.biHeight = -window_state.height;
+    ReleaseDC(windows_window.window, dc);
 }
 
 void gdi_present_step() {
@@ -100,45 +122,37 @@ void gdi_present_step() {
     bool moved = false;
     const PixelRect placed = client_picture(windows_window.window, &gdi.picture, &moved);
     if (moved || gdi.bars_stale) {
-        mark_all_dirty();
+        damage_repaint_all();
         paint_bars(windows_window.window, placed);
         gdi.bars_stale = false;
     }
-    const bool scaled = placed.width != ws.width || placed.height != ws.height;
+    if (placed.width < 1) {
+        // Minimised: nothing is shown; the restored window is drawn in full.
+        damage_forget();
+        clear_dirty_marks();
+        return;
+    }
 
-    const LineSpan span = marked_display_span();
-    if (span.first >= 0 && placed.width > 0 && scaled) {
+    // Only what differs from the last present is converted and transferred.
+    const Damage damage = damage_take();
+    const uint8_t* rows = ctx->visible_page;
+    size_t pitch = static_cast<size_t>(ctx->pitch);
+    if (damage.count > 0 && gdi.buffer) {
+        damage_convert(damage, ws.converter, gdi.buffer_bytes_per_pixel, gdi.buffer, gdi.buffer_pitch);
+        rows = gdi.buffer;
+        pitch = static_cast<size_t>(gdi.buffer_pitch);
+    }
+    if (damage.count > 0 && (placed.width != ws.width || placed.height != ws.height)) {
         // The desktop stretches the whole page, by replication (COLORONCOLOR keeps exact colours
         // when it shrinks).
-        const uint8_t* source = ctx->visible_page;
-        if (gdi.buffer) {
-            ws.converter(gdi.buffer, gdi.buffer_pitch);
-            source = gdi.buffer;
-        }
         if (HDC dc = GetDC(windows_window.window)) {
             SetStretchBltMode(dc, COLORONCOLOR);
-            StretchDIBits(dc, placed.x, placed.y, placed.width, placed.height, 0, 0, ws.width, ws.height, source,
+            StretchDIBits(dc, placed.x, placed.y, placed.width, placed.height, 0, 0, ws.width, ws.height, rows,
                           gdi.bitmap, DIB_RGB_COLORS, SRCCOPY);
             ReleaseDC(windows_window.window, dc);
         }
-    } else if (span.first >= 0 && placed.width > 0) {
-        const uint8_t* source = ctx->visible_page + static_cast<size_t>(span.first) * static_cast<size_t>(ctx->pitch);
-        if (gdi.buffer) {
-            ws.converter(gdi.buffer, gdi.buffer_pitch);
-            source = gdi.buffer + static_cast<size_t>(span.first) * static_cast<size_t>(gdi.buffer_pitch);
-        }
-        const int32_t count = span.last - span.first + 1;
-        // The description covers just the span for this call, so the transfer reads its rows from
-        // the span's first row whatever the desktop's rule for top-down source origins.
-        BITMAPINFOHEADER& header = gdi.bitmap->bmiHeader;
-        header.biHeight = -count;
-        if (HDC dc = GetDC(windows_window.window)) {
-            SetDIBitsToDevice(dc, placed.x, placed.y + span.first, static_cast<DWORD>(ws.width),
-                              static_cast<DWORD>(count), 0, 0, 0,
-                              static_cast<UINT>(count), source, gdi.bitmap, DIB_RGB_COLORS);
-            ReleaseDC(windows_window.window, dc);
-        }
-        header.biHeight = -ws.height;
+    } else if (damage.count > 0) {
+        transfer_rects(damage, rows, pitch, placed);
     }
     clear_dirty_marks();
 
@@ -154,6 +168,8 @@ const WindowHooks GDI_HOOKS = {
     .window_paint = gdi_window_paint,
     .present_step = gdi_present_step,
     .handle_events = windows_handle_events,
+    .wait_events = windows_wait_events,
+    .wake = windows_wake,
     .thread_end = windows_release_screen_saver,
     .apply_requests = windows_apply_requests,
     .register_class = windows_register_class,

@@ -3,6 +3,7 @@
 
 #include <windowsx.h>
 
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -134,7 +135,13 @@ void windows_unregister_class() { UnregisterClassA(window_state.class_name, GetM
 
 void windows_raise_priority() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL); }
 
+namespace {
+// The thread that handles the window's messages, for a wake-up posted from the program's thread.
+std::atomic<DWORD> message_thread{0};
+}  // namespace
+
 void windows_handle_events() {
+    message_thread.store(GetCurrentThreadId(), std::memory_order_relaxed);
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
@@ -142,9 +149,20 @@ void windows_handle_events() {
     }
 }
 
+void windows_wait_events(int32_t timeout_ms) {
+    // Also returns for messages already in the queue that an earlier look has seen.
+    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(timeout_ms), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+void windows_wake() {
+    // An empty message ends the wait; the next round of message handling drops it.
+    if (const DWORD thread = message_thread.load(std::memory_order_relaxed)) PostThreadMessageA(thread, WM_NULL, 0, 0);
+}
+
 int32_t windows_start(const WindowHooks* hooks, const char* title, int32_t width, int32_t height, int32_t depth,
                       int32_t refresh_rate, int32_t flags) {
     window_state_clear();
+    message_thread.store(0, std::memory_order_relaxed);  // the new update thread names itself
     if (flags >= 0 && (flags & SCREEN_OPENGL)) {
         start_failure("does not serve programs that draw through OpenGL");
         return -1;

@@ -24,6 +24,10 @@ void windows_handle_events();
 void windows_hold_screen_saver();
 // Ends the request before the thread does, for desktops that would keep it a little longer.
 void windows_release_screen_saver();
+// Returns when a message may be waiting for the update thread, or after timeout_ms.
+void windows_wait_events(int32_t timeout_ms);
+// Ends the update thread's current or next windows_wait_events.
+void windows_wake();
 // Registers and unregisters the window class named in window_state; 0 = registered.
 int32_t windows_register_class();
 void windows_unregister_class();

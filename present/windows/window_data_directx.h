@@ -38,7 +38,6 @@ struct DirectXWindowData {
     PictureScaler scaler;
     std::vector<uint8_t> page_pixels;  // the converted page, while the picture is scaled
     int32_t page_pitch;
-    bool scaled_stale;  // page_pixels has changed since the last widening
     int32_t display_bytes;  // bytes per display pixel
     PixelRect picture;  // where the picture was last shown in the client area
     bool bars_stale;    // the black around the picture is to be painted again

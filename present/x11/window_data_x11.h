@@ -86,6 +86,10 @@ struct X11WindowData {
     int64_t saver_next_reset_ms;  // without the suspend: when the idle timer is next reset
 
     uint8_t keycode_scan[256];  // scan code of every X key code, for refreshing key_down
+
+    // Ends the update thread's wait when the program's thread writes to it; opened by the back
+    // end's start, closed by its stop, -1 without an update thread.
+    int wake_fd = -1;
 };
 
 // The back end's one record; a start resets it with one assignment.
@@ -180,3 +184,7 @@ void x11_handle_events();
 // Carries out the program's pointer, cursor and title requests on the window (the shared layer's
 // apply_requests hook; the OpenGL back end calls it on the program's thread).
 void x11_apply_requests();
+// Returns when an event may be pending, after x11_wake, or after timeout_ms.
+void x11_wait_events(int32_t timeout_ms);
+// Ends the update thread's current or next x11_wait_events; callable from any thread.
+void x11_wake();

@@ -1,5 +1,6 @@
 // "X11": the shared window layer on the X Window System. The update thread owns its own display
 // connection, window and image; the program's thread makes no X call.
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -55,6 +56,8 @@ const WindowHooks X11_HOOKS = {
     .window_paint = x11_window_paint,
     .present_step = x11_present_step,
     .handle_events = x11_handle_events,
+    .wait_events = x11_wait_events,
+    .wake = x11_wake,
     .thread_end = x11_close_connection,
     .apply_requests = x11_apply_requests,
     .raise_priority = raise_priority,
@@ -69,7 +72,15 @@ int32_t x11_start(const char* title, int32_t width, int32_t height, int32_t dept
         return -1;
     }
     x11 = X11WindowData{};
+    // Without it the thread still runs, waking every tick instead of when the program marks lines.
+    x11.wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     return window_system_start(&X11_HOOKS, title, width, height, depth < 8 ? 8 : depth, refresh_rate, flags);
+}
+
+void x11_stop() {
+    window_system_stop();
+    if (x11.wake_fd >= 0) close(x11.wake_fd);
+    x11.wake_fd = -1;
 }
 
 }  // namespace
@@ -83,7 +94,7 @@ void x11_install_error_handlers(Display* display) {
 const PresentationDriver X11_DRIVER = {
     .name = "X11",
     .start = x11_start,
-    .stop = window_system_stop,
+    .stop = x11_stop,
     .lock = presentation_lock_take,
     .unlock = presentation_lock_release,
     .set_palette_entry = window_set_palette_entry,

@@ -1,6 +1,11 @@
 // X events of the window: focus, repaint, close requests, maximise requests, keys and the pointer.
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "input/key_translate.h"
 #include "screen/presentation.h"
@@ -264,4 +269,30 @@ void handle_events() {
 
 void x11_handle_events() {
     if (!x11_unless_lost(handle_events)) x11.lost = true;
+    // The program is told at once, not at the next present, which may be a while away.
+    x11_note_loss();
+}
+
+void x11_wait_events(int32_t timeout_ms) {
+    Display* d = x11.display;
+    bool ready = false;
+    // Events already read from the socket (by Xlib or beneath it) would not wake the poll; a lost
+    // connection would wake it at once.
+    const bool usable = d && !x11.lost &&
+                        x11_unless_lost([d, &ready] { ready = XEventsQueued(d, QueuedAfterFlush) > 0; });
+    if (!usable) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
+        return;
+    }
+    if (ready) return;
+    pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {x11.wake_fd, POLLIN, 0}};
+    if (poll(fds, x11.wake_fd >= 0 ? 2 : 1, timeout_ms) > 0 && (fds[1].revents & POLLIN)) {
+        uint64_t count;
+        (void)!read(x11.wake_fd, &count, sizeof count);
+    }
+}
+
+void x11_wake() {
+    const uint64_t one = 1;
+    if (x11.wake_fd >= 0) (void)!write(x11.wake_fd, &one, sizeof one);
 }

@@ -2,8 +2,10 @@
 // handshake, the tick, the palette hand-over, the event rules and the stop, on a real update thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -35,6 +37,15 @@ struct FakeWindow {
     bool saw_palette_change = false;
     PaletteEntry seen_palette[256] = {};
     bool switch_result = false;
+    // Read once the thread has ended.
+    std::vector<std::chrono::steady_clock::time_point> present_times;
+    std::vector<int32_t> wait_timeouts;
+    int waits_ended_by_an_action = 0;
+    std::atomic<bool> woken{false};
+    std::atomic<int> wakes{0};
+    // The window system's wait sleeps on this until an action or a wake comes.
+    std::mutex wait_mutex;
+    std::condition_variable wait_signal;
 
     // Lock-free, for the thread ids and the handshake with the test.
     std::atomic<Action> action{Action::none};
@@ -60,6 +71,7 @@ void fake_window_paint() { mark_all_dirty(); }
 // Presents as the GDI back end does: one span from the first to the last mark, then every mark cleared.
 void fake_present_step() {
     ++fake.presents;
+    fake.present_times.push_back(std::chrono::steady_clock::now());
     if (window_state.palette_changed) {
         std::memcpy(fake.seen_palette, window_state.palette_entries, sizeof fake.seen_palette);
         fake.saw_palette_change = true;
@@ -86,12 +98,39 @@ void fake_handle_events() {
 
 void fake_thread_end() { fake.calls.push_back("thread-end"); }
 
+// The window system's wait: returns as soon as an action is waiting or a wake came, else after
+// the time-out.
+void fake_wait_events(int32_t timeout_ms) {
+    fake.wait_timeouts.push_back(timeout_ms);
+    std::unique_lock<std::mutex> guard(fake.wait_mutex);
+    fake.wait_signal.wait_for(guard, std::chrono::milliseconds(timeout_ms),
+                              [] { return fake.action.load() != Action::none || fake.woken.load(); });
+    fake.woken = false;
+    if (fake.action.load() != Action::none) ++fake.waits_ended_by_an_action;
+}
+
+void fake_wake() {
+    ++fake.wakes;
+    std::lock_guard<std::mutex> guard(fake.wait_mutex);
+    fake.woken = true;
+    fake.wait_signal.notify_all();
+}
+
+// Hands an action to the update thread as a window event would arrive.
+void post_action(Action action) {
+    std::lock_guard<std::mutex> guard(fake.wait_mutex);
+    fake.action = action;
+    fake.wait_signal.notify_all();
+}
+
 const WindowHooks FAKE_HOOKS = {
     .window_start = fake_window_start,
     .window_stop = fake_window_stop,
     .window_paint = fake_window_paint,
     .present_step = fake_present_step,
     .handle_events = fake_handle_events,
+    .wait_events = fake_wait_events,
+    .wake = fake_wake,
     .thread_end = fake_thread_end,
     .hold_screen_saver =
         [] {
@@ -133,7 +172,7 @@ bool eventually(const std::function<bool()>& check) {
 // Hands an action to the update thread and waits until its event handling has run it.
 bool perform(Action action) {
     fake.action_done = false;
-    fake.action = action;
+    post_action(action);
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!fake.action_done.load()) {
         if (std::chrono::steady_clock::now() > give_up) return false;
@@ -339,7 +378,7 @@ TEST_F(WindowSystemTest, SwitchWhoseStartFailsGoesBackToThePreviousMode) {
     // Every line was marked and the next tick presents the whole page.
     ASSERT_TRUE(eventually([] { return fake.first_marked == 0 && fake.last_marked == 479; }));
 
-    // When the way back fails too, nothing more is tried; the loop keeps ticking.
+    // When the way back fails too, nothing more is tried; the loop goes on presenting.
     {
         std::lock_guard<std::mutex> hold(window_state.presentation_lock);
         fake.fail_windowed = true;
@@ -348,8 +387,12 @@ TEST_F(WindowSystemTest, SwitchWhoseStartFailsGoesBackToThePreviousMode) {
     ASSERT_TRUE(perform(Action::switch_request));
     EXPECT_EQ(locked<std::vector<std::string>>([] { return fake.calls; }),
               (std::vector<std::string>{"stop", "start-full", "stop", "start"}));
-    const int presents = locked<int>([] { return fake.presents; });
-    ASSERT_TRUE(eventually([&] { return fake.presents > presents + 2; }));
+    ASSERT_TRUE(eventually([] { return all_marks(0); }));
+    auto_lock();
+    fake.first_marked = fake.last_marked = -1;
+    mark_dirty(5, 6);
+    auto_unlock();
+    ASSERT_TRUE(eventually([] { return fake.first_marked == 5 && fake.last_marked == 6; }));
 }
 
 TEST_F(WindowSystemTest, SwitchIsRefusedWithoutFocusAndSwallowedWhenForbidden) {
@@ -408,10 +451,54 @@ TEST_F(WindowSystemTest, FocusChangesClearKeyStateAndRepaintEverything) {
     ASSERT_TRUE(eventually([] { return fake.first_marked == 0 && fake.last_marked == 479; }));
 }
 
+TEST_F(WindowSystemTest, EventsAreHandledAsTheyArriveWhilePresentsKeepToOnePerTick) {
+    ASSERT_EQ(open(), 0);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(perform(i % 2 ? Action::focus_gained : Action::paint));
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    screen_close();  // ends the thread; its records are ours now
+    // A thread that slept between ticks would never be woken by an event; waiting on the window
+    // system, it is, and handles the event at once (only one posted while the thread is between
+    // its present and its event handling would be taken without a wait).
+    EXPECT_GE(fake.waits_ended_by_an_action, 15);
+    ASSERT_FALSE(fake.wait_timeouts.empty());
+    for (int32_t t : fake.wait_timeouts) {
+        EXPECT_GE(t, 1);
+        EXPECT_TRUE(t <= TICK_MS || t == IDLE_WAIT_MS) << t;
+    }
+    ASSERT_GE(fake.present_times.size(), 2u);
+    for (size_t i = 1; i < fake.present_times.size(); ++i)
+        EXPECT_GE(fake.present_times[i] - fake.present_times[i - 1], std::chrono::milliseconds(TICK_MS))
+            << "present " << i;
+}
+
+TEST_F(WindowSystemTest, WithNothingMarkedTheThreadWaitsWithoutATickUntilTheProgramMarksLines) {
+    ASSERT_EQ(open(), 0);
+    // The open's marks are presented, then the thread has nothing to do.
+    ASSERT_TRUE(eventually([] { return fake.first_marked == 0 && window_state.idle.load(); }));
+    const int wakes = fake.wakes.load();
+    // Locked work that marks nothing does not wake it.
+    auto_lock();
+    auto_unlock();
+    EXPECT_EQ(fake.wakes.load(), wakes);
+    auto_lock();
+    fake.first_marked = -1;
+    mark_dirty(123, 130);
+    auto_unlock();
+    EXPECT_EQ(fake.wakes.load(), wakes + 1);
+    ASSERT_TRUE(eventually([] { return fake.first_marked == 123 && fake.last_marked == 130; }));
+    screen_close();
+    EXPECT_NE(std::find(fake.wait_timeouts.begin(), fake.wait_timeouts.end(), IDLE_WAIT_MS), fake.wait_timeouts.end());
+}
+
 TEST_F(WindowSystemTest, StopEndsTheThreadAfterItHasDestroyedTheWindow) {
     ASSERT_EQ(open(), 0);
-    ASSERT_TRUE(eventually([] { return fake.presents > 0; }));
+    // Waiting with nothing to present, the thread is woken by the stop, not left to its backstop.
+    ASSERT_TRUE(eventually([] { return fake.presents > 0 && window_state.idle.load(); }));
+    const int wakes = fake.wakes.load();
     screen_close();
+    EXPECT_GT(fake.wakes.load(), wakes);
     // The join makes the thread's last acts visible here without the lock.
     EXPECT_FALSE(window_state.update_thread.joinable());
     EXPECT_FALSE(window_state.running.load());
