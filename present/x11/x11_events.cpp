@@ -285,6 +285,8 @@ void x11_wait_events(int32_t timeout_ms) {
         return;
     }
     if (ready) return;
+    // The present step after the wait resets the saver's idle timer when it is due.
+    timeout_ms = x11_saver_wait_limit(timeout_ms);
     pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {x11.wake_fd, POLLIN, 0}};
     if (poll(fds, x11.wake_fd >= 0 ? 2 : 1, timeout_ms) > 0 && (fds[1].revents & POLLIN)) {
         uint64_t count;

@@ -40,3 +40,9 @@ void x11_saver_tick(Display* display) {
     if (x11.saver_suspended || now_ms() < x11.saver_next_reset_ms) return;
     reset_idle_timer(display);
 }
+
+int32_t x11_saver_wait_limit(int32_t timeout_ms) {
+    if (x11.saver_suspended || x11.saver_next_reset_ms == 0) return timeout_ms;
+    const int64_t left = x11.saver_next_reset_ms - now_ms();
+    return left < 1 ? 1 : (left < timeout_ms ? static_cast<int32_t>(left) : timeout_ms);
+}
