@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "screen/graphics_context.h"
 #include "screen/presentation.h"
 
@@ -23,34 +27,54 @@ struct PresentedCopy {
 
 PresentedCopy presented;
 
-uint64_t load64(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
+#if defined(__SSE2__)
+// Bit i set where byte i of a and b differ, for 16 bytes.
+inline uint32_t difference_bits(const uint8_t* a, const uint8_t* b) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    return ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFF;
+}
+#else
+inline uint32_t difference_bits(const uint8_t* a, const uint8_t* b) {
+    uint32_t bits = 0;
+    for (int i = 0; i < 16; ++i) bits |= static_cast<uint32_t>(a[i] != b[i]) << i;
+    return bits;
+}
+#endif
+
+// Whether 64 bytes of a and b are equal, in one test.
+inline bool equal64(const uint8_t* a, const uint8_t* b) {
+    return (difference_bits(a, b) | difference_bits(a + 16, b + 16) | difference_bits(a + 32, b + 32) |
+            difference_bits(a + 48, b + 48)) == 0;
 }
 
-// First byte where a and b differ among n, which must differ somewhere; 32 bytes per step.
-size_t first_difference(const uint8_t* a, const uint8_t* b, size_t n) {
+// The bytes [first, end) of n where a and b differ, from the first differing byte to one past the
+// last; first == end when they are equal. Each byte outside the differing part is read once, and
+// the part between the first and last difference not at all.
+struct ByteSpan {
+    size_t first;
+    size_t end;
+};
+ByteSpan differing_span(const uint8_t* a, const uint8_t* b, size_t n) {
     size_t i = 0;
-    for (; i + 32 <= n; i += 32)
-        if ((load64(a + i) ^ load64(b + i)) | (load64(a + i + 8) ^ load64(b + i + 8)) |
-            (load64(a + i + 16) ^ load64(b + i + 16)) | (load64(a + i + 24) ^ load64(b + i + 24)))
+    while (i + 64 <= n && equal64(a + i, b + i)) i += 64;
+    for (; i + 16 <= n; i += 16)
+        if (const uint32_t bits = difference_bits(a + i, b + i)) {
+            i += static_cast<size_t>(__builtin_ctz(bits));
             break;
+        }
     while (i < n && a[i] == b[i]) ++i;
-    return i;
-}
-
-// One past the last byte where a and b differ among n; at least from, which must differ.
-size_t end_of_difference(const uint8_t* a, const uint8_t* b, size_t n, size_t from) {
+    if (i == n) return {n, n};
+    const size_t first = i;
     size_t end = n;
-    for (; end >= from + 32; end -= 32) {
-        const size_t i = end - 32;
-        if ((load64(a + i) ^ load64(b + i)) | (load64(a + i + 8) ^ load64(b + i + 8)) |
-            (load64(a + i + 16) ^ load64(b + i + 16)) | (load64(a + i + 24) ^ load64(b + i + 24)))
-            break;
-    }
-    while (end > from + 1 && a[end - 1] == b[end - 1]) --end;
-    return end;
+    while (end >= first + 64 && equal64(a + end - 64, b + end - 64)) end -= 64;
+    for (; end >= first + 16; end -= 16)
+        if (const uint32_t bits = difference_bits(a + end - 16, b + end - 16)) {
+            end -= static_cast<size_t>(__builtin_clz(bits) - 16);
+            return {first, end};
+        }
+    while (a[end - 1] == b[end - 1]) --end;  // stops at first at the latest
+    return {first, end};
 }
 
 // Fits the copy to the screen; a new geometry or palette makes every row unknown.
@@ -104,14 +128,13 @@ Damage damage_take() {
         uint8_t* kept = presented.pixels.data() + row * row_bytes;
         size_t first = 0, end = row_bytes;
         if (presented.known[row]) {
-            // Most marked rows of a real page are unchanged; the library's comparison settles
-            // those fastest.
-            if (std::memcmp(page, kept, row_bytes) == 0) {
+            const ByteSpan span = differing_span(page, kept, row_bytes);
+            if (span.first == span.end) {
                 std::memset(marks, 0, static_cast<size_t>(m));
                 continue;
             }
-            first = first_difference(page, kept, row_bytes);
-            end = end_of_difference(page, kept, row_bytes, first);
+            first = span.first;
+            end = span.end;
         }
         std::memcpy(kept + first, page + first, end - first);
         presented.known[row] = 1;

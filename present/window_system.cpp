@@ -80,8 +80,9 @@ void update_thread_main() {
     }
     ws.focused.store(true, std::memory_order_relaxed);
     damage_forget();  // a new window shows nothing yet
-    signal_thread(true);
+    // Before the start returns, so the starter finds the thread at its priority.
     if (hooks.raise_priority) hooks.raise_priority();
+    signal_thread(true);
     if (hooks.hold_screen_saver) hooks.hold_screen_saver();
     run_update_loop(hooks);
     hooks.window_stop();
