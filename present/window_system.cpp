@@ -15,10 +15,9 @@ WindowState window_state;
 
 namespace {
 
-// Something for the next present step: a marked line or palette entries to pass on. Caller
-// holds the lock.
+// Something for the next present step: a marked line (a palette change marks every line).
+// Caller holds the lock.
 bool work_pending() {
-    if (window_state.palette_changed) return true;
     const GraphicsContext* ctx = current_context;
     if (!ctx || !ctx->dirty) return false;
     const size_t lines = static_cast<size_t>(ctx->height) * static_cast<size_t>(ctx->line_multiplier);
@@ -38,7 +37,7 @@ void signal_thread(bool started) {
 // Presents at most once per TICK_MS and handles window events as they arrive: between presents the
 // thread waits on the window system with the time left as its time-out.
 // With nothing to present, a thread that can be woken waits without a tick: the program's unlock
-// wakes it once it has marked lines or changed the palette.
+// wakes it once it has marked lines.
 void run_update_loop(const WindowHooks& hooks) {
     WindowState& ws = window_state;
     const bool can_idle = hooks.wait_events && hooks.wake;
@@ -165,12 +164,11 @@ void presentation_lock_take() { window_state.presentation_lock.lock(); }
 void presentation_lock_release() {
     WindowState& ws = window_state;
     // The update thread waits without a tick while there is nothing to present; what was marked
-    // or handed over under this hold is its work.
-    if (ws.idle.load(std::memory_order_relaxed) && work_pending()) {
-        ws.idle.store(false, std::memory_order_relaxed);
-        ws.hooks->wake();
-    }
+    // under this hold is its work. Woken after the release, it finds the lock free.
+    const bool wake = ws.idle.load(std::memory_order_relaxed) && work_pending();
+    if (wake) ws.idle.store(false, std::memory_order_relaxed);
     ws.presentation_lock.unlock();
+    if (wake) ws.hooks->wake();
 }
 
 void window_set_palette_entry(int32_t index, int32_t red, int32_t green, int32_t blue) {

@@ -276,10 +276,13 @@ void x11_handle_events() {
 void x11_wait_events(int32_t timeout_ms) {
     Display* d = x11.display;
     bool ready = false;
-    // Events already read from the socket (by Xlib or beneath it) would not wake the poll; a lost
+    // Events already read from the socket would not wake the poll (the event handling before
+    // the wait has read all there were, but a present after it may have read more); a lost
     // connection would wake it at once.
-    const bool usable = d && !x11.lost &&
-                        x11_unless_lost([d, &ready] { ready = XEventsQueued(d, QueuedAfterFlush) > 0; });
+    const bool usable = d && !x11.lost && x11_unless_lost([d, &ready] {
+                            XFlush(d);
+                            ready = XEventsQueued(d, QueuedAlready) > 0;
+                        });
     if (!usable) {
         std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
         return;

@@ -276,6 +276,7 @@ TEST_F(WindowSystemTest, PaletteEntriesAreHandedToTheNextPresentStep) {
     window_set_palette_entry(256, 9, 9, 9);  // out of range: ignored
     window_set_palette_entry(-1, 9, 9, 9);
     EXPECT_TRUE(window_state.palette_changed);
+    mark_all_dirty();  // as the palette operation does
     auto_unlock();
     ASSERT_TRUE(eventually([] { return fake.saw_palette_change; }));
     const PaletteEntry e = locked<PaletteEntry>([] { return fake.seen_palette[12]; });
