@@ -15,9 +15,12 @@ WindowState window_state;
 
 namespace {
 
-// Something for the next present step: a marked line (a palette change marks every line).
-// Caller holds the lock.
+// Something for the update thread: a marked line (a palette change marks every line), or a
+// pointer, cursor or title request for a back end that carries them out. Caller holds the lock.
 bool work_pending() {
+    const WindowState& ws = window_state;
+    const WindowPointer& p = ws.pointer;
+    if (ws.hooks && ws.hooks->apply_requests && (p.move_pending || p.cursor_changed || p.title_changed)) return true;
     const GraphicsContext* ctx = current_context;
     if (!ctx || !ctx->dirty) return false;
     const size_t lines = static_cast<size_t>(ctx->height) * static_cast<size_t>(ctx->line_multiplier);
@@ -37,7 +40,7 @@ void signal_thread(bool started) {
 // Presents at most once per TICK_MS and handles window events as they arrive: between presents the
 // thread waits on the window system with the time left as its time-out.
 // With nothing to present, a thread that can be woken waits without a tick: the program's unlock
-// wakes it once it has marked lines.
+// wakes it once it has marked lines or made a request.
 void run_update_loop(const WindowHooks& hooks) {
     WindowState& ws = window_state;
     const bool can_idle = hooks.wait_events && hooks.wake;
