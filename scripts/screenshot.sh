@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the README's pictures from real windows on a private X server: the cube demonstration and
-# the lines-and-pages example, each checked before it is kept.
+# Makes the README's pictures from real windows on a private X server: the cube demonstration, the
+# lines-and-pages example and the charset example, each checked before it is kept.
 # Usage: scripts/screenshot.sh [BUILD_DIR]   (default build/default; the examples are built here)
 source "$(dirname "$0")/../tests/e2e/lib/common.bash"
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,6 +28,9 @@ shoot cube "$BUILD/cube"
 check_cube_picture "$E2E_TMP/cube.png" 320 239 155.2
 shoot lines_and_pages "$E2E_TMP/examples/lines_and_pages"
 [ "$("$CONVERT" "$E2E_TMP/lines_and_pages.png" -format %k info:)" -gt 10 ] || fail "the example's picture is nearly empty"
+shoot charset "$BUILD/charset"
+"$PY" "$E2E_LIB/text_cells.py" "$E2E_TMP/charset.png" 16 ffffff 0000aa < <(charset_cells) || fail "charset's glyphs"
 "$CONVERT" "$E2E_TMP/cube.png" -strip "$ROOT/docs/cube.png"
 "$CONVERT" "$E2E_TMP/lines_and_pages.png" -strip "$ROOT/docs/lines_and_pages.png"
-note "wrote docs/cube.png and docs/lines_and_pages.png"
+"$CONVERT" "$E2E_TMP/charset.png" -strip "$ROOT/docs/charset.png"
+note "wrote docs/cube.png, docs/lines_and_pages.png and docs/charset.png"

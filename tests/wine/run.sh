@@ -5,7 +5,9 @@
 # Alt+F4, with the time from each ending's request to the window's disappearance, reported, also
 # with Wine's default managed windows), the fallback to GDI without DirectDraw or DirectInput,
 # Alt+Enter, the key tables as real key events reach the window, the mouse, title and display modes
-# through DirectX, GDI and OpenGL, mouse_paint.exe, and gl_cube.exe through Wine's opengl32 on Mesa. Every process started here is stopped by its own id at the end.
+# through DirectX, GDI and OpenGL, mouse_paint.exe, text (charset.exe's glyphs and a typed line),
+# and gl_cube.exe through Wine's opengl32 on Mesa. Every process started here is stopped by its own
+# id at the end.
 # Usage: tests/wine/run.sh            (from anywhere; JOBS sets the build's parallelism)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -568,6 +570,80 @@ for driver in DirectX GDI; do
 done
 log "the mouse, title and modes through OpenGL"
 mouse_run "OpenGL-mouse" opengl LP_NUM_THREADS=0
+
+# --- text: charset.exe's glyphs and a typed line, through both back ends ---
+CHARSET=$BUILD/charset.exe
+TEXT_PROBE=$BUILD/tests/text_probe.exe
+# The client area of window WID as a 640 x 480 PNG at OUT.
+client_shot() {
+    local wid=$1 out=$2 w h
+    read -r _ _ w h < <(geometry "$wid")
+    client_origin "$w" "$h"
+    screenshot "$wid" "$out.full.png" && "$CONVERT" "$out.full.png" -crop "640x480+$CLIENT_X+$CLIENT_Y" +repage "$out"
+}
+# True once the client area of WID shows CELLS (lines "ROW COL CODE") in the 8x16 font in FG on
+# BG, trying for a few seconds: the picture follows the drawing at the next ticks.
+shows_cells() {
+    local wid=$1 out=$2 fg=$3 bg=$4 cells=$5 i
+    for ((i = 0; i < 30; i++)); do
+        client_shot "$wid" "$out" && "$PY" tests/e2e/lib/text_cells.py "$out" 16 "$fg" "$bg" <<<"$cells" >/dev/null && return 0
+        sleep 0.2
+    done
+    "$PY" tests/e2e/lib/text_cells.py "$out" 16 "$fg" "$bg" <<<"$cells" | head -3
+    return 1
+}
+CHARSET_CELLS=""
+for ((r = 1; r <= 16; r++)); do
+    for ((c = 1; c <= 16; c++)); do CHARSET_CELLS+="$r $c $(((r - 1) * 16 + c - 1))"$'\n'; done
+done
+LINE_CELLS=""
+prompt="Name? Ada 7"
+for ((i = 0; i < ${#prompt}; i++)); do LINE_CELLS+="1 $((i + 1)) $(printf '%d' "'${prompt:i:1}")"$'\n'; done
+for driver in DirectX GDI; do
+    log "text with SCREEN_DRIVER=$driver"
+    launch "$WORK/$driver-charset.out" SCREEN_DRIVER=$driver "$CHARSET"
+    pid=$PID
+    wid=$(find_window charset)
+    if [ -n "$wid" ] && shows_cells "$wid" "$WORK/$driver-charset.png" ffffff 0000aa "$CHARSET_CELLS"; then
+        ok "$driver: charset shows the 256 glyphs of the font, white on blue"
+    else
+        fail "$driver: charset's picture"
+    fi
+    [ -n "$wid" ] && xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    xdotool key space
+    wait_exit "$pid" 60
+    if [ "$STATUS" = 0 ]; then ok "$driver: charset ended by a key with status 0"; else fail "$driver: charset gave status $STATUS"; fi
+
+    launch "$WORK/$driver-line.out" SCREEN_DRIVER=$driver "$TEXT_PROBE"
+    pid=$PID
+    wid=$(find_window text_probe)
+    for ((i = 0; i < 600; i++)); do
+        grep -q '^ready' "$WORK/$driver-line.out" 2>/dev/null && break
+        sleep 0.05
+    done
+    if [ -n "$wid" ]; then
+        xdotool windowfocus --sync "$wid" 2>/dev/null || true
+        xdotool type --delay 50 "Adx"
+        xdotool key BackSpace
+        xdotool type --delay 50 "a 7"
+        xdotool key Return
+        for ((i = 0; i < 200; i++)); do
+            grep -q '^line:' "$WORK/$driver-line.out" && break
+            sleep 0.05
+        done
+        if grep -qx 'line:Ada 7' "$WORK/$driver-line.out"; then ok "$driver: the typed line is read"; else fail "$driver: typed line: $(tr '\n' '|' <"$WORK/$driver-line.out")"; fi
+        if shows_cells "$wid" "$WORK/$driver-line.png" ffffff 000000 "$LINE_CELLS"; then
+            ok "$driver: the line shows in the font's glyphs"
+        else
+            fail "$driver: the line on the screen"
+        fi
+        xdotool key q
+    else
+        fail "$driver: no window titled text_probe"
+    fi
+    wait_exit "$pid" 60
+    [ "$STATUS" = 0 ] || fail "$driver: the line probe ended with status $STATUS"
+done
 
 # --- OpenGL: gl_cube.exe through Wine's opengl32, which runs on Mesa here ---
 GL_CUBE=$BUILD/gl_cube.exe

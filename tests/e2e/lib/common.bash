@@ -195,3 +195,11 @@ send_close() { "$PY" "$E2E_LIB/xclient.py" close "$1"; }
 
 # Gives window $1 the keyboard focus.
 focus_window() { xdotool windowfocus --sync "$1"; }
+
+# The cells of the charset example for text_cells.py: code (r - 1) * 16 + (c - 1) at row r, column c.
+charset_cells() {
+    local r c
+    for ((r = 1; r <= 16; r++)); do
+        for ((c = 1; c <= 16; c++)); do echo "$r $c $(((r - 1) * 16 + c - 1))"; done
+    done
+}

@@ -1,0 +1,65 @@
+# Text on the screen in a real window: the charset example shows all 256 characters of the 8x16
+# font, each cell exactly the console font's glyph in white on blue; a line typed at a prompt is
+# read and shows in the font's glyphs, the Backspace-erased character gone.
+# Usage: text.sh CUBE   (charset is built next to cube, the probe text_probe in tests/)
+source "$(dirname "$0")/lib/common.bash"
+CHARSET=${CHARSET:-$(dirname "$1")/charset}
+PROBE=${TEXT_PROBE:-$(dirname "$1")/tests/text_probe}
+[ -x "$CHARSET" ] || fail "charset not found at $CHARSET"
+[ -x "$PROBE" ] || fail "probe not found at $PROBE"
+
+# Waits until the program's output has a line matching $1 (an extended regular expression).
+wait_output() {
+    for _ in $(seq 400); do
+        grep -qE "$1" "$E2E_TMP/program.out" && return 0
+        sleep 0.05
+    done
+    fail "no output line matching '$1'; got: $(tail -n 5 "$E2E_TMP/program.out" | tr '\n' '|')"
+}
+
+start_xvfb
+
+note "charset: the 256 glyphs in a 16 x 16 grid"
+start_program "$CHARSET"
+w=$(wait_window charset)
+wait_geometry "$w" "192 144 640 480"
+cells=$(charset_cells)
+# The picture reaches the window at the next tick or two.
+for _ in $(seq 50); do
+    screenshot "$w" "$E2E_TMP/charset.png"
+    "$PY" "$E2E_LIB/text_cells.py" "$E2E_TMP/charset.png" 16 ffffff 0000aa <<<"$cells" >/dev/null && break
+    sleep 0.1
+done
+"$PY" "$E2E_LIB/text_cells.py" "$E2E_TMP/charset.png" 16 ffffff 0000aa <<<"$cells" || fail "the characters on the screen"
+# Outside the grid the page stays black.
+outside=$("$CONVERT" "$E2E_TMP/charset.png" -crop 512x480+128+0 +repage -depth 8 -format %c histogram:info:- | grep -c '#' || true)
+black=$("$CONVERT" "$E2E_TMP/charset.png" -crop 512x480+128+0 +repage -depth 8 -format %c histogram:info:- | grep -c '#000000' || true)
+[ "$outside" = 1 ] && [ "$black" = 1 ] || fail "the page right of the grid is not all black"
+focus_window "$w"
+xdotool key space
+expect_clean_exit 20
+
+note "a typed line, echoed with Backspace editing"
+start_program "$PROBE"
+w=$(wait_window text_probe)
+wait_output '^ready$'
+focus_window "$w"
+xdotool type --delay 30 "Adx"
+xdotool key BackSpace
+xdotool type --delay 30 "a 7"
+xdotool key Return
+wait_output '^line:Ada 7$'
+prompt="Name? Ada 7"
+cells=""
+for ((i = 0; i < ${#prompt}; i++)); do cells+="1 $((i + 1)) $(printf '%d' "'${prompt:i:1}")"$'\n'; done
+cells+="1 12 32"$'\n'"2 1 32"$'\n'  # after the line, and the line Enter moved to, blank
+for _ in $(seq 50); do
+    screenshot "$w" "$E2E_TMP/line.png"
+    "$PY" "$E2E_LIB/text_cells.py" "$E2E_TMP/line.png" 16 ffffff 000000 <<<"$cells" >/dev/null && break
+    sleep 0.1
+done
+"$PY" "$E2E_LIB/text_cells.py" "$E2E_TMP/line.png" 16 ffffff 000000 <<<"$cells" || fail "the line on the screen"
+xdotool key q
+wait_exit 20
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+note "passed"
