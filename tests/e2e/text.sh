@@ -17,24 +17,31 @@ wait_output() {
     fail "no output line matching '$1'; got: $(tail -n 5 "$E2E_TMP/program.out" | tr '\n' '|')"
 }
 
+# Screenshots window $1 into $2 until it shows the cells on stdin (lines "ROW COL CODE") in the 8x16
+# font in colour $3 on $4: the picture reaches the window at the next tick or two. Fails with the
+# first mismatches after a few seconds.
+check_cells() {
+    local cells
+    cells=$(cat)
+    for _ in $(seq 50); do
+        screenshot "$1" "$2"
+        "$PY" "$E2E_LIB/text_cells.py" "$2" 16 "$3" "$4" <<<"$cells" >/dev/null && return 0
+        sleep 0.1
+    done
+    "$PY" "$E2E_LIB/text_cells.py" "$2" 16 "$3" "$4" <<<"$cells" || fail "the characters on the screen"
+}
+
 start_xvfb
 
 note "charset: the 256 glyphs in a 16 x 16 grid"
 start_program "$CHARSET"
 w=$(wait_window charset)
 wait_geometry "$w" "192 144 640 480"
-cells=$(charset_cells)
-# The picture reaches the window at the next tick or two.
-for _ in $(seq 50); do
-    screenshot "$w" "$E2E_TMP/charset.png"
-    "$PY" "$E2E_LIB/text_cells.py" "$E2E_TMP/charset.png" 16 ffffff 0000aa <<<"$cells" >/dev/null && break
-    sleep 0.1
-done
-"$PY" "$E2E_LIB/text_cells.py" "$E2E_TMP/charset.png" 16 ffffff 0000aa <<<"$cells" || fail "the characters on the screen"
+check_cells "$w" "$E2E_TMP/charset.png" ffffff 0000aa < <(charset_cells)
 # Outside the grid the page stays black.
-outside=$("$CONVERT" "$E2E_TMP/charset.png" -crop 512x480+128+0 +repage -depth 8 -format %c histogram:info:- | grep -c '#' || true)
-black=$("$CONVERT" "$E2E_TMP/charset.png" -crop 512x480+128+0 +repage -depth 8 -format %c histogram:info:- | grep -c '#000000' || true)
-[ "$outside" = 1 ] && [ "$black" = 1 ] || fail "the page right of the grid is not all black"
+outside=$("$CONVERT" "$E2E_TMP/charset.png" -crop 512x480+128+0 +repage -depth 8 -format %c histogram:info:- |
+    grep -o '#[0-9A-Fa-f]\{6\}' | sort -u | tr '\n' ' ')
+[ "$outside" = "#000000 " ] || fail "right of the grid: colours $outside, expected black only"
 focus_window "$w"
 xdotool key space
 expect_clean_exit 20
@@ -53,12 +60,7 @@ prompt="Name? Ada 7"
 cells=""
 for ((i = 0; i < ${#prompt}; i++)); do cells+="1 $((i + 1)) $(printf '%d' "'${prompt:i:1}")"$'\n'; done
 cells+="1 12 32"$'\n'"2 1 32"$'\n'  # after the line, and the line Enter moved to, blank
-for _ in $(seq 50); do
-    screenshot "$w" "$E2E_TMP/line.png"
-    "$PY" "$E2E_LIB/text_cells.py" "$E2E_TMP/line.png" 16 ffffff 000000 <<<"$cells" >/dev/null && break
-    sleep 0.1
-done
-"$PY" "$E2E_LIB/text_cells.py" "$E2E_TMP/line.png" 16 ffffff 000000 <<<"$cells" || fail "the line on the screen"
+check_cells "$w" "$E2E_TMP/line.png" ffffff 000000 <<<"$cells"
 xdotool key q
 wait_exit 20
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
