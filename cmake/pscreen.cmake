@@ -17,7 +17,8 @@ if(WIN32)
         ${PSCREEN_ROOT}/present/windows/*.cpp ${PSCREEN_ROOT}/input/console/*_windows.cpp)
 else()
     file(GLOB PSCREEN_PLATFORM_SOURCES CONFIGURE_DEPENDS
-        ${PSCREEN_ROOT}/present/x11/*.cpp ${PSCREEN_ROOT}/input/console/*_posix.cpp)
+        ${PSCREEN_ROOT}/present/linux/*.cpp ${PSCREEN_ROOT}/present/x11/*.cpp ${PSCREEN_ROOT}/present/wayland/*.cpp
+        ${PSCREEN_ROOT}/present/posix/*.cpp ${PSCREEN_ROOT}/input/console/*_posix.cpp)
 endif()
 
 include(GNUInstallDirs)
@@ -32,6 +33,7 @@ if(NOT WIN32)
     endif()
     # The "OpenGL" back end uses GLX as Debian ships it (libglvnd's libGL).
     find_package(OpenGL REQUIRED COMPONENTS GLX)
+    include(${PSCREEN_ROOT}/cmake/wayland-protocols.cmake)
 endif()
 
 # The public headers alone.
@@ -39,18 +41,20 @@ add_library(pscreen_headers INTERFACE)
 target_include_directories(pscreen_headers INTERFACE
     $<BUILD_INTERFACE:${PSCREEN_ROOT}/include> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 
-add_library(pscreen_objects OBJECT ${PSCREEN_CORE_SOURCES} ${PSCREEN_PLATFORM_SOURCES})
+add_library(pscreen_objects OBJECT ${PSCREEN_CORE_SOURCES} ${PSCREEN_PLATFORM_SOURCES} ${WAYLAND_GENERATED_SOURCES})
 target_include_directories(pscreen_objects PUBLIC $<BUILD_INTERFACE:${PSCREEN_ROOT}>)
 target_link_libraries(pscreen_objects PUBLIC pscreen_headers Threads::Threads)
 if(WIN32)
     target_link_libraries(pscreen_objects PUBLIC gdi32 user32)
 else()
-    target_link_libraries(pscreen_objects PUBLIC X11::X11 X11::Xext X11::Xss X11::Xrandr OpenGL::GLX)
+    target_link_libraries(pscreen_objects PUBLIC X11::X11 X11::Xext X11::Xss X11::Xrandr OpenGL::GLX
+                          PkgConfig::WAYLAND_CLIENT PkgConfig::XKBCOMMON)
+    target_include_directories(pscreen_objects PRIVATE ${WAYLAND_GENERATED_DIR})
 endif()
 # Unique-binding inline variables would stay global in the prelinked static library.
 target_compile_options(pscreen_objects PRIVATE ${CUBE_WARNINGS} $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 set_target_properties(pscreen_objects PROPERTIES
-    POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
 add_library(screenlib STATIC)
 target_link_libraries(screenlib PUBLIC pscreen_objects)
@@ -97,7 +101,8 @@ else()
     set_source_files_properties(${PSCREEN_PRELINKED} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
     add_library(pscreen_static STATIC ${PSCREEN_PRELINKED})
     set_target_properties(pscreen_static PROPERTIES OUTPUT_NAME pscreen LINKER_LANGUAGE CXX)
-    target_link_libraries(pscreen_static INTERFACE pscreen_headers Threads::Threads X11::X11 X11::Xext X11::Xss X11::Xrandr OpenGL::GLX)
+    target_link_libraries(pscreen_static INTERFACE pscreen_headers Threads::Threads X11::X11 X11::Xext X11::Xss X11::Xrandr
+                          OpenGL::GLX wayland-client xkbcommon)
     set(PSCREEN_INSTALL_TARGETS pscreen pscreen_static)
 endif()
 target_link_libraries(pscreen INTERFACE pscreen_headers)
@@ -124,7 +129,7 @@ if(PSCREEN_INSTALL)
     if(WIN32)
         set(PSCREEN_PC_LIBS_PRIVATE "-lgdi32 -luser32 -lstdc++ -lpthread")
     else()
-        set(PSCREEN_PC_LIBS_PRIVATE "-lX11 -lXext -lXss -lXrandr -lGL -lstdc++ -lm -lpthread")
+        set(PSCREEN_PC_LIBS_PRIVATE "-lX11 -lXext -lXss -lXrandr -lGL -lwayland-client -lxkbcommon -lstdc++ -lm -lpthread")
     endif()
     configure_file(${PSCREEN_ROOT}/cmake/pscreen.pc.in ${CMAKE_CURRENT_BINARY_DIR}/pscreen.pc @ONLY)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pscreen.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -65,7 +65,7 @@ bool names_a_driver(const char* setting, std::span<const PresentationDriver* con
 }  // namespace
 
 std::span<const PresentationDriver* const> driver_list() {
-    return replaced_list.empty() ? DRIVER_LIST : replaced_list;
+    return replaced_list.empty() ? platform_driver_list() : replaced_list;
 }
 
 void set_driver_list(std::span<const PresentationDriver* const> list) { replaced_list = list; }

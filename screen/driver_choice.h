@@ -1,5 +1,5 @@
 // The choice of presentation back end when a screen opens. The choice reaches the back ends only
-// through their rows: NULL_DRIVER and the platform's DRIVER_LIST.
+// through their rows: NULL_DRIVER and platform_driver_list.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // The seam between drawing and presentation, at the bottom of the folder graph: the row every back
 // end fills, the presentation lock as the program's thread takes it, the dirty marks, and the key
 // push of the window thread. Back ends and the choice of back end build on this header; it names
-// back ends only as the rows the choice walks (NULL_DRIVER, DRIVER_LIST), which their folders define.
+// back ends only as the rows the choice walks (NULL_DRIVER, platform_driver_list), which their folders
+// define.
 #pragma once
 
 #include <cstdint>
@@ -32,9 +33,10 @@ struct PresentationDriver {
 
 // The headless back end (present/null): starts without an attempt, shows nothing.
 extern const PresentationDriver NULL_DRIVER;
-// The selectable back ends of the platform in the order they are tried; the platform's back-end
-// folder defines it.
-extern const std::span<const PresentationDriver* const> DRIVER_LIST;
+// The selectable back ends of the platform in the order they are tried (the platform's DRIVER_LIST,
+// ordered by the desktop session where the platform has more than one kind); the platform's
+// back-end folder defines it.
+std::span<const PresentationDriver* const> platform_driver_list();
 
 // Records why the back end being started refuses (printf-style); the first reason of an attempt
 // counts. The choice of back end reports the reasons when none starts.
@@ -111,5 +113,5 @@ inline constexpr KeyCode KEY_WINDOW_CLOSE = 0x6BFF;
 void key_push(KeyCode code);
 // Pushes the keys that reach the queue on the program's thread instead of from a window: those
 // typed at the terminal while the headless back end is in use. The key ring calls it before each
-// read; the input layer defines it, as the platform folders define DRIVER_LIST.
+// read; the input layer defines it, as the platform folders define platform_driver_list.
 void take_typed_keys();

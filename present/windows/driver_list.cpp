@@ -2,7 +2,7 @@
 #include "present/windows/drivers.h"
 
 namespace {
-const PresentationDriver* const WINDOWS_DRIVERS[] = {&DIRECTX_DRIVER, &GDI_DRIVER, &OPENGL_DRIVER};
+const PresentationDriver* const DRIVER_LIST[] = {&DIRECTX_DRIVER, &GDI_DRIVER, &OPENGL_DRIVER};
 }  // namespace
 
-const std::span<const PresentationDriver* const> DRIVER_LIST{WINDOWS_DRIVERS};
+std::span<const PresentationDriver* const> platform_driver_list() { return DRIVER_LIST; }

@@ -3,9 +3,9 @@
 #include <bit>
 #include <utility>
 
+#include "input/evdev_keys.h"
 #include "present/display_format.h"
 #include "present/x11/window_data_x11.h"
-#include "present/x11/x11_keys.h"
 #include "screen/presentation.h"
 
 namespace {

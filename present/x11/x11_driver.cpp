@@ -1,12 +1,9 @@
 // "X11": the shared window layer on the X Window System. The update thread owns its own display
 // connection, window and image; the program's thread makes no X call.
 #include <sys/eventfd.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-
+#include "present/posix/thread_priority.h"
 #include "present/window_system.h"
 #include "present/x11/drivers.h"
 #include "present/x11/window_data_x11.h"
@@ -42,14 +39,6 @@ void on_io_error_exit(Display* display, void*) {
     throw X11ConnectionLost{};
 }
 
-// One step above the program's thread, so the window keeps being served while the program computes.
-// An unprivileged process may not lower a nice value; then the thread stays at normal priority.
-void raise_priority() {
-    errno = 0;
-    const int nice_value = getpriority(PRIO_PROCESS, 0);
-    if (errno == 0) (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice_value - 1);
-}
-
 const WindowHooks X11_HOOKS = {
     .window_start = x11_window_start,
     .window_stop = x11_window_stop,
@@ -60,7 +49,7 @@ const WindowHooks X11_HOOKS = {
     .wake = x11_wake,
     .thread_end = x11_close_connection,
     .apply_requests = x11_apply_requests,
-    .raise_priority = raise_priority,
+    .raise_priority = raise_thread_priority,
     .hold_screen_saver = [] { x11_unless_lost([] { x11_saver_hold(x11.display); }); },
 };
 

@@ -7,11 +7,12 @@
 #include <cstring>
 #include <thread>
 
+#include "input/evdev_keys.h"
+#include "input/key_press.h"
 #include "input/key_translate.h"
 #include "screen/presentation.h"
 #include "present/window_system.h"
 #include "present/x11/window_data_x11.h"
-#include "present/x11/x11_keys.h"
 
 namespace {
 
@@ -39,10 +40,7 @@ KeyText lookup_text(XKeyEvent* event) {
         length = XLookupString(event, buffer, sizeof buffer, &text.keysym, nullptr);
         for (int i = 0; i < length && i < MAX_CHARS; ++i) text.chars[text.count++] = static_cast<unsigned char>(buffer[i]);
     }
-    // The desktop convention: Delete types nothing (X gives DEL), Shift+Tab types a tab (X gives none).
-    if ((text.keysym == XK_Delete || text.keysym == XK_KP_Delete) && text.count == 1 && text.chars[0] == 0x7F)
-        text.count = 0;
-    if (text.keysym == XK_ISO_Left_Tab && text.count == 0) text.chars[text.count++] = 9;
+    text.count = desktop_key_text(static_cast<uint32_t>(text.keysym), text.chars, text.count, MAX_CHARS);
     return text;
 }
 
@@ -85,11 +83,7 @@ bool key_press(XEvent& event, bool filtered) {
 
     KeyDownEvent down{};
     down.key = static_cast<uint32_t>(first_level);
-    down.kind = first_level == XK_F10                                          ? KeyKind::f10
-                : first_level == XK_Alt_L || first_level == XK_Alt_R ||
-                          first_level == XK_ISO_Level3_Shift                   ? KeyKind::alt
-                : first_level == XK_Return || first_level == XK_KP_Enter       ? KeyKind::enter
-                                                                               : KeyKind::other;
+    down.kind = keysym_kind(static_cast<uint32_t>(first_level));
     down.scan = scan.scan;
     down.repeat = 1;
     down.modifiers = modifiers | (scan.extended ? MOD_EXTENDED : 0);
@@ -97,14 +91,8 @@ bool key_press(XEvent& event, bool filtered) {
     down.produced = text.count == 1 && text.chars[0] <= 0xFF ? static_cast<uint8_t>(text.chars[0]) : 0;
     down.base = keysym_base_char(static_cast<uint32_t>(first_level));
 
-    const bool system = alt_without_ctrl(modifiers) || down.kind == KeyKind::f10;
-    if (system) {
-        const SystemKeyResult result = on_system_key_down(down, window_state.focused.load(std::memory_order_relaxed));
-        if (result == SystemKeyResult::switch_request) return switched();
-    } else {
-        on_key_down(down);
-    }
-    if (!alt_without_ctrl(modifiers)) queue_characters(text);
+    if (deliver_key_press(down, text.chars, text.count, window_state.focused.load(std::memory_order_relaxed)))
+        return switched();
     return false;
 }
 

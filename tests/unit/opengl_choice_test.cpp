@@ -54,7 +54,7 @@ TEST_F(OpenGLChoiceTest, PlatformRowsRefuseWhatTheyCannotServeBeforeStartingAnyt
     const int32_t with_flag[] = {SCREEN_OPENGL, SCREEN_OPENGL | SCREEN_FULLSCREEN,
                                  SCREEN_OPENGL | SCREEN_STENCIL | SCREEN_ACCUMULATION | SCREEN_NO_SWITCH};
     int opengl_rows = 0;
-    for (const PresentationDriver* row : DRIVER_LIST) {
+    for (const PresentationDriver* row : platform_driver_list()) {
         const bool opengl = std::strcmp(row->name, "OpenGL") == 0;
         opengl_rows += opengl;
         for (const int32_t flags : opengl ? std::vector<int32_t>(std::begin(without_flag), std::end(without_flag))
@@ -75,7 +75,7 @@ TEST_F(OpenGLChoiceTest, PlatformRowsRefuseWhatTheyCannotServeBeforeStartingAnyt
         }
     }
     EXPECT_EQ(opengl_rows, 1);
-    EXPECT_STREQ(DRIVER_LIST.back()->name, "OpenGL") << "tried last, so ordinary screens never meet it first";
+    EXPECT_STREQ(platform_driver_list().back()->name, "OpenGL") << "tried last, so ordinary screens never meet it first";
     screen_close();
     set_env("DISPLAY", display ? saved_display.c_str() : nullptr);
 }

@@ -1,5 +1,5 @@
-// Scan codes and characters of X keys; see x11_keys.h.
-#include "present/x11/x11_keys.h"
+// Scan codes and characters of Linux keys; see evdev_keys.h.
+#include "input/evdev_keys.h"
 
 namespace {
 
@@ -78,4 +78,26 @@ int decode_utf8(const char* text, int length, char32_t* out, int max) {
         i += extra + 1;
     }
     return n;
+}
+
+KeyKind keysym_kind(uint32_t keysym) {
+    switch (keysym) {
+        case 0xFFC7: return KeyKind::f10;    // F10
+        case 0xFFE9:                         // Alt_L
+        case 0xFFEA:                         // Alt_R
+        case 0xFE03: return KeyKind::alt;    // ISO_Level3_Shift (AltGr)
+        case 0xFF0D:                         // Return
+        case 0xFF8D: return KeyKind::enter;  // KP_Enter
+        default: return KeyKind::other;
+    }
+}
+
+int desktop_key_text(uint32_t keysym, char32_t* chars, int count, int max) {
+    const bool delete_key = keysym == 0xFFFF || keysym == 0xFF9F;  // Delete, KP_Delete
+    if (delete_key && count == 1 && chars[0] == 0x7F) return 0;
+    if (keysym == 0xFE20 && count == 0 && max > 0) {  // ISO_Left_Tab
+        chars[0] = 9;
+        return 1;
+    }
+    return count;
 }

@@ -1,0 +1,45 @@
+// "Wayland": the shared window layer on a Wayland compositor. The update thread owns its own
+// connection, window and buffers; the compositor holds the screen saver off through the window's
+// idle inhibitor, so the program's thread has nothing to do with the desktop.
+#include "present/wayland/wayland_driver.h"
+
+#include "present/posix/thread_priority.h"
+#include "present/wayland/window_data_wayland.h"
+#include "present/window_system.h"
+#include "screen/screen.h"
+
+WaylandWindowData wayland;
+
+namespace {
+
+const WindowHooks WAYLAND_HOOKS = {
+    .window_start = wayland_window_start,
+    .window_stop = wayland_window_stop,
+    .present_step = wayland_present_step,
+    .handle_events = wayland_handle_events,
+    .thread_end = wayland_disconnect,
+    .raise_priority = raise_thread_priority,
+};
+
+int32_t wayland_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
+                      int32_t flags) {
+    window_state_clear();
+    if (flags >= 0 && (flags & SCREEN_OPENGL)) {
+        start_failure("does not serve programs that draw through OpenGL");
+        return -1;
+    }
+    wayland = WaylandWindowData{};
+    return window_system_start(&WAYLAND_HOOKS, title, width, height, depth < 8 ? 8 : depth, refresh_rate, flags);
+}
+
+}  // namespace
+
+const PresentationDriver WAYLAND_DRIVER = {
+    .name = "Wayland",
+    .start = wayland_start,
+    .stop = window_system_stop,
+    .lock = presentation_lock_take,
+    .unlock = presentation_lock_release,
+    .set_palette_entry = window_set_palette_entry,
+    .wait_retrace = window_wait_retrace,
+};

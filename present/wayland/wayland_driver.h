@@ -1,0 +1,6 @@
+// The row of the "Wayland" back end.
+#pragma once
+
+#include "screen/presentation.h"
+
+extern const PresentationDriver WAYLAND_DRIVER;

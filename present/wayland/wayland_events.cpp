@@ -1,0 +1,111 @@
+// Events of the Wayland window's keyboard, and the tick's event handling: what the compositor has
+// sent is read without waiting and dispatched; keys become key codes, focus changes activation.
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <utility>
+
+#include "input/key_press.h"
+#include "present/wayland/window_data_wayland.h"
+#include "present/window_system.h"
+
+namespace {
+
+void press(uint32_t key, uint16_t repeat, bool is_repeat) {
+    WaylandWindowData& w = wayland;
+    const KeyPress p = keyboard_press(w.keys, key, repeat, is_repeat);
+    const bool active = window_state.focused.load(std::memory_order_relaxed);
+    // A held Alt+Enter switches once, not once per repeat.
+    if (deliver_key_press(p.down, p.chars, p.count, active) && !is_repeat) w.switch_requested = true;
+}
+
+void keyboard_keymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
+    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0) {
+        void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (text != MAP_FAILED) {
+            (void)keyboard_load_keymap(wayland.keys, static_cast<const char*>(text), size);
+            munmap(text, size);
+        }
+    }
+    close(fd);
+}
+
+void keyboard_enter(void*, wl_keyboard*, uint32_t, wl_surface* surface, wl_array* keys) {
+    WaylandWindowData& w = wayland;
+    if (!surface || surface != w.surface) return;
+    keyboard_release_all(w.keys);
+    const auto* key = static_cast<const uint32_t*>(keys->data);
+    for (size_t i = 0; i < keys->size / sizeof *key; ++i) keyboard_note_key(w.keys, key[i], true, wayland_now_ms());
+    w.keys.repeat_key = 0;  // keys already held when the focus came do not repeat here
+    w.has_focus = true;
+    window_on_activate(true);
+}
+
+void keyboard_leave(void*, wl_keyboard*, uint32_t, wl_surface*) {
+    WaylandWindowData& w = wayland;
+    keyboard_release_all(w.keys);
+    if (!w.has_focus) return;
+    w.has_focus = false;
+    window_on_activate(false);
+}
+
+void keyboard_key(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
+    WaylandWindowData& w = wayland;
+    if (!w.has_focus) return;
+    const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
+    keyboard_note_key(w.keys, key, down, wayland_now_ms());
+    if (down) press(key, 1, false);
+}
+
+void keyboard_modifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
+                        uint32_t group) {
+    keyboard_set_modifiers(wayland.keys, depressed, latched, locked, group);
+}
+
+void keyboard_repeat_info(void*, wl_keyboard*, int32_t rate, int32_t delay) {
+    wayland.keys.repeat_rate = rate > 0 ? rate : 0;
+    wayland.keys.repeat_delay_ms = delay > 0 ? delay : 0;
+}
+
+const wl_keyboard_listener KEYBOARD_LISTENER = {
+    .keymap = keyboard_keymap,
+    .enter = keyboard_enter,
+    .leave = keyboard_leave,
+    .key = keyboard_key,
+    .modifiers = keyboard_modifiers,
+    .repeat_info = keyboard_repeat_info,
+};
+
+// Reads whatever has arrived without waiting and dispatches it; false once the connection broke.
+bool dispatch_pending_events() {
+    wl_display* d = wayland.display;
+    while (wl_display_prepare_read(d) != 0)
+        if (wl_display_dispatch_pending(d) < 0) return false;
+    (void)wl_display_flush(d);
+    pollfd fd{wl_display_get_fd(d), POLLIN, 0};
+    if (poll(&fd, 1, 0) > 0) {
+        if (wl_display_read_events(d) < 0) return false;
+    } else {
+        wl_display_cancel_read(d);
+    }
+    return wl_display_dispatch_pending(d) >= 0;
+}
+
+}  // namespace
+
+void wayland_attach_keyboard(wl_keyboard* keyboard) { wl_keyboard_add_listener(keyboard, &KEYBOARD_LISTENER, nullptr); }
+
+void wayland_handle_events() {
+    WaylandWindowData& w = wayland;
+    if (!w.display || w.lost) return;
+    if (!dispatch_pending_events() || wl_display_get_error(w.display) != 0) {
+        w.lost = true;
+        return;
+    }
+    if (w.keys.repeat_key != 0 && w.has_focus) {
+        const uint16_t repeats = keyboard_repeats_due(w.keys, wayland_now_ms());
+        if (repeats > 0) press(w.keys.repeat_key, repeats, true);
+    }
+    if (std::exchange(w.switch_requested, false)) window_on_switch_request();
+}

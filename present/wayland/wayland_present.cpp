@@ -1,0 +1,119 @@
+// The present step of the Wayland window: what changed on the visible page into the picture, the
+// changed lines into a free buffer, committed with the changed rectangles as damage and a frame
+// callback. While the
+// compositor has not asked for the next frame (the window hidden, or the last one not yet shown)
+// the marks wait and nothing is converted.
+#include <cstring>
+#include <utility>
+
+#include "present/damage.h"
+#include "present/wayland/window_data_wayland.h"
+#include "present/window_system.h"
+#include "screen/graphics_context.h"
+
+namespace {
+
+void frame_done(void*, wl_callback* callback, uint32_t) {
+    wl_callback_destroy(callback);
+    if (wayland.frame == callback) wayland.frame = nullptr;
+}
+const wl_callback_listener FRAME_LISTENER = {.done = frame_done};
+
+LineSpan unite(LineSpan a, LineSpan b) {
+    if (a.first < 0) return b;
+    if (b.first < 0) return a;
+    return {a.first < b.first ? a.first : b.first, a.last > b.last ? a.last : b.last};
+}
+
+WaylandBuffer* free_buffer() {
+    for (WaylandBuffer& b : wayland.buffers)
+        if (b.buffer && !b.busy) return &b;
+    return nullptr;
+}
+
+// Draws picture lines span into the buffer, scaled to the picture's place.
+void fill_buffer(WaylandBuffer& b, LineSpan span) {
+    const WaylandWindowData& w = wayland;
+    const int32_t stride = w.buffer_width * 4;
+    uint8_t* origin = b.pixels + static_cast<size_t>(w.placed.y) * stride + static_cast<size_t>(w.placed.x) * 4;
+    scaler_run(w.scaler, w.picture, w.picture_pitch, origin, stride,
+               {0, span.first, window_state.width, span.last - span.first + 1});
+}
+
+// Damage in buffer pixels; a compositor older than buffer damage takes it in window units.
+void damage(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const WaylandWindowData& w = wayland;
+    if (wl_surface_get_version(w.surface) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
+        wl_surface_damage_buffer(w.surface, x, y, width, height);
+    } else {
+        const int32_t s = w.buffer_scale;
+        wl_surface_damage(w.surface, x / s, y / s, (width + s - 1) / s + 1, (height + s - 1) / s + 1);
+    }
+}
+
+void refresh_key_down(GraphicsContext* ctx) {
+    WaylandWindowData& w = wayland;
+    if (!w.keys.held_changed || !w.has_focus || !window_state.focused.load(std::memory_order_relaxed) || !ctx->key_down)
+        return;
+    keyboard_key_down(w.keys, ctx->key_down);
+    w.keys.held_changed = false;
+}
+
+}  // namespace
+
+void wayland_present_step() {
+    WaylandWindowData& w = wayland;
+    GraphicsContext* ctx = current_context;
+    if (w.lost) {
+        // Without a compositor the program could never be told to end: make it end normally.
+        if (!w.close_queued) key_push(KEY_WINDOW_CLOSE);
+        w.close_queued = true;
+        return;
+    }
+    if (!ctx || !ctx->dirty || !w.surface || !w.pool) return;
+    if (w.output_scale != w.buffer_scale) {
+        // Moved to an output of another scale: the same window in that output's pixels.
+        if (!wayland_make_buffers(w.buffer_width / w.buffer_scale, w.buffer_height / w.buffer_scale, w.output_scale)) {
+            w.lost = true;
+            return;
+        }
+    }
+    refresh_key_down(ctx);
+    if (w.repaint_all) {
+        mark_all_dirty();
+        damage_forget();
+    }
+    if (w.frame || marked_display_span().first < 0) return;
+    WaylandBuffer* b = free_buffer();
+    if (!b) return;
+
+    // Only what really changed is converted into the picture and sent.
+    const Damage changes = present_changes(window_state.converter, 4, w.picture, w.picture_pitch);
+    LineSpan changed{-1, -1};
+    for (int i = 0; i < changes.count; ++i)
+        changed = unite(changed, {changes.rects[i].top, changes.rects[i].bottom - 1});
+    for (WaylandBuffer& other : w.buffers) other.stale = unite(other.stale, changed);
+    if (changed.first < 0 && !w.repaint_all) return;
+    if (b->stale.first >= 0) fill_buffer(*b, b->stale);
+    b->stale = {-1, -1};
+
+    wl_surface_attach(w.surface, b->buffer, 0, 0);
+    if (w.repaint_all) {
+        damage(0, 0, w.buffer_width, w.buffer_height);
+    } else {
+        for (int i = 0; i < changes.count; ++i) {
+            const DisplayRect& r = changes.rects[i];
+            const int32_t left = scaled_first_destination(r.left, window_state.width, w.placed.width);
+            const int32_t right = scaled_first_destination(r.right, window_state.width, w.placed.width);
+            const int32_t top = scaled_first_destination(r.top, window_state.height, w.placed.height);
+            const int32_t bottom = scaled_first_destination(r.bottom, window_state.height, w.placed.height);
+            damage(w.placed.x + left, w.placed.y + top, right - left, bottom - top);
+        }
+    }
+    w.frame = wl_surface_frame(w.surface);
+    wl_callback_add_listener(w.frame, &FRAME_LISTENER, nullptr);
+    wl_surface_commit(w.surface);
+    b->busy = true;
+    w.repaint_all = false;
+    wl_display_flush(w.display);
+}

@@ -1,0 +1,100 @@
+// Private state of the "Wayland" back end. Everything here belongs to the update thread. The
+// connection, its globals and the keyboard live from the first window_start to the end of the
+// thread; the surface, its roles and the buffers from window_start to window_stop.
+#pragma once
+
+#include <wayland-client.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "idle-inhibit-unstable-v1-client-protocol.h"
+#include "present/scale.h"
+#include "present/scale_pixels.h"
+#include "present/wayland/wayland_keyboard.h"
+#include "screen/presentation.h"
+#include "xdg-decoration-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
+
+// A committed buffer stays the compositor's until it releases it, which under some compositors is
+// after the next frame callback; with three, one is nearly always free.
+inline constexpr int WAYLAND_BUFFERS = 3;
+
+struct WaylandBuffer {
+    wl_buffer* buffer;
+    uint8_t* pixels;  // inside the shared pool
+    bool busy;        // committed and not yet released
+    LineSpan stale;   // picture lines that changed since this buffer was last written (first -1: none)
+};
+
+struct WaylandWindowData {
+    wl_display* display;
+    wl_registry* registry;
+    wl_compositor* compositor;
+    wl_shm* shm;
+    xdg_wm_base* wm_base;
+    wl_seat* seat;
+    wl_keyboard* keyboard;
+    wl_output* output;
+    zxdg_decoration_manager_v1* decoration_manager;
+    zwp_idle_inhibit_manager_v1* idle_manager;
+    int32_t output_scale;  // the output's scale factor, 1 until it tells
+    int32_t output_width;  // the output's current mode, 0 until it tells
+    int32_t output_height;
+
+    wl_surface* surface;
+    xdg_surface* shell_surface;
+    xdg_toplevel* toplevel;
+    zxdg_toplevel_decoration_v1* decoration;
+    zwp_idle_inhibitor_v1* idle_inhibitor;
+    wl_callback* frame;  // the frame callback asked for with the last commit, until it comes
+
+    // The compositor's configure: the size it asks for (0 = ours) and states, applied at its ack.
+    int32_t pending_width;
+    int32_t pending_height;
+    bool pending_fullscreen;
+    bool configured;  // the first configure has been acknowledged
+    bool fullscreen;  // as the compositor last said
+
+    // The buffers, in one shared-memory pool: the window's size in buffer pixels, and where the
+    // picture sits in it, centred on black.
+    wl_shm_pool* pool;
+    uint8_t* pool_data;
+    size_t pool_size;
+    WaylandBuffer buffers[WAYLAND_BUFFERS];
+    int32_t buffer_width;
+    int32_t buffer_height;
+    int32_t buffer_scale;  // the scale the buffers were made for
+    PixelRect placed;      // where the picture shows in a buffer, by the shared scale rules
+    PictureScaler scaler;  // page-sized picture to placed
+    uint8_t* picture;  // the visible page converted, one 32-bit pixel per page pixel
+    int32_t picture_pitch;
+    bool repaint_all;  // new buffers: the whole window is to be drawn and committed at the next step
+
+    WaylandKeyboard keys;
+    bool has_focus;
+    bool switch_requested;  // Alt+Enter, carried out once the event dispatch has returned
+
+    // The compositor went away; presenting stops and a close code is queued once.
+    bool lost;
+    bool close_queued;
+};
+
+extern WaylandWindowData wayland;
+
+// The connection, the globals and the seat's keyboard (wayland_connection.cpp).
+bool wayland_connect();
+void wayland_disconnect();
+// The update thread's tick hooks (wayland_events.cpp, wayland_present.cpp).
+void wayland_handle_events();
+void wayland_present_step();
+// Window and buffers (wayland_window.cpp, wayland_buffers.cpp).
+int32_t wayland_window_start();
+void wayland_window_stop();
+bool wayland_make_buffers(int32_t width, int32_t height, int32_t scale);
+void wayland_free_buffers();
+// Dispatches events until done() holds, waiting at most ms; false when the connection failed or
+// the time ran out.
+bool wayland_dispatch_until(bool (*done)(), int ms);
+// A monotonic clock for the auto-repeat.
+int64_t wayland_now_ms();

@@ -1,0 +1,42 @@
+# Full screen under Wayland: the compositor's full-screen command gives the window the whole
+# output with the picture centred on black; Alt+Enter switches back to the 640 x 480 window;
+# a key still ends the program with status 0.
+# Usage: wayland_fullscreen.sh CUBE
+source "$(dirname "$0")/lib/sway.bash"
+CUBE=$1
+start_sway 'for_window [app_id=".*"] floating enable'
+hold_keyboard
+start_program "$CUBE"
+wait_view ScreenWindow_cube >/dev/null
+wait_focus ScreenWindow_cube
+sleep 0.3
+
+# Waits until the view has geometry $1 ("X Y W H").
+wait_view_geometry() {
+    local got=
+    for _ in $(seq 200); do
+        got=$(sway_view_geometry ScreenWindow_cube | cut -d' ' -f1-4)
+        [ "$got" = "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "window geometry '$got', expected '$1'"
+}
+
+note "compositor's full screen"
+sway_msg '[app_id="ScreenWindow_cube"] fullscreen enable' >/dev/null
+wait_view_geometry "0 0 1024 768"
+sleep 0.3
+sway_screenshot "$E2E_TMP/full.png"
+check_cube_picture "$E2E_TMP/full.png" $((192 + 320)) $((144 + 239)) 155.2
+
+note "Alt+Enter back to the window"
+wtype -M alt -k Return -m alt
+wait_view_geometry "192 144 640 480"
+sleep 0.3
+sway_screenshot "$E2E_TMP/window.png" "192,144 640x480"
+check_cube_picture "$E2E_TMP/window.png" 320 239 155.2
+expect_running "after the switch"
+wait_focus ScreenWindow_cube
+wtype -k Escape
+expect_clean_exit 20
+echo "PASS"

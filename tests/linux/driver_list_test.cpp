@@ -1,0 +1,52 @@
+// The Linux back-end list: the native Wayland window first in a Wayland session, X11 first
+// otherwise, each the other's fallback; a Wayland start without a compositor fails cleanly.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "present/wayland/wayland_driver.h"
+#include "screen/presentation.h"
+
+namespace {
+
+class WaylandSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* v = std::getenv("WAYLAND_DISPLAY")) saved_ = v;
+    }
+    void TearDown() override {
+        if (saved_) setenv("WAYLAND_DISPLAY", saved_->c_str(), 1);
+        else unsetenv("WAYLAND_DISPLAY");
+    }
+    static std::vector<std::string> names() {
+        std::vector<std::string> n;
+        for (const PresentationDriver* d : platform_driver_list()) n.emplace_back(d->name);
+        return n;
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST_F(WaylandSession, OrderFollowsTheSession) {
+    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Wayland", "X11", "OpenGL"}));
+    setenv("WAYLAND_DISPLAY", "", 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"X11", "Wayland", "OpenGL"}));
+    unsetenv("WAYLAND_DISPLAY");
+    EXPECT_EQ(names(), (std::vector<std::string>{"X11", "Wayland", "OpenGL"}));
+}
+
+TEST_F(WaylandSession, StartWithoutCompositorFailsAndStopIsHarmless) {
+    setenv("WAYLAND_DISPLAY", "/nonexistent/wayland-9", 1);
+    EXPECT_EQ(WAYLAND_DRIVER.start("t", 640, 480, 8, 0, 0), -1);
+    WAYLAND_DRIVER.stop();
+    WAYLAND_DRIVER.stop();
+    EXPECT_EQ(WAYLAND_DRIVER.start("t", 640, 480, 8, 0, 0), -1);
+    WAYLAND_DRIVER.stop();
+}
+
+}  // namespace
