@@ -36,7 +36,7 @@ void keyboard_enter(void*, wl_keyboard*, uint32_t, wl_surface* surface, wl_array
     if (!surface || surface != w.surface) return;
     keyboard_release_all(w.keys);
     const auto* key = static_cast<const uint32_t*>(keys->data);
-    for (size_t i = 0; i < keys->size / sizeof *key; ++i) keyboard_note_key(w.keys, key[i], true, wayland_now_ms());
+    for (size_t i = 0; i < keys->size / sizeof *key; ++i) keyboard_note_key(w.keys, key[i], true, wayland_now_ms(), 0);
     w.keys.repeat_key = 0;  // keys already held when the focus came do not repeat here
     w.has_focus = true;
     window_on_activate(true);
@@ -50,11 +50,15 @@ void keyboard_leave(void*, wl_keyboard*, uint32_t, wl_surface*) {
     window_on_activate(false);
 }
 
-void keyboard_key(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
+void keyboard_key(void*, wl_keyboard*, uint32_t, uint32_t time, uint32_t key, uint32_t state) {
     WaylandWindowData& w = wayland;
     if (!w.has_focus) return;
     const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
-    keyboard_note_key(w.keys, key, down, wayland_now_ms());
+    // A thread that fell behind sees press and release together; the repeats between them by the
+    // compositor's clock still count.
+    if (!down)
+        if (const uint16_t owed = keyboard_repeats_owed(w.keys, key, time); owed > 0) press(key, owed, true);
+    keyboard_note_key(w.keys, key, down, wayland_now_ms(), time);
     if (down) press(key, 1, false);
 }
 

@@ -43,6 +43,8 @@ int plain_text(const WaylandKeyboard& k, xkb_keycode_t code, char32_t* chars) {
     return 1;
 }
 
+int64_t repeat_interval_ms(const WaylandKeyboard& k) { return std::max<int64_t>(1000 / k.repeat_rate, 1); }
+
 // The evdev code of the key that a key code stands for: itself in a PC keymap.
 uint32_t pc_key(const WaylandKeyboard& k, uint32_t key) { return !k.own_codes ? key : key < 256 ? k.pc_key[key] : 0; }
 
@@ -52,8 +54,12 @@ void map_own_codes(WaylandKeyboard& k) {
     std::memset(k.pc_key, 0, sizeof k.pc_key);
     k.own_codes = xkb_keymap_key_by_name(k.keymap, "ESC") != 9 && xkb_keymap_key_by_name(k.keymap, "AC01") != 38;
     if (!k.own_codes) return;
-    const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
-    xkb_keymap* standard = xkb_keymap_new_from_names(k.context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    // Compiled once: a virtual keyboard sends a keymap with every burst of keys it types.
+    if (!k.standard) {
+        const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
+        k.standard = xkb_keymap_new_from_names(k.context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    }
+    xkb_keymap* standard = k.standard;
     if (!standard) return;
     for (xkb_keycode_t code = 8; code < 256 + 8; ++code) {
         const xkb_keysym_t* syms = nullptr;
@@ -69,7 +75,6 @@ void map_own_codes(WaylandKeyboard& k) {
                 }
         }
     }
-    xkb_keymap_unref(standard);
 }
 
 }  // namespace
@@ -114,6 +119,7 @@ void keyboard_free(WaylandKeyboard& k) {
     xkb_compose_table_unref(k.compose_table);
     xkb_state_unref(k.state);
     xkb_keymap_unref(k.keymap);
+    xkb_keymap_unref(k.standard);
     xkb_context_unref(k.context);
     k = WaylandKeyboard{};
 }
@@ -170,7 +176,7 @@ KeyPress keyboard_press(WaylandKeyboard& k, uint32_t key, uint16_t repeat, bool 
     return press;
 }
 
-void keyboard_note_key(WaylandKeyboard& k, uint32_t key, bool down, int64_t now_ms) {
+void keyboard_note_key(WaylandKeyboard& k, uint32_t key, bool down, int64_t now_ms, uint32_t event_ms) {
     if (key >= 256) return;
     const auto bit = static_cast<uint8_t>(1u << (key & 7));
     if (down) k.held[key >> 3] |= bit;
@@ -184,6 +190,8 @@ void keyboard_note_key(WaylandKeyboard& k, uint32_t key, bool down, int64_t now_
     if (repeats && k.repeat_rate > 0) {
         k.repeat_key = key;
         k.next_repeat_ms = now_ms + std::max(k.repeat_delay_ms, 0);
+        k.repeat_pressed_at = event_ms;
+        k.repeats_done = 0;
     } else {
         k.repeat_key = 0;
     }
@@ -197,10 +205,20 @@ void keyboard_release_all(WaylandKeyboard& k) {
 
 uint16_t keyboard_repeats_due(WaylandKeyboard& k, int64_t now_ms) {
     if (k.repeat_key == 0 || k.repeat_rate <= 0 || now_ms < k.next_repeat_ms) return 0;
-    const int64_t interval = std::max<int64_t>(1000 / k.repeat_rate, 1);
-    const int64_t due = 1 + (now_ms - k.next_repeat_ms) / interval;
-    k.next_repeat_ms += due * interval;
+    const int64_t due = 1 + (now_ms - k.next_repeat_ms) / repeat_interval_ms(k);
+    k.next_repeat_ms += due * repeat_interval_ms(k);
+    k.repeats_done += due;
     return static_cast<uint16_t>(std::min<int64_t>(due, 0xFFFF));
+}
+
+uint16_t keyboard_repeats_owed(WaylandKeyboard& k, uint32_t key, uint32_t event_ms) {
+    if (k.repeat_key == 0 || key != k.repeat_key || k.repeat_rate <= 0) return 0;
+    const int64_t held = static_cast<uint32_t>(event_ms - k.repeat_pressed_at);  // the clock wraps
+    const int64_t delay = std::max(k.repeat_delay_ms, 0);
+    const int64_t total = held < delay ? 0 : 1 + (held - delay) / repeat_interval_ms(k);
+    const int64_t owed = std::max<int64_t>(total - k.repeats_done, 0);
+    k.repeats_done += owed;
+    return static_cast<uint16_t>(std::min<int64_t>(owed, 0xFFFF));
 }
 
 void keyboard_key_down(const WaylandKeyboard& k, uint8_t* key_down) {

@@ -31,6 +31,7 @@ struct WaylandKeyboard {
     // layout; 0 where none matches.
     bool own_codes;
     uint8_t pc_key[256];
+    xkb_keymap* standard;  // the standard layout, compiled when first needed
 
     uint8_t held[256 / 8];  // one bit per evdev code, while the window has the keyboard focus
     bool held_changed;      // key_down is to be refreshed from held
@@ -40,6 +41,8 @@ struct WaylandKeyboard {
     int32_t repeat_delay_ms;
     uint32_t repeat_key;      // evdev code of the key repeating, 0 = none
     int64_t next_repeat_ms;   // when its next repeat is due
+    uint32_t repeat_pressed_at;  // its press, by the compositor's clock (event time)
+    int64_t repeats_done;        // repeats delivered since its press
 };
 
 // Loads a keymap in the text format (what the compositor sends), replacing any earlier one, and
@@ -56,11 +59,17 @@ void keyboard_set_modifiers(WaylandKeyboard& keyboard, uint32_t depressed, uint3
 // repeat does not. repeat is the count the press stands for. No keymap: a press that types nothing.
 KeyPress keyboard_press(WaylandKeyboard& keyboard, uint32_t key, uint16_t repeat, bool is_repeat);
 
-// Notes a key going down or up for key_down and the auto-repeat; now_ms is a monotonic time.
-void keyboard_note_key(WaylandKeyboard& keyboard, uint32_t key, bool down, int64_t now_ms);
+// Notes a key going down or up for key_down and the auto-repeat; now_ms is a monotonic time,
+// event_ms the event's time by the compositor's clock.
+void keyboard_note_key(WaylandKeyboard& keyboard, uint32_t key, bool down, int64_t now_ms, uint32_t event_ms);
 // Forgets the keys held and any repeat (focus lost).
 void keyboard_release_all(WaylandKeyboard& keyboard);
 // The number of repeats of the repeating key due by now_ms (0 when none), advancing the schedule.
 uint16_t keyboard_repeats_due(WaylandKeyboard& keyboard, int64_t now_ms);
+// For a release of key at event_ms (compositor's clock), before it is noted: the repeats that the
+// compositor's rate gave the key while it was held and that were not delivered yet, because the
+// press and the release reached the window close together; counted as delivered. 0 for a key that
+// is not repeating.
+uint16_t keyboard_repeats_owed(WaylandKeyboard& keyboard, uint32_t key, uint32_t event_ms);
 // Fills key_down (128 bytes, by scan code) from the keys held.
 void keyboard_key_down(const WaylandKeyboard& keyboard, uint8_t* key_down);

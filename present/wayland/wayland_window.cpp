@@ -32,6 +32,10 @@ void preferred_size(int32_t* width, int32_t* height) {
 void shell_surface_configure(void*, xdg_surface* surface, uint32_t serial) {
     WaylandWindowData& w = wayland;
     xdg_surface_ack_configure(surface, serial);
+    // The user's maximise of a shown window asks for full screen, as on the other desktops; only
+    // the change to maximised counts, and the switch waits until the dispatch has returned.
+    if (w.configured && w.pending_maximized && !w.maximized && !w.pending_fullscreen) w.switch_requested = true;
+    w.maximized = w.pending_maximized;
     w.configured = true;
     if (w.pending_fullscreen != w.fullscreen) {
         // The compositor's own switch (its full-screen command): the open flags follow it.
@@ -53,10 +57,12 @@ void toplevel_configure(void*, xdg_toplevel*, int32_t width, int32_t height, wl_
     WaylandWindowData& w = wayland;
     w.pending_width = width > 0 && width <= 16384 ? width : 0;
     w.pending_height = height > 0 && height <= 16384 ? height : 0;
-    w.pending_fullscreen = false;
+    w.pending_fullscreen = w.pending_maximized = false;
     const auto* state = static_cast<const uint32_t*>(states->data);
-    for (size_t i = 0; i < states->size / sizeof *state; ++i)
+    for (size_t i = 0; i < states->size / sizeof *state; ++i) {
         if (state[i] == XDG_TOPLEVEL_STATE_FULLSCREEN) w.pending_fullscreen = true;
+        if (state[i] == XDG_TOPLEVEL_STATE_MAXIMIZED) w.pending_maximized = true;
+    }
 }
 void toplevel_close(void*, xdg_toplevel*) { on_close_request(); }
 void toplevel_bounds(void*, xdg_toplevel*, int32_t, int32_t) {}
@@ -115,6 +121,6 @@ void wayland_window_stop() {
     wayland_free_buffers();
     damage_release();
     w.configured = false;
-    w.fullscreen = false;
+    w.fullscreen = w.maximized = false;
     if (w.display && !w.lost) wl_display_flush(w.display);
 }

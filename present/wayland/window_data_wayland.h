@@ -53,8 +53,10 @@ struct WaylandWindowData {
     int32_t pending_width;
     int32_t pending_height;
     bool pending_fullscreen;
+    bool pending_maximized;
     bool configured;  // the first configure has been acknowledged
     bool fullscreen;  // as the compositor last said
+    bool maximized;   // as the compositor last said, so only a change to maximised is a request
 
     // The buffers, in one shared-memory pool: the window's size in buffer pixels, and where the
     // picture sits in it, centred on black.
@@ -73,7 +75,7 @@ struct WaylandWindowData {
 
     WaylandKeyboard keys;
     bool has_focus;
-    bool switch_requested;  // Alt+Enter, carried out once the event dispatch has returned
+    bool switch_requested;  // Alt+Enter or a maximise, carried out once the event dispatch has returned
 
     // The compositor went away; presenting stops and a close code is queued once.
     bool lost;

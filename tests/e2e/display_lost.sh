@@ -18,9 +18,5 @@ start_xvfb
 start_program "$CUBE"
 wait_window cube >/dev/null
 sleep 0.3
-{ kill -KILL "$XVFB_PID"; wait "$XVFB_PID"; } 2>/dev/null || true
-killed_at=$(date +%s%N)
-# A generous guard against a hang; the time it took is only reported.
-expect_clean_exit 10
-note "ended $(( ($(date +%s%N) - killed_at) / 1000000 )) ms after the server was killed"
+kill_server_expect_end "$XVFB_PID" server
 echo "PASS"

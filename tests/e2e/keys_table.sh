@@ -119,27 +119,8 @@ run_cases() {
         for chord in $keys; do type_chord "$chord"; done
         type_chord "$PERIOD"
     done
-    local want=$#
-    for _ in $(seq 400); do
-        [ "$(grep -cx 2e "$E2E_TMP/program.out")" -ge "$want" ] && break
-        sleep 0.05
-    done
-    kill "$PROGRAM_PID"
-    wait "$PROGRAM_PID" 2>/dev/null || true
-    [ ! -s "$E2E_TMP/program.err" ] || fail "the key printer wrote to stderr: $(head -c 600 "$E2E_TMP/program.err")"
-    # Chunks of polled keys between separators, one line each.
-    local -a got
-    mapfile -t got < <(awk 'NR > 1 { if ($0 == "2e") { print line; line = "" } else line = line (line == "" ? "" : " ") $0 }' \
-        "$E2E_TMP/program.out")
-    local i=0
-    for c in "$@"; do
-        IFS='|' read -r name keys expected <<<"$c"
-        if [ "${got[i]-<missing>}" != "$expected" ]; then
-            echo "FAIL [$layout] $name: got '${got[i]-<missing>}', expected '$expected'" >&2
-            failures=$((failures + 1))
-        fi
-        i=$((i + 1))
-    done
+    finish_key_printer $#
+    compare_key_cases "[$layout] " "$@"
 }
 
 start_xvfb

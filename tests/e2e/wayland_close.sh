@@ -19,9 +19,5 @@ start_sway
 start_program "$CUBE"
 wait_view ScreenWindow_cube >/dev/null
 sleep 0.3
-{ kill -KILL "$SWAY_PID"; wait "$SWAY_PID"; } 2>/dev/null || true
-killed_at=$(date +%s%N)
-# A generous guard against a hang; the time it took is only reported.
-expect_clean_exit 10
-note "ended $(( ($(date +%s%N) - killed_at) / 1000000 )) ms after the compositor was killed"
+kill_server_expect_end "$SWAY_PID" compositor
 echo "PASS"

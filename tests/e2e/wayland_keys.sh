@@ -54,27 +54,10 @@ done
 note "held key: one code per auto-repeat"
 wtype -P a -s 1000 -p a
 wtype .
-want=$((${#CASES[@]} + 1))
-for _ in $(seq 400); do
-    [ "$(grep -cx 2e "$E2E_TMP/program.out")" -ge "$want" ] && break
-    sleep 0.05
-done
-kill "$PROGRAM_PID"
-wait "$PROGRAM_PID" 2>/dev/null || true
-[ ! -s "$E2E_TMP/program.err" ] || fail "the key printer wrote to stderr: $(head -c 600 "$E2E_TMP/program.err")"
-mapfile -t got < <(awk 'NR > 1 { if ($0 == "2e") { print line; line = "" } else line = line (line == "" ? "" : " ") $0 }' \
-    "$E2E_TMP/program.out")
+finish_key_printer $((${#CASES[@]} + 1))
 failures=0
-i=0
-for c in "${CASES[@]}"; do
-    IFS='|' read -r name args expected <<<"$c"
-    if [ "${got[i]-<missing>}" != "$expected" ]; then
-        echo "FAIL $name: got '${got[i]-<missing>}', expected '$expected'" >&2
-        failures=$((failures + 1))
-    fi
-    i=$((i + 1))
-done
-held=${got[i]-}
+compare_key_cases "" "${CASES[@]}"
+held=${KEY_CHUNKS[${#CASES[@]}]-}
 repeats=$(tr ' ' '\n' <<<"$held" | grep -cx 61 || true)
 [ "$repeats" -ge 3 ] || { echo "FAIL held key queued 'a' $repeats times ('$held')" >&2; failures=$((failures + 1)); }
 [ "$(tr ' ' '\n' <<<"$held" | grep -v '^$' | grep -vcx 61)" = 0 ] ||

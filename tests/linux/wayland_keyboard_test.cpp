@@ -157,27 +157,47 @@ TEST(WaylandKeyboard, AutoRepeatFollowsRateAndDelay) {
     Keyboard us("us");
     us.k.repeat_rate = 25;  // every 40 ms
     us.k.repeat_delay_ms = 600;
-    keyboard_note_key(us.k, A, true, 1000);
+    keyboard_note_key(us.k, A, true, 1000, 1000);
     EXPECT_EQ(keyboard_repeats_due(us.k, 1599), 0);
     EXPECT_EQ(keyboard_repeats_due(us.k, 1600), 1);
     EXPECT_EQ(keyboard_repeats_due(us.k, 1700), 2);  // 1640 and 1680
     EXPECT_EQ(keyboard_repeats_due(us.k, 1719), 0);
-    keyboard_note_key(us.k, A, false, 1730);
+    EXPECT_EQ(keyboard_repeats_owed(us.k, A, 1730), 1) << "the repeat at 1720 came before the release";
+    keyboard_note_key(us.k, A, false, 1730, 1730);
     EXPECT_EQ(keyboard_repeats_due(us.k, 5000), 0);
     // Modifiers do not repeat; a rate of 0 switches repeating off.
-    keyboard_note_key(us.k, LEFTSHIFT, true, 0);
+    keyboard_note_key(us.k, LEFTSHIFT, true, 0, 0);
     EXPECT_EQ(keyboard_repeats_due(us.k, 5000), 0);
     us.k.repeat_rate = 0;
-    keyboard_note_key(us.k, A, true, 0);
+    keyboard_note_key(us.k, A, true, 0, 0);
     EXPECT_EQ(keyboard_repeats_due(us.k, 5000), 0);
+}
+
+// A thread that fell behind handles press and release in one go: the repeats the compositor's
+// clock gave the key between them are still delivered, once, also across the clock's wrap.
+TEST(WaylandKeyboard, LateReleaseGetsTheRepeatsItWasOwed) {
+    Keyboard us("us");
+    us.k.repeat_rate = 25;
+    us.k.repeat_delay_ms = 600;
+    for (const uint32_t pressed_at : {100u, 0xFFFFFF00u}) {
+        SCOPED_TRACE(pressed_at);
+        keyboard_note_key(us.k, A, true, 5000, pressed_at);
+        EXPECT_EQ(keyboard_repeats_owed(us.k, ESC, pressed_at + 1000), 0) << "not the repeating key";
+        EXPECT_EQ(keyboard_repeats_owed(us.k, A, pressed_at + 1000), 11);  // 600, 640, ..., 1000
+        EXPECT_EQ(keyboard_repeats_owed(us.k, A, pressed_at + 1000), 0) << "owed once";
+        keyboard_note_key(us.k, A, false, 5000, pressed_at + 1000);
+        EXPECT_EQ(keyboard_repeats_owed(us.k, A, pressed_at + 2000), 0) << "released";
+    }
+    keyboard_note_key(us.k, A, true, 5000, 100);
+    EXPECT_EQ(keyboard_repeats_owed(us.k, A, 699), 0) << "released before the delay";
 }
 
 TEST(WaylandKeyboard, HeldKeysFillKeyDownByScanCode) {
     Keyboard us("us");
-    keyboard_note_key(us.k, A, true, 0);
-    keyboard_note_key(us.k, UP, true, 0);
-    keyboard_note_key(us.k, ESC, true, 0);
-    keyboard_note_key(us.k, ESC, false, 0);
+    keyboard_note_key(us.k, A, true, 0, 0);
+    keyboard_note_key(us.k, UP, true, 0, 0);
+    keyboard_note_key(us.k, ESC, true, 0, 0);
+    keyboard_note_key(us.k, ESC, false, 0, 0);
     uint8_t down[128];
     keyboard_key_down(us.k, down);
     for (int scan = 0; scan < 128; ++scan) EXPECT_EQ(down[scan], scan == 0x1E || scan == 0x48) << scan;
@@ -201,11 +221,18 @@ TEST(WaylandKeyboard, KeymapWithItsOwnKeyCodesFindsThePcKeys) {
     const KeyPress up = keyboard_press(k, 3, 1, false);
     EXPECT_EQ(up.down.scan, 0x48);
     EXPECT_EQ(up.down.modifiers, MOD_EXTENDED);
-    keyboard_note_key(k, 4, true, 0);
+    keyboard_note_key(k, 4, true, 0, 0);
     uint8_t down[128];
     keyboard_key_down(k, down);
     EXPECT_EQ(down[0x0F], 1);
     EXPECT_EQ(down[0x02], 0);  // not the PC key with evdev code 4 (digit 3)
+    // The next burst of keys brings another keymap, numbered afresh; the standard layout is kept.
+    std::string next = text;
+    next.replace(next.find("[F1]"), 4, "[F2]");
+    next.replace(next.find("[A]"), 3, "[B]");
+    ASSERT_TRUE(keyboard_load_keymap(k, next.c_str(), next.size()));
+    EXPECT_EQ(keyboard_press(k, 1, 1, false).down.scan, 0x3C);
+    EXPECT_EQ(keyboard_press(k, 2, 1, false).down.scan, 0x30);
     keyboard_free(k);
 }
 

@@ -203,3 +203,44 @@ charset_cells() {
         for ((c = 1; c <= 16; c++)); do echo "$r $c $(((r - 1) * 16 + c - 1))"; done
     done
 }
+
+# The key printer (tests/e2e_keys) prints every polled code as hex, one a line; the key scripts
+# type a period (2e) after each case as a separator.
+# Waits until $1 separators have arrived, then ends the printer; fails when it wrote to stderr.
+finish_key_printer() {
+    for _ in $(seq 400); do
+        [ "$(grep -cx 2e "$E2E_TMP/program.out")" -ge "$1" ] && break
+        sleep 0.05
+    done
+    kill "$PROGRAM_PID"
+    wait "$PROGRAM_PID" 2>/dev/null || true
+    [ ! -s "$E2E_TMP/program.err" ] || fail "the key printer wrote to stderr: $(head -c 600 "$E2E_TMP/program.err")"
+}
+
+# Compares the codes polled between separators, one chunk per case, with the cases
+# ("name|keys|expected hex"); prints each mismatch, labelled $1, and counts it in failures.
+# KEY_CHUNKS keeps every chunk, those after the cases included.
+compare_key_cases() {
+    local label=$1 c name keys expected i=0
+    shift
+    mapfile -t KEY_CHUNKS < <(awk 'NR > 1 { if ($0 == "2e") { print line; line = "" } else line = line (line == "" ? "" : " ") $0 }' \
+        "$E2E_TMP/program.out")
+    for c in "$@"; do
+        IFS='|' read -r name keys expected <<<"$c"
+        if [ "${KEY_CHUNKS[i]-<missing>}" != "$expected" ]; then
+            echo "FAIL $label$name: got '${KEY_CHUNKS[i]-<missing>}', expected '$expected'" >&2
+            failures=$((failures + 1))
+        fi
+        i=$((i + 1))
+    done
+}
+
+# Kills the display server $1 (named $2 in the report) outright and expects the program to end
+# with status 0; a generous guard against a hang, the time it took is only reported.
+kill_server_expect_end() {
+    { kill -KILL "$1"; wait "$1"; } 2>/dev/null || true
+    local killed_at
+    killed_at=$(date +%s%N)
+    expect_clean_exit 10
+    note "ended $(( ($(date +%s%N) - killed_at) / 1000000 )) ms after the $2 was killed"
+}
