@@ -2,6 +2,7 @@
 // control characters, the cell grid, the text width and the line editor.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,29 @@ TEST_F(TextTest, WritingOnTheShownPageMarksOnlyTheCellRows) {
     EXPECT_EQ(marked_runs(), (std::vector<std::pair<int, int>>{{32, 47}}));
     EXPECT_EQ(rec.locks, rec.unlocks);
     EXPECT_FALSE(current_context->has(ctx_flag::auto_locked));
+}
+
+// The glyph goes through the screen's pixel routines: whole 32-bit colours on a deep screen, and
+// both display lines of each page row marked where rows are shown doubled.
+TEST_F(TextTest, GlyphsOnDeepScreensAndDoubledLines) {
+    ASSERT_EQ(screen_open(18, 32, 1, SCREEN_NO_WINDOW, 0), 0);
+    screen_set_color(0x00ABCDEF, 0x00123456);
+    screen_locate(1, 2);
+    print("A");
+    const GraphicsContext* ctx = current_context;
+    const uint8_t* glyph_a = FONT_8X16_GLYPHS + 'A' * 16;
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 8; ++x) {
+            uint32_t got = 0;
+            std::memcpy(&got, ctx->pages[0] + y * ctx->pitch + (8 + x) * 4, 4);
+            ASSERT_EQ(got, (glyph_a[y] & (0x80 >> x)) ? 0x00ABCDEFu : 0x00123456u) << x << "," << y;
+        }
+    open_recorded(2, 1);  // 640 x 200, every page row shown on two display lines
+    clear_marks();
+    screen_locate(2, 1);
+    print("x");
+    EXPECT_EQ(marked_runs(), (std::vector<std::pair<int, int>>{{16, 31}}));
+    EXPECT_EQ(cell_rows(0, 2, 1, 1), glyph(FONT_8X8_GLYPHS, 8, 'x'));
 }
 
 TEST_F(TextTest, TheGridKeepsCharactersWithTheirColours) {
