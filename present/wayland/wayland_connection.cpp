@@ -41,6 +41,14 @@ void seat_capabilities(void*, wl_seat* seat, uint32_t capabilities) {
         wl_keyboard_destroy(std::exchange(wayland.keyboard, nullptr));
         keyboard_release_all(wayland.keys);
     }
+    const bool has_pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
+    if (has_pointer && !wayland.pointer) {
+        wayland.pointer = wl_seat_get_pointer(seat);
+        wayland_attach_pointer(wayland.pointer);
+    } else if (!has_pointer && wayland.pointer) {
+        wl_pointer_destroy(std::exchange(wayland.pointer, nullptr));
+        wayland.pointer_focus = false;
+    }
 }
 void seat_name(void*, wl_seat*, const char*) {}
 const wl_seat_listener SEAT_LISTENER = {.capabilities = seat_capabilities, .name = seat_name};
@@ -135,6 +143,8 @@ bool wayland_connect() {
 void wayland_disconnect() {
     WaylandWindowData& w = wayland;
     if (w.keyboard) wl_keyboard_destroy(w.keyboard);
+    if (w.pointer) wl_pointer_destroy(w.pointer);
+    wayland_free_cursor();
     if (w.seat) wl_seat_destroy(w.seat);
     if (w.output) wl_output_destroy(w.output);
     if (w.decoration_manager) zxdg_decoration_manager_v1_destroy(w.decoration_manager);
@@ -145,5 +155,7 @@ void wayland_disconnect() {
     if (w.registry) wl_registry_destroy(w.registry);
     if (w.display) wl_display_disconnect(w.display);
     keyboard_free(w.keys);
+    const int wake_fd = w.wake_fd;  // the program's thread closes it at stop
     w = WaylandWindowData{};
+    w.wake_fd = wake_fd;
 }

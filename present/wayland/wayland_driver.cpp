@@ -3,6 +3,9 @@
 // idle inhibitor, so the program's thread has nothing to do with the desktop.
 #include "present/wayland/wayland_driver.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include "present/posix/thread_priority.h"
 #include "present/wayland/window_data_wayland.h"
 #include "present/window_system.h"
@@ -17,7 +20,10 @@ const WindowHooks WAYLAND_HOOKS = {
     .window_stop = wayland_window_stop,
     .present_step = wayland_present_step,
     .handle_events = wayland_handle_events,
+    .wait_events = wayland_wait_events,
+    .wake = wayland_wake,
     .thread_end = wayland_disconnect,
+    .apply_requests = wayland_apply_requests,
     .raise_priority = raise_thread_priority,
 };
 
@@ -29,7 +35,15 @@ int32_t wayland_start(const char* title, int32_t width, int32_t height, int32_t 
         return -1;
     }
     wayland = WaylandWindowData{};
+    // Without it the thread still runs, waking every tick instead of when the program marks lines.
+    wayland.wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     return window_system_start(&WAYLAND_HOOKS, title, width, height, depth < 8 ? 8 : depth, refresh_rate, flags);
+}
+
+void wayland_stop() {
+    window_system_stop();
+    if (wayland.wake_fd >= 0) close(wayland.wake_fd);
+    wayland.wake_fd = -1;
 }
 
 }  // namespace
@@ -37,9 +51,13 @@ int32_t wayland_start(const char* title, int32_t width, int32_t height, int32_t 
 const PresentationDriver WAYLAND_DRIVER = {
     .name = "Wayland",
     .start = wayland_start,
-    .stop = window_system_stop,
+    .stop = wayland_stop,
     .lock = presentation_lock_take,
     .unlock = presentation_lock_release,
     .set_palette_entry = window_set_palette_entry,
     .wait_retrace = window_wait_retrace,
+    .read_pointer = window_read_pointer,
+    .move_pointer = window_move_pointer,
+    .set_title = window_set_title,
+    .drawable_size = wayland_drawable_size,
 };

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "input/key_press.h"
@@ -97,6 +98,43 @@ bool dispatch_pending_events() {
 }
 
 }  // namespace
+
+void wayland_wait_events(int32_t timeout_ms) {
+    WaylandWindowData& w = wayland;
+    wl_display* d = w.display;
+    const bool connected = d && !w.lost;
+    // Events already queued are for the handling that follows; nothing is dispatched here, outside
+    // the lock. A broken connection wakes the poll at once.
+    if (connected && wl_display_prepare_read(d) != 0) return;
+    if (connected) {
+        (void)wl_display_flush(d);
+        // While the compositor has not asked for the next frame nothing can be presented: the wait
+        // lasts until it speaks (a frame callback, a released buffer, input) or a request arrives.
+        if (w.frame && timeout_ms < IDLE_WAIT_MS) timeout_ms = IDLE_WAIT_MS;
+        // The auto-repeat is this side's clock, not an event.
+        if (w.keys.repeat_key != 0 && w.has_focus)
+            timeout_ms = static_cast<int32_t>(
+                std::clamp<int64_t>(w.keys.next_repeat_ms - wayland_now_ms(), 0, timeout_ms));
+    }
+    pollfd fds[2] = {{w.wake_fd, POLLIN, 0}, {connected ? wl_display_get_fd(d) : -1, POLLIN, 0}};
+    const int ready = poll(fds, 2, timeout_ms);  // a negative descriptor is left out
+    if (connected) {
+        if (ready > 0 && fds[1].revents != 0) {
+            if (wl_display_read_events(d) < 0) w.lost = true;
+        } else {
+            wl_display_cancel_read(d);
+        }
+    }
+    if (ready > 0 && (fds[0].revents & POLLIN)) {
+        uint64_t count;
+        (void)!read(w.wake_fd, &count, sizeof count);
+    }
+}
+
+void wayland_wake() {
+    const uint64_t one = 1;
+    if (wayland.wake_fd >= 0) (void)!write(wayland.wake_fd, &one, sizeof one);
+}
 
 void wayland_attach_keyboard(wl_keyboard* keyboard) { wl_keyboard_add_listener(keyboard, &KEYBOARD_LISTENER, nullptr); }
 

@@ -110,6 +110,12 @@ int32_t wayland_window_start() {
     return window_state.converter ? 0 : -1;
 }
 
+void wayland_drawable_size(int32_t* width, int32_t* height) {
+    if (!wayland.pool) return;  // between windows: the screen's own size stands
+    *width = wayland.buffer_width;
+    *height = wayland.buffer_height;
+}
+
 void wayland_window_stop() {
     WaylandWindowData& w = wayland;
     if (w.frame) wl_callback_destroy(std::exchange(w.frame, nullptr));

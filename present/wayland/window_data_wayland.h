@@ -4,6 +4,7 @@
 #pragma once
 
 #include <wayland-client.h>
+#include <wayland-cursor.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +36,7 @@ struct WaylandWindowData {
     xdg_wm_base* wm_base;
     wl_seat* seat;
     wl_keyboard* keyboard;
+    wl_pointer* pointer;
     wl_output* output;
     zxdg_decoration_manager_v1* decoration_manager;
     zwp_idle_inhibit_manager_v1* idle_manager;
@@ -73,9 +75,23 @@ struct WaylandWindowData {
     int32_t picture_pitch;
     bool repaint_all;  // new buffers: the whole window is to be drawn and committed at the next step
 
+    // The pointer: over the window since the enter of serial pointer_serial; its last place there
+    // in buffer pixels; the scroll of a device without notches not yet counted as one.
+    bool pointer_focus;
+    uint32_t pointer_serial;
+    int32_t pointer_x;
+    int32_t pointer_y;
+    bool axis_discrete_seen;  // the current frame reported notches
+    double axis_distance;
+    wl_cursor_theme* cursor_theme;  // loaded when the arrow is first shown
+    wl_surface* cursor_surface;
+
     WaylandKeyboard keys;
     bool has_focus;
     bool switch_requested;  // Alt+Enter or a maximise, carried out once the event dispatch has returned
+
+    // Written by wake on any thread to end the update thread's wait; lives from start to stop.
+    int wake_fd = -1;
 
     // The compositor went away; presenting stops and a close code is queued once.
     bool lost;
@@ -87,9 +103,19 @@ extern WaylandWindowData wayland;
 // The connection, the globals and the seat's keyboard (wayland_connection.cpp).
 bool wayland_connect();
 void wayland_disconnect();
-// The update thread's tick hooks (wayland_events.cpp, wayland_present.cpp).
+// The update thread's tick hooks (wayland_events.cpp, wayland_present.cpp, wayland_pointer.cpp).
 void wayland_handle_events();
+// Returns when the compositor may have sent events, after wayland_wake, or after timeout_ms.
+void wayland_wait_events(int32_t timeout_ms);
+// Ends the update thread's current or next wayland_wait_events; callable from any thread.
+void wayland_wake();
 void wayland_present_step();
+void wayland_apply_requests();
+// The driver row's drawable_size: the window's buffers, in pixels.
+void wayland_drawable_size(int32_t* width, int32_t* height);
+// The seat's pointer (wayland_pointer.cpp): its events, and the cursor's image freed.
+void wayland_attach_pointer(wl_pointer* pointer);
+void wayland_free_cursor();
 // Window and buffers (wayland_window.cpp, wayland_buffers.cpp).
 int32_t wayland_window_start();
 void wayland_window_stop();

@@ -9,30 +9,8 @@ PAINT=${MOUSE_PAINT:-$(dirname "$1")/mouse_paint}
 [ -x "$PROBE" ] || fail "probe not found at $PROBE"
 [ -x "$PAINT" ] || fail "mouse_paint not found at $PAINT"
 
-# Waits until the program's output has a line matching $1 (an extended regular expression) after
-# the line matched last; the states come in order.
-SEEN=0
-wait_output() {
-    local n
-    for _ in $(seq 400); do
-        n=$(tail -n +$((SEEN + 1)) "$E2E_TMP/program.out" | grep -nE "$1" | head -n1 | cut -d: -f1 || true)
-        if [ -n "$n" ]; then
-            SEEN=$((SEEN + n))
-            return 0
-        fi
-        sleep 0.05
-    done
-    fail "no output line matching '$1'; got: $(tail -n 5 "$E2E_TMP/program.out" | tr '\n' '|')"
-}
-
 # Where the pointer is on the screen, as "X Y".
 pointer_at() { xdotool getmouselocation --shell | awk -F= '/^X=/ {x=$2} /^Y=/ {y=$2} END {print x, y}'; }
-
-# The pixels of screenshot $1 that are not black, as "x,y " in order.
-painted_pixels() {
-    "$CONVERT" "$1" -depth 8 txt:- | awk 'NR > 1 && $2 != "(0,0,0)" { split($1, p, "[,:]"); print p[1] "," p[2] }' |
-        sort -t, -k2n -k1n | tr '\n' ' '
-}
 
 # Pixels of the cursor shown now that are not transparent.
 cursor_pixels() { "$PY" "$E2E_LIB/xclient.py" cursor-pixels; }

@@ -244,3 +244,25 @@ kill_server_expect_end() {
     expect_clean_exit 10
     note "ended $(( ($(date +%s%N) - killed_at) / 1000000 )) ms after the $2 was killed"
 }
+
+# Waits until the program's output has a line matching $1 (an extended regular expression) after
+# the line matched last; the states come in order.
+SEEN=0
+wait_output() {
+    local n
+    for _ in $(seq 400); do
+        n=$(tail -n +$((SEEN + 1)) "$E2E_TMP/program.out" | grep -nE "$1" | head -n1 | cut -d: -f1 || true)
+        if [ -n "$n" ]; then
+            SEEN=$((SEEN + n))
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "no output line matching '$1'; got: $(tail -n 5 "$E2E_TMP/program.out" | tr '\n' '|')"
+}
+
+# The pixels of screenshot $1 that are not black, as "x,y " in order.
+painted_pixels() {
+    "$CONVERT" "$1" -depth 8 txt:- | awk 'NR > 1 && $2 != "(0,0,0)" { split($1, p, "[,:]"); print p[1] "," p[2] }' |
+        sort -t, -k2n -k1n | tr '\n' ' '
+}

@@ -65,7 +65,22 @@ hold_keyboard() {
     fail "no virtual keyboard appeared"
 }
 
+# A headless sway has no pointer either: tests/virtual_pointer ($1) keeps one on the seat, which
+# sway's cursor commands (sway_cursor) then move and click.
+hold_pointer() {
+    "$1" >"$E2E_TMP/pointer.out" 2>&1 &
+    started $!
+    for _ in $(seq 100); do
+        grep -q ready "$E2E_TMP/pointer.out" && return 0
+        sleep 0.05
+    done
+    fail "no virtual pointer: $(head -c 300 "$E2E_TMP/pointer.out")"
+}
+
 sway_msg() { swaymsg -s "$SWAY_IPC" "$@"; }
+
+# sway's own pointer commands on the seat: "set X Y", "press button1", "release button1".
+sway_cursor() { sway_msg seat seat0 cursor "$@" >/dev/null; }
 
 # Stops sway by its process id (the program's "compositor gone" case).
 kill_sway() { kill "$SWAY_PID" 2>/dev/null || true; }

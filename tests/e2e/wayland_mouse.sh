@@ -1,0 +1,61 @@
+# The mouse and the title in a native Wayland window under a headless sway: pointer motion, the
+# three buttons and the wheel reach the program in page pixels, a pressed button paints, a pointer
+# gone from the window reads as outside at its last place there (Wayland tells no position beside
+# the window), and the title changes. A Wayland client cannot move the pointer, so that stays X11's.
+# Usage: wayland_mouse.sh CUBE   (the probe mouse_probe is built next to cube, in tests/)
+source "$(dirname "$0")/lib/sway.bash"
+PROBE=${MOUSE_PROBE:-$(dirname "$1")/tests/mouse_probe}
+POINTER=$(dirname "$1")/tests/virtual_pointer
+[ -x "$PROBE" ] || fail "probe not found at $PROBE"
+[ -x "$POINTER" ] || fail "virtual pointer not found at $POINTER"
+APP="ScreenWindow_probe mouse"
+
+start_sway 'for_window [app_id=".*"] floating enable' 'seat * hide_cursor 0'
+hold_keyboard
+hold_pointer "$POINTER"
+SEEN=0
+start_program "$PROBE"
+read -r x y w h title <<<"$(wait_view "$APP")"
+[ "$w $h $title" = "640 480 probe mouse" ] || fail "window '$title' of ${w}x$h"
+sway_cursor set $((x + 100)) $((y + 50))
+wait_output '^100 50 0 0 0$'
+sway_cursor press button1
+wait_output '^100 50 0 1 0$'
+# sway's cursor commands move nothing while a button is held, so the painted pixel is the one pressed.
+sway_cursor release button1
+wait_output '^100 50 0 0 0$'
+sway_cursor set $((x + 101)) $((y + 50))
+wait_output '^101 50 0 0 0$'
+sway_cursor press button4
+sway_cursor press button4
+wait_output '^101 50 2 0 0$'
+sway_cursor press button5
+wait_output '^101 50 1 0 0$'
+sway_cursor press button3
+wait_output '^101 50 1 2 0$'
+sway_cursor release button3
+wait_output '^101 50 1 0 0$'
+sway_cursor press button2
+wait_output '^101 50 1 4 0$'
+sway_cursor release button2
+wait_output '^101 50 1 0 0$'
+sway_cursor set $((x + 700)) $((y + 10))
+wait_output '^101 50 1 0 1$'
+sleep 0.2  # a tick or two for the painted pixels to reach the window
+sway_screenshot "$E2E_TMP/paint.png" "$x,$y ${w}x$h"
+painted=$(painted_pixels "$E2E_TMP/paint.png")
+[ "$painted" = "100,50 " ] || fail "painted pixels: '$painted', expected 100,50"
+
+wait_focus "$APP"
+wtype t
+wait_output '^titled$'
+for _ in $(seq 200); do
+    read -r _ _ _ _ title <<<"$(sway_view_geometry "$APP")"
+    [ "$title" = "probe renamed" ] && break
+    sleep 0.05
+done
+[ "$title" = "probe renamed" ] || fail "window title '$title', expected 'probe renamed'"
+wtype q
+wait_exit 20
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS ($(head -c 400 "$E2E_TMP/program.err"))"
+echo "PASS"
