@@ -140,22 +140,22 @@ bool wayland_connect() {
     return true;
 }
 
+// The record is not reset as a whole here: the program's thread may be reading wake_fd to wake
+// this thread while it ends. The next start resets it.
 void wayland_disconnect() {
     WaylandWindowData& w = wayland;
-    if (w.keyboard) wl_keyboard_destroy(w.keyboard);
-    if (w.pointer) wl_pointer_destroy(w.pointer);
+    if (w.keyboard) wl_keyboard_destroy(std::exchange(w.keyboard, nullptr));
+    if (w.pointer) wl_pointer_destroy(std::exchange(w.pointer, nullptr));
+    w.pointer_focus = false;
     wayland_free_cursor();
-    if (w.seat) wl_seat_destroy(w.seat);
-    if (w.output) wl_output_destroy(w.output);
-    if (w.decoration_manager) zxdg_decoration_manager_v1_destroy(w.decoration_manager);
-    if (w.idle_manager) zwp_idle_inhibit_manager_v1_destroy(w.idle_manager);
-    if (w.wm_base) xdg_wm_base_destroy(w.wm_base);
-    if (w.shm) wl_shm_destroy(w.shm);
-    if (w.compositor) wl_compositor_destroy(w.compositor);
-    if (w.registry) wl_registry_destroy(w.registry);
-    if (w.display) wl_display_disconnect(w.display);
+    if (w.seat) wl_seat_destroy(std::exchange(w.seat, nullptr));
+    if (w.output) wl_output_destroy(std::exchange(w.output, nullptr));
+    if (w.decoration_manager) zxdg_decoration_manager_v1_destroy(std::exchange(w.decoration_manager, nullptr));
+    if (w.idle_manager) zwp_idle_inhibit_manager_v1_destroy(std::exchange(w.idle_manager, nullptr));
+    if (w.wm_base) xdg_wm_base_destroy(std::exchange(w.wm_base, nullptr));
+    if (w.shm) wl_shm_destroy(std::exchange(w.shm, nullptr));
+    if (w.compositor) wl_compositor_destroy(std::exchange(w.compositor, nullptr));
+    if (w.registry) wl_registry_destroy(std::exchange(w.registry, nullptr));
+    if (w.display) wl_display_disconnect(std::exchange(w.display, nullptr));
     keyboard_free(w.keys);
-    const int wake_fd = w.wake_fd;  // the program's thread closes it at stop
-    w = WaylandWindowData{};
-    w.wake_fd = wake_fd;
 }
