@@ -1,7 +1,8 @@
 # The mouse and the title in a native Wayland window under a headless sway: pointer motion, the
 # three buttons and the wheel reach the program in page pixels, a pressed button paints, a pointer
 # gone from the window reads as outside at its last place there (Wayland tells no position beside
-# the window), and the title changes. A Wayland client cannot move the pointer, so that stays X11's.
+# the window), the cursor hides on request and the title changes. A Wayland client cannot move the
+# pointer, so the move of the request is X11's alone.
 # Usage: wayland_mouse.sh CUBE   (the probe mouse_probe is built next to cube, in tests/)
 source "$(dirname "$0")/lib/sway.bash"
 PROBE=${MOUSE_PROBE:-$(dirname "$1")/tests/mouse_probe}
@@ -46,7 +47,21 @@ sway_screenshot "$E2E_TMP/paint.png" "$x,$y ${w}x$h"
 painted=$(painted_pixels "$E2E_TMP/paint.png")
 [ "$painted" = "100,50 " ] || fail "painted pixels: '$painted', expected 100,50"
 
+# The pixels of the screen around the pointer, cursor included, that are not black.
+cursor_pixels() {
+    grim -c -g "$((x + 290)),$((y + 290)) 40x40" "$E2E_TMP/cursor.png"
+    painted_pixels "$E2E_TMP/cursor.png" | wc -w
+}
+sway_cursor set $((x + 300)) $((y + 300))
+wait_output '^300 300 1 0 0$'
+sleep 0.1
+[ "$(cursor_pixels)" -gt 0 ] || fail "no cursor over the window before it was hidden"
 wait_focus "$APP"
+wtype m
+wait_output '^moved$'
+sleep 0.2
+[ "$(cursor_pixels)" = 0 ] || fail "the cursor still shows over the window after it was hidden"
+
 wtype t
 wait_output '^titled$'
 for _ in $(seq 200); do
