@@ -1,8 +1,9 @@
 # The mouse and the title in a native Wayland window under a headless sway: pointer motion, the
 # three buttons and the wheel reach the program in page pixels, a pressed button paints, a pointer
 # gone from the window reads as outside at its last place there (Wayland tells no position beside
-# the window), the cursor hides on request and the title changes. A Wayland client cannot move the
-# pointer, so the move of the request is X11's alone.
+# the window), the cursor hides on request and the title changes; on an output of scale 2 the
+# pointer still finds its page pixel. A Wayland client cannot move the pointer, so the move of the
+# request is X11's alone.
 # Usage: wayland_mouse.sh CUBE   (the probe mouse_probe is built next to cube, in tests/)
 source "$(dirname "$0")/lib/sway.bash"
 PROBE=${MOUSE_PROBE:-$(dirname "$1")/tests/mouse_probe}
@@ -70,7 +71,30 @@ for _ in $(seq 200); do
     sleep 0.05
 done
 [ "$title" = "probe renamed" ] || fail "window title '$title', expected 'probe renamed'"
-wtype q
-wait_exit 20
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS ($(head -c 400 "$E2E_TMP/program.err"))"
+
+# Ends the probe with a key; it must exit with status 0.
+end_probe() {
+    wtype q
+    wait_exit 20
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS ($(head -c 400 "$E2E_TMP/program.err"))"
+}
+end_probe
+kill_sway
+
+note "output of scale 2: buffers of twice the window's size in the compositor's units, the picture at factor 2"
+rm -rf "$E2E_TMP/runtime"
+start_sway 'output HEADLESS-1 resolution 1600x1200 scale 2' 'for_window [app_id=".*"] floating enable' \
+    'seat * hide_cursor 0'
+hold_keyboard
+hold_pointer "$POINTER"
+SEEN=0
+start_program "$PROBE"
+read -r x y w h _ <<<"$(wait_view "$APP")"
+[ "$w $h" = "640 480" ] || fail "window of ${w}x$h in the output's units, expected 640x480"
+sway_cursor set $((x + 50)) $((y + 25))
+wait_output '^50 25 0 0 0$'
+sway_cursor set $((x + 639)) $((y + 479))
+wait_output '^639 479 0 0 0$'
+wait_focus "$APP"
+end_probe
 echo "PASS"
