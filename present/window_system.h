@@ -20,6 +20,9 @@ inline constexpr int TICK_MS = 10;
 // With nothing to present, a back end that can be woken waits for an event or a wake-up, and at
 // most this long.
 inline constexpr int IDLE_WAIT_MS = 1000;
+// A wake-up may come this much later, so that the present follows the program's burst of drawing
+// instead of interrupting it.
+inline constexpr int WAKE_DELAY_MS = 1;
 
 // The window class name is this prefix followed by at most WINDOW_CLASS_TITLE_MAX title characters.
 inline constexpr char WINDOW_CLASS_PREFIX[] = "ScreenWindow_";
@@ -45,7 +48,8 @@ struct WindowHooks {
     // Optional: returns when a window event may be pending, after wake, or after timeout_ms
     // (1..IDLE_WAIT_MS), whichever comes first; without it the thread sleeps the time out.
     void (*wait_events)(int32_t timeout_ms) = nullptr;
-    // Optional, with wait_events: ends the update thread's current or next wait_events. Called on
+    // Optional, with wait_events: ends the update thread's current or next wait_events, at once or
+    // up to WAKE_DELAY_MS later. Called on
     // the program's thread, right after it released the lock, or while the layer stops the thread.
     void (*wake)() = nullptr;
     void (*thread_end)() = nullptr;  // optional: last act of the update thread, after the last window_stop

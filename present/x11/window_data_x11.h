@@ -87,8 +87,8 @@ struct X11WindowData {
 
     uint8_t keycode_scan[256];  // scan code of every X key code, for refreshing key_down
 
-    // Ends the update thread's wait when the program's thread writes to it; opened by the back
-    // end's start, closed by its stop, -1 without an update thread.
+    // A timer whose expiry ends the update thread's wait, armed by the program's thread; opened by
+    // the back end's start, closed by its stop, -1 without an update thread.
     int wake_fd = -1;
 };
 

@@ -1,6 +1,6 @@
 // "X11": the shared window layer on the X Window System. The update thread owns its own display
 // connection, window and image; the program's thread makes no X call.
-#include <sys/eventfd.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include "present/posix/thread_priority.h"
@@ -62,7 +62,7 @@ int32_t x11_start(const char* title, int32_t width, int32_t height, int32_t dept
     }
     x11 = X11WindowData{};
     // Without it the thread still runs, waking every tick instead of when the program marks lines.
-    x11.wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    x11.wake_fd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
     return window_system_start(&X11_HOOKS, title, width, height, depth < 8 ? 8 : depth, refresh_rate, flags);
 }
 

@@ -1,6 +1,7 @@
 // X events of the window: focus, repaint, close requests, maximise requests, keys and the pointer.
 
 #include <poll.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -236,7 +237,9 @@ void handle_events() {
     Display* d = x11.display;
     if (!d || x11.lost) return;
     XEvent event;
-    while (!x11_errors.io_error.load() && XPending(d) > 0) {
+    // One read of what has arrived; what arrives while these are handled wakes the next wait.
+    XPending(d);
+    while (!x11_errors.io_error.load() && XEventsQueued(d, QueuedAlready) > 0) {
         XNextEvent(d, &event);
         // The input method may rewrite a key press it swallows; its scan code is taken from before.
         const bool key_event = event.type == KeyPress || event.type == KeyRelease;
@@ -264,9 +267,9 @@ void x11_handle_events() {
 void x11_wait_events(int32_t timeout_ms) {
     Display* d = x11.display;
     bool ready = false;
-    // Events already read from the socket would not wake the poll (the event handling before
-    // the wait has read all there were, but a present after it may have read more); a lost
-    // connection would wake it at once.
+    // Requests made while events were handled are sent first. Events already read from the
+    // socket would not wake the poll (the event handling has taken all it read, but requests
+    // after it may have read more); a lost connection would wake it at once.
     const bool usable = d && !x11.lost && x11_unless_lost([d, &ready] {
                             XFlush(d);
                             ready = XEventsQueued(d, QueuedAlready) > 0;
@@ -286,6 +289,9 @@ void x11_wait_events(int32_t timeout_ms) {
 }
 
 void x11_wake() {
-    const uint64_t one = 1;
-    if (x11.wake_fd >= 0) (void)!write(x11.wake_fd, &one, sizeof one);
+    // A timer rather than at once: the program usually goes on drawing right after the lines it
+    // marked, and a present started now would hold each of those operations up.
+    itimerspec delay{};
+    delay.it_value.tv_nsec = WAKE_DELAY_MS * 1000000L;
+    if (x11.wake_fd >= 0) timerfd_settime(x11.wake_fd, 0, &delay, nullptr);
 }

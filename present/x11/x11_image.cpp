@@ -128,7 +128,8 @@ void present_step() {
         }
     }
     x11_refresh_key_down();
-    XFlush(x11.display);
+    // Sent by the event handling that follows every present, whose first look at the connection
+    // flushes.
 }
 
 }  // namespace

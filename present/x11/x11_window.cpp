@@ -233,6 +233,8 @@ void apply_cursor() {
 void apply_requests() {
     WindowPointer& p = window_state.pointer;
     if (!x11.display || !x11.window || x11.lost) return;
+    // Most rounds have nothing to do, and a flush costs a read of the connection.
+    if (!p.move_pending && !p.cursor_changed && !p.title_changed) return;
     if (p.move_pending) {
         p.move_pending = false;
         int32_t x = 0, y = 0;
