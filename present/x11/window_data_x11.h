@@ -51,6 +51,16 @@ struct X11WindowData {
     bool put_pending;  // the server may still read the shared image
     int shm_completion;  // event type of the server's "finished reading" report
     unsigned long put_serial;  // request number of the latest put
+    // The shared image is put through a connection of its own: its completion reports wait there
+    // unread until the next present instead of waking the update thread. Null where it cannot be
+    // had; the window's connection puts then.
+    Display* put_display;
+    bool put_display_refused;  // tried once, not to be tried again
+    GC put_gc;
+    int put_completion;  // event type of the completion report on put_display
+    // The window's connection has requests that change what the window shows (a new size, a
+    // cleared window): the server must have carried them out before the other connection puts.
+    bool sync_before_put;
 
     Cursor blank_cursor;  // shown while the program hides the cursor; made on first use
 
@@ -155,6 +165,8 @@ bool x11_window_manager_present();
 // otherwise; false when neither can be had.
 bool x11_create_image(int32_t width, int32_t height);
 void x11_destroy_image();
+// Closes the connection that puts the shared image, if open.
+void x11_close_put_connection();
 // Places the picture in a window of the given size by the scale rules and, when its shown size
 // changes, makes the image (and the page-size buffer of a scaled picture) anew; marks every line
 // when anything moved. False when the image cannot be had (nothing is presented then).

@@ -128,5 +128,6 @@ void close_connection() {
 
 void x11_close_connection() {
     if (!x11.display) return;
+    x11_unless_lost(x11_close_put_connection);
     if (!x11_unless_lost(close_connection)) x11_unless_lost(close_connection);
 }

@@ -12,11 +12,38 @@
 #include "screen/graphics_context.h"
 #include "screen/presentation.h"
 
+namespace {
+
+// The connection that puts the shared image: one of its own, opened at the first shared image,
+// or the window's where a second one cannot be had.
+Display* put_connection() {
+    if (!x11.put_display && !x11.put_display_refused) {
+        Display* p = XOpenDisplay(DisplayString(x11.display));
+        if (p && XShmQueryExtension(p)) {
+            x11_install_error_handlers(p);
+            x11.put_display = p;
+            x11.put_completion = XShmGetEventBase(p) + ShmCompletion;
+        } else {
+            if (p) XCloseDisplay(p);
+            x11.put_display_refused = true;
+        }
+    }
+    return x11.put_display ? x11.put_display : x11.display;
+}
+
+}  // namespace
+
+void x11_close_put_connection() {
+    if (Display* p = std::exchange(x11.put_display, nullptr)) XCloseDisplay(p);  // only frees memory after a break
+    x11.put_display_refused = false;
+}
+
 bool x11_create_image(int32_t width, int32_t height) {
     Display* d = x11.display;
     int major = 0, minor = 0;
     Bool pixmaps = False;
     if (XShmQueryExtension(d) && XShmQueryVersion(d, &major, &minor, &pixmaps)) {
+        Display* p = put_connection();
         XImage* image = XShmCreateImage(d, x11.visual, static_cast<unsigned>(x11.visual_depth), ZPixmap, nullptr,
                                         &x11.shm, static_cast<unsigned>(width), static_cast<unsigned>(height));
         if (image) {
@@ -30,13 +57,18 @@ bool x11_create_image(int32_t width, int32_t height) {
                 // answers BadAccess, which must not reach the ordinary handler.
                 x11_errors.trapping.store(true);
                 x11_errors.trapped_code.store(0);
-                const Bool attached = XShmAttach(d, &x11.shm);
-                XSync(d, False);
+                const Bool attached = XShmAttach(p, &x11.shm);
+                XSync(p, False);
                 x11_errors.trapping.store(false);
                 shmctl(x11.shm.shmid, IPC_RMID, nullptr);  // freed once both sides detach
                 if (attached && x11_errors.trapped_code.load() == 0) {
                     x11.shm_attached = true;
                     x11.image = image;
+                    if (p != d) {
+                        // The other connection may name the window only once the server has it.
+                        XSync(d, False);
+                        x11.put_gc = XCreateGC(p, x11.window, 0, nullptr);
+                    }
                     return true;
                 }
                 shmdt(address);
@@ -70,9 +102,11 @@ void x11_destroy_image() {
         image->data = nullptr;   // not ours to free: the segment is gone with its last detach
     }
     XDestroyImage(image);  // frees a plain image's buffer
+    Display* p = x11.put_display ? x11.put_display : x11.display;
+    if (GC gc = std::exchange(x11.put_gc, nullptr)) XFreeGC(p, gc);  // a no-op request after a break
     if (attached && !x11_errors.io_error.load()) {
-        XShmDetach(x11.display, &x11.shm);
-        XSync(x11.display, False);
+        XShmDetach(p, &x11.shm);
+        XSync(p, False);
     }
 }
 
@@ -82,9 +116,14 @@ namespace {
 // has nearly always arrived, which spares a round trip per frame. Only without it does this wait.
 void wait_put_done() {
     XEvent event;
-    while (x11.put_pending && XCheckTypedWindowEvent(x11.display, x11.window, x11.shm_completion, &event))
-        x11_note_completion(event);
-    if (x11.put_pending) XSync(x11.display, False);
+    if (Display* p = x11.put_display) {
+        while (x11.put_pending && XCheckTypedEvent(p, x11.put_completion, &event)) x11_note_completion(event);
+        if (x11.put_pending) XSync(p, False);
+    } else {
+        while (x11.put_pending && XCheckTypedWindowEvent(x11.display, x11.window, x11.shm_completion, &event))
+            x11_note_completion(event);
+        if (x11.put_pending) XSync(x11.display, False);
+    }
     x11.put_pending = false;
 }
 
@@ -95,8 +134,9 @@ void put_rect(PixelRect r) {
     const unsigned w = static_cast<unsigned>(r.width), h = static_cast<unsigned>(r.height);
     const int x = x11.origin_x + r.x, y = x11.origin_y + r.y;
     if (x11.shm_attached) {
-        x11.put_serial = NextRequest(d);
-        XShmPutImage(d, x11.window, x11.gc, x11.image, r.x, r.y, x, y, w, h, True);
+        Display* p = x11.put_display ? x11.put_display : d;
+        x11.put_serial = NextRequest(p);
+        XShmPutImage(p, x11.window, x11.put_gc ? x11.put_gc : x11.gc, x11.image, r.x, r.y, x, y, w, h, True);
         x11.put_pending = true;
     } else {
         XPutImage(d, x11.window, x11.gc, x11.image, r.x, r.y, x, y, w, h);
@@ -112,6 +152,8 @@ void present_step() {
     if (span.first >= 0) {
         // The server may still be reading the shared buffer from the previous put.
         if (x11.put_pending) wait_put_done();
+        if (x11.sync_before_put && x11.put_display) XSync(x11.display, False);
+        x11.sync_before_put = false;
         // Only what really changed since the last present is converted and sent. A scaled
         // picture is converted at page size, then each changed rectangle widened: the
         // conversion's cost does not grow with the factor.
@@ -128,8 +170,8 @@ void present_step() {
         }
     }
     x11_refresh_key_down();
-    // Sent by the event handling that follows every present, whose first look at the connection
-    // flushes.
+    if (x11.put_display) XFlush(x11.put_display);
+    // The window's connection is flushed by the event handling that follows every present.
 }
 
 }  // namespace
@@ -141,6 +183,8 @@ bool x11_fit_picture(int32_t window_width, int32_t window_height) {
     const PixelRect placed =
         place_picture(ws.width, ws.height, window_width, window_height, window_state.scale.mode != ScaleMode::fit);
     const bool moved = placed.x != x11.origin_x || placed.y != x11.origin_y;
+    // A new size or place comes with requests on the window's connection (the window cleared).
+    x11.sync_before_put = true;
     x11.window_width = window_width;
     x11.window_height = window_height;
     x11.origin_x = placed.x;
