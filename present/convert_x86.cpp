@@ -82,9 +82,9 @@ struct PaletteEntries {
 inline __m128i unflip_words(__m128i v) { return _mm_xor_si128(v, _mm_set1_epi16(static_cast<short>(0x8000))); }
 
 // When to test a vector of indices for a run: after a miss, as many vectors as there were misses
-// in a row (at most eight, this one included) go through the look-ups before the next test. A
-// page of varied indices then pays for about one test in eight vectors, and a line across a long
-// run costs one failed test.
+// in a row (at most 32, this one included) go through the look-ups before the next test. A page
+// of varied indices then pays for about one test in 32 vectors, and look-ups run in long
+// stretches; a line across a long run costs one failed test, since a run's vectors hit.
 class RunSchedule {
 public:
     // For loops that take one vector per step: whether this one is to be tested.
@@ -96,7 +96,7 @@ public:
     void hit() { misses_ = 0; }
     // Vectors, this one included, to convert by look-up before the next test.
     int miss() {
-        if (misses_ < 8) ++misses_;
+        if (misses_ < 32) ++misses_;
         wait_ = misses_ - 1;
         return misses_;
     }
