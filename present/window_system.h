@@ -49,8 +49,8 @@ struct WindowHooks {
     // (1..IDLE_WAIT_MS), whichever comes first; without it the thread sleeps the time out.
     void (*wait_events)(int32_t timeout_ms) = nullptr;
     // Optional, with wait_events: ends the update thread's current or next wait_events, at once or
-    // up to WAKE_DELAY_MS later. Called on
-    // the program's thread, right after it released the lock, or while the layer stops the thread.
+    // up to WAKE_DELAY_MS later. Called on the program's thread, right after it released the lock,
+    // or while the layer stops the thread.
     void (*wake)() = nullptr;
     void (*thread_end)() = nullptr;  // optional: last act of the update thread, after the last window_stop
     // Optional, at the end of each tick: carries out the pointer, cursor and title requests.
