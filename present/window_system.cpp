@@ -65,7 +65,7 @@ void run_update_loop(const WindowHooks& hooks) {
         }
         hooks.handle_events();
         if (hooks.apply_requests) hooks.apply_requests();
-        idle = can_idle && !work_pending();
+        idle = can_idle && !work_pending() && !(hooks.keys_by_polling && ws.focused.load(std::memory_order_relaxed));
         ws.idle.store(idle, std::memory_order_relaxed);
     }
     ws.idle.store(false, std::memory_order_relaxed);

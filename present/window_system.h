@@ -66,6 +66,10 @@ struct WindowHooks {
     void (*hold_screen_saver)() = nullptr;
 
     uint8_t palette_entry_flags = 0;           // the platform's "do not share this slot" flag (4 on Windows)
+    // key_down comes from polling a device that no window event announces: while the window has
+    // the focus the thread keeps presenting every TICK_MS (each present refreshes key_down), instead
+    // of waiting for marks.
+    bool keys_by_polling = false;
 };
 
 // The part of the window state that a start resets in one assignment.

@@ -379,6 +379,7 @@ const WindowHooks DIRECTX_HOOKS = {
     .raise_priority = windows_raise_priority,
     .hold_screen_saver = windows_hold_screen_saver,
     .palette_entry_flags = PALETTE_NO_SHARING,
+    .keys_by_polling = true,  // DirectInput's device state
 };
 
 int32_t directx_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,

@@ -103,6 +103,13 @@ void transfer_rects(const Damage& damage, const uint8_t* rows, size_t pitch, Pix
     ReleaseDC(windows_window.window, dc);
 }
 
+void refresh_key_down() {
+    GraphicsContext* ctx = current_context;
+    if (!ctx || !ctx->key_down || !window_state.focused.load(std::memory_order_relaxed)) return;
+    BYTE state[256];
+    if (GetKeyboardState(state)) key_down_from_keyboard_state(state, ctx->key_down);
+}
+
 void gdi_present_step() {
     WindowState& ws = window_state;
     GraphicsContext* ctx = current_context;
@@ -155,11 +162,14 @@ void gdi_present_step() {
         transfer_rects(damage, rows, pitch, placed);
     }
     clear_dirty_marks();
+    refresh_key_down();
+}
 
-    if (ws.focused.load(std::memory_order_relaxed) && ctx->key_down) {
-        BYTE state[256];
-        if (GetKeyboardState(state)) key_down_from_keyboard_state(state, ctx->key_down);
-    }
+// The thread's keyboard state follows the messages it has handled, so key_down is refreshed
+// after each round of them too, not only at the next present.
+void gdi_handle_events() {
+    windows_handle_events();
+    refresh_key_down();
 }
 
 const WindowHooks GDI_HOOKS = {
@@ -167,7 +177,7 @@ const WindowHooks GDI_HOOKS = {
     .window_stop = gdi_window_stop,
     .window_paint = gdi_window_paint,
     .present_step = gdi_present_step,
-    .handle_events = windows_handle_events,
+    .handle_events = gdi_handle_events,
     .wait_events = windows_wait_events,
     .wake = windows_wake,
     .thread_end = windows_release_screen_saver,

@@ -260,6 +260,8 @@ void handle_events() {
 
 void x11_handle_events() {
     if (!x11_unless_lost(handle_events)) x11.lost = true;
+    // Not left to the next present, which may be a while away when nothing is drawn.
+    x11_refresh_key_down();
     // The program is told at once, not at the next present, which may be a while away.
     x11_note_loss();
 }

@@ -139,10 +139,20 @@ const WindowHooks FAKE_HOOKS = {
         },
 };
 
+// The same back end reading its keys by polling a device.
+const WindowHooks POLLING_HOOKS = [] {
+    WindowHooks hooks = FAKE_HOOKS;
+    hooks.keys_by_polling = true;
+    return hooks;
+}();
+
+// The row the next start uses; the fixture puts FAKE_HOOKS back.
+const WindowHooks* fake_hooks = &FAKE_HOOKS;
+
 int32_t fake_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
                    int32_t flags) {
     window_state_clear();
-    return window_system_start(&FAKE_HOOKS, title, width, height, depth, refresh_rate, flags);
+    return window_system_start(fake_hooks, title, width, height, depth, refresh_rate, flags);
 }
 
 const PresentationDriver FAKE_DRIVER = {
@@ -215,6 +225,7 @@ protected:
         screen_close();
         window_system_stop();
         locked_driver::reset_all();
+        fake_hooks = &FAKE_HOOKS;
     }
     int32_t open(int32_t flags = 0) { return screen_open(18, 8, 2, flags, 0); }
 
@@ -472,6 +483,18 @@ TEST_F(WindowSystemTest, EventsAreHandledAsTheyArriveWhilePresentsKeepToOnePerTi
     for (size_t i = 1; i < fake.present_times.size(); ++i)
         EXPECT_GE(fake.present_times[i] - fake.present_times[i - 1], std::chrono::milliseconds(TICK_MS))
             << "present " << i;
+}
+
+TEST_F(WindowSystemTest, KeysReadByPollingKeepTheThreadPresentingWhileTheWindowHasTheFocus) {
+    fake_hooks = &POLLING_HOOKS;
+    ASSERT_EQ(open(), 0);
+    ASSERT_TRUE(eventually([] { return fake.presents > 0 && all_marks(0); }));
+    // Nothing is marked, but each present refreshes key_down from the device: they go on.
+    const int presents = locked<int>([] { return fake.presents; });
+    ASSERT_TRUE(eventually([&] { return fake.presents >= presents + 3 && !window_state.idle.load(); }));
+    // Without the focus there is nothing to poll, and the thread waits for marks.
+    ASSERT_TRUE(perform(Action::focus_lost));
+    ASSERT_TRUE(eventually([] { return all_marks(0) && window_state.idle.load(); }));
 }
 
 TEST_F(WindowSystemTest, WithNothingMarkedTheThreadWaitsWithoutATickUntilTheProgramMarksLines) {
