@@ -150,4 +150,6 @@ void wayland_handle_events() {
         if (repeats > 0) press(w.keys.repeat_key, repeats, true);
     }
     if (std::exchange(w.switch_requested, false)) window_on_switch_request();
+    // Not left to the next present, which may be a while away when nothing is drawn.
+    wayland_refresh_key_down();
 }

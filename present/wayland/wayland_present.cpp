@@ -51,15 +51,17 @@ void damage(int32_t x, int32_t y, int32_t width, int32_t height) {
     }
 }
 
-void refresh_key_down(GraphicsContext* ctx) {
+}  // namespace
+
+void wayland_refresh_key_down() {
     WaylandWindowData& w = wayland;
-    if (!w.keys.held_changed || !w.has_focus || !window_state.focused.load(std::memory_order_relaxed) || !ctx->key_down)
+    GraphicsContext* ctx = current_context;
+    if (!ctx || !ctx->key_down || !w.keys.held_changed || !w.has_focus ||
+        !window_state.focused.load(std::memory_order_relaxed))
         return;
     keyboard_key_down(w.keys, ctx->key_down);
     w.keys.held_changed = false;
 }
-
-}  // namespace
 
 void wayland_present_step() {
     WaylandWindowData& w = wayland;
@@ -78,7 +80,7 @@ void wayland_present_step() {
             return;
         }
     }
-    refresh_key_down(ctx);
+    wayland_refresh_key_down();
     if (w.repaint_all) {
         mark_all_dirty();
         damage_forget();

@@ -110,6 +110,8 @@ void wayland_wait_events(int32_t timeout_ms);
 // Ends the update thread's current or next wayland_wait_events; callable from any thread.
 void wayland_wake();
 void wayland_present_step();
+// Brings key_down up to the keys held, if they changed while the window has the focus.
+void wayland_refresh_key_down();
 void wayland_apply_requests();
 // The driver row's drawable_size: the window's buffers, in pixels.
 void wayland_drawable_size(int32_t* width, int32_t* height);
