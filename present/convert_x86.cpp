@@ -87,23 +87,15 @@ inline __m128i unflip_words(__m128i v) { return _mm_xor_si128(v, _mm_set1_epi16(
 // stretches; a line across a long run costs one failed test, since a run's vectors hit.
 class RunSchedule {
 public:
-    // For loops that take one vector per step: whether this one is to be tested.
-    bool due() {
-        if (wait_ == 0) return true;
-        --wait_;
-        return false;
-    }
     void hit() { misses_ = 0; }
     // Vectors, this one included, to convert by look-up before the next test.
     int miss() {
         if (misses_ < 32) ++misses_;
-        wait_ = misses_ - 1;
         return misses_;
     }
 
 private:
     int misses_ = 0;
-    int wait_ = 0;
 };
 
 // What a converter keeps about runs from vector to vector and line to line: the display bytes of
@@ -320,22 +312,20 @@ struct Avx512Paletted {
             for (int i = 0; i < 256; ++i) planes[p][i] = static_cast<uint8_t>(values[i] >> (8 * p));
     }
 
-    // Stores the 64 pixels at x as a run when the schedule has a test due and their indices are
-    // all one; false otherwise. The look-up loops below keep their tables in registers, so they
-    // ask this before each step themselves.
-    CONVERT_AVX512 bool took_run(RunSchedule& schedule, uint8_t* d, const uint8_t* s, ptrdiff_t x) const {
-        if (!schedule.due()) return false;
-        if (!Avx512Vector::uniform(s + x)) {
-            schedule.miss();
-            return false;
-        }
+    // Where the look-ups from x are to stop before the next test: x itself when the 64 pixels at
+    // x held one index and were stored as a run. The look-up loops below keep their tables in
+    // registers, so they ask this between their stretches themselves.
+    CONVERT_AVX512 ptrdiff_t run_or_stretch(RunSchedule& schedule, uint8_t* d, const uint8_t* s, ptrdiff_t x,
+                                            ptrdiff_t whole) const {
+        if (!Avx512Vector::uniform(s + x)) return std::min<ptrdiff_t>(whole, x + 64 * schedule.miss());
         Avx512Vector::put<bytes_of(Bits)>(d + bytes_of(Bits) * x, runs.pattern(s[x], values));
         schedule.hit();
-        return true;
+        return x;
     }
 
     CONVERT_AVX512 void operator()(uint8_t* d, const uint8_t* s, int32_t w) const {
         ptrdiff_t x = 0;
+        const ptrdiff_t whole = w - w % 64;
         RunSchedule schedule = runs.schedule;  // a local copy stays in registers
         if (w >= 64) {
             ByteTable t[PLANES];
@@ -345,53 +335,71 @@ struct Avx512Paletted {
                 // transpose of dwords) makes their results come out in pixel order.
                 const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
                 const __m512i zero = _mm512_setzero_si512();
-                for (; x + 64 <= w; x += 64) {
-                    if (took_run(schedule, d, s, x)) continue;
-                    const __m512i index = _mm512_permutexvar_epi32(order, _mm512_loadu_si512(s + x));
-                    const __mmask64 top = _mm512_movepi8_mask(index);
-                    const __m512i b0 = look_up(t[0], index, top);
-                    const __m512i b1 = look_up(t[1], index, top);
-                    const __m512i b2 = look_up(t[2], index, top);
-                    const __m512i lo01 = _mm512_unpacklo_epi8(b0, b1);
-                    const __m512i hi01 = _mm512_unpackhi_epi8(b0, b1);
-                    const __m512i lo2 = _mm512_unpacklo_epi8(b2, zero);
-                    const __m512i hi2 = _mm512_unpackhi_epi8(b2, zero);
-                    uint8_t* o = d + 4 * x;
-                    _mm512_storeu_si512(o, _mm512_unpacklo_epi16(lo01, lo2));
-                    _mm512_storeu_si512(o + 64, _mm512_unpackhi_epi16(lo01, lo2));
-                    _mm512_storeu_si512(o + 128, _mm512_unpacklo_epi16(hi01, hi2));
-                    _mm512_storeu_si512(o + 192, _mm512_unpackhi_epi16(hi01, hi2));
+                while (x < whole) {
+                    const ptrdiff_t end = run_or_stretch(schedule, d, s, x, whole);
+                    if (end == x) {
+                        x += 64;
+                        continue;
+                    }
+                    for (; x < end; x += 64) {
+                        const __m512i index = _mm512_permutexvar_epi32(order, _mm512_loadu_si512(s + x));
+                        const __mmask64 top = _mm512_movepi8_mask(index);
+                        const __m512i b0 = look_up(t[0], index, top);
+                        const __m512i b1 = look_up(t[1], index, top);
+                        const __m512i b2 = look_up(t[2], index, top);
+                        const __m512i lo01 = _mm512_unpacklo_epi8(b0, b1);
+                        const __m512i hi01 = _mm512_unpackhi_epi8(b0, b1);
+                        const __m512i lo2 = _mm512_unpacklo_epi8(b2, zero);
+                        const __m512i hi2 = _mm512_unpackhi_epi8(b2, zero);
+                        uint8_t* o = d + 4 * x;
+                        _mm512_storeu_si512(o, _mm512_unpacklo_epi16(lo01, lo2));
+                        _mm512_storeu_si512(o + 64, _mm512_unpackhi_epi16(lo01, lo2));
+                        _mm512_storeu_si512(o + 128, _mm512_unpacklo_epi16(hi01, hi2));
+                        _mm512_storeu_si512(o + 192, _mm512_unpackhi_epi16(hi01, hi2));
+                    }
                 }
             } else if constexpr (Bits == 24) {
                 const __m512i i0 = _mm512_load_si512(INTERLEAVE24.index[0]);
                 const __m512i i1 = _mm512_load_si512(INTERLEAVE24.index[1]);
                 const __m512i i2 = _mm512_load_si512(INTERLEAVE24.index[2]);
-                for (; x + 64 <= w; x += 64) {
-                    if (took_run(schedule, d, s, x)) continue;
-                    const __m512i index = _mm512_loadu_si512(s + x);
-                    const __mmask64 top = _mm512_movepi8_mask(index);
-                    const __m512i b0 = look_up(t[0], index, top);
-                    const __m512i b1 = look_up(t[1], index, top);
-                    const __m512i b2 = look_up(t[2], index, top);
-                    uint8_t* o = d + 3 * x;
-                    _mm512_storeu_si512(o, _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(b0, i0, b1),
-                                                                        INTERLEAVE24.third[0], i0, b2));
-                    _mm512_storeu_si512(o + 64, _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(b0, i1, b1),
-                                                                             INTERLEAVE24.third[1], i1, b2));
-                    _mm512_storeu_si512(o + 128, _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(b0, i2, b1),
-                                                                              INTERLEAVE24.third[2], i2, b2));
+                while (x < whole) {
+                    const ptrdiff_t end = run_or_stretch(schedule, d, s, x, whole);
+                    if (end == x) {
+                        x += 64;
+                        continue;
+                    }
+                    for (; x < end; x += 64) {
+                        const __m512i index = _mm512_loadu_si512(s + x);
+                        const __mmask64 top = _mm512_movepi8_mask(index);
+                        const __m512i b0 = look_up(t[0], index, top);
+                        const __m512i b1 = look_up(t[1], index, top);
+                        const __m512i b2 = look_up(t[2], index, top);
+                        uint8_t* o = d + 3 * x;
+                        _mm512_storeu_si512(o, _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(b0, i0, b1),
+                                                                            INTERLEAVE24.third[0], i0, b2));
+                        _mm512_storeu_si512(o + 64, _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(b0, i1, b1),
+                                                                                 INTERLEAVE24.third[1], i1, b2));
+                        _mm512_storeu_si512(o + 128, _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(b0, i2, b1),
+                                                                                  INTERLEAVE24.third[2], i2, b2));
+                    }
                 }
             } else {
                 // As at 32 bits, pre-ordered (qwords) so the in-lane unpacks give pixel order.
                 const __m512i order = _mm512_setr_epi64(0, 4, 1, 5, 2, 6, 3, 7);
-                for (; x + 64 <= w; x += 64) {
-                    if (took_run(schedule, d, s, x)) continue;
-                    const __m512i index = _mm512_permutexvar_epi64(order, _mm512_loadu_si512(s + x));
-                    const __mmask64 top = _mm512_movepi8_mask(index);
-                    const __m512i b0 = look_up(t[0], index, top);
-                    const __m512i b1 = look_up(t[1], index, top);
-                    _mm512_storeu_si512(d + 2 * x, _mm512_unpacklo_epi8(b0, b1));
-                    _mm512_storeu_si512(d + 2 * x + 64, _mm512_unpackhi_epi8(b0, b1));
+                while (x < whole) {
+                    const ptrdiff_t end = run_or_stretch(schedule, d, s, x, whole);
+                    if (end == x) {
+                        x += 64;
+                        continue;
+                    }
+                    for (; x < end; x += 64) {
+                        const __m512i index = _mm512_permutexvar_epi64(order, _mm512_loadu_si512(s + x));
+                        const __mmask64 top = _mm512_movepi8_mask(index);
+                        const __m512i b0 = look_up(t[0], index, top);
+                        const __m512i b1 = look_up(t[1], index, top);
+                        _mm512_storeu_si512(d + 2 * x, _mm512_unpacklo_epi8(b0, b1));
+                        _mm512_storeu_si512(d + 2 * x + 64, _mm512_unpackhi_epi8(b0, b1));
+                    }
                 }
             }
         }
