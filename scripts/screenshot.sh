@@ -21,8 +21,7 @@ shoot() {
     w=$(wait_window "$title")
     sleep 1
     screenshot "$w" "$E2E_TMP/$title.png"
-    kill "$PROGRAM_PID"
-    wait "$PROGRAM_PID" 2>/dev/null || true
+    stop_pid "$PROGRAM_PID"
 }
 shoot cube "$BUILD/cube"
 check_cube_picture "$E2E_TMP/cube.png" 320 239 155.2

@@ -8,15 +8,15 @@ note "window destroyed by another client"
 start_xvfb
 start_program "$CUBE"
 w=$(wait_window cube)
-sleep 0.3
+wait_cube_picture "$w" "$E2E_TMP/first.png" 320 239 155.2
 xdotool windowclose "$w"
-expect_clean_exit 20
-kill "$XVFB_PID"
+expect_clean_exit "$E2E_WAIT"
+stop_pid "$XVFB_PID"
 
 note "X server killed"
 start_xvfb
 start_program "$CUBE"
-wait_window cube >/dev/null
-sleep 0.3
+w=$(wait_window cube)
+wait_cube_picture "$w" "$E2E_TMP/second.png" 320 239 155.2
 kill_server_expect_end "$XVFB_PID" server
 echo "PASS"

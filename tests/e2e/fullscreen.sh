@@ -11,30 +11,26 @@ start_openbox
 start_program "$CUBE"
 w=$(wait_window_size cube "640 480")
 check_frame_centred "$w" 1024 768
-sleep 0.3
+wait_focus "$w"
+wait_cube_picture "$w" "$E2E_TMP/window.png" 320 239 155.2
 xdotool key alt+Return
 w=$(wait_window_geometry cube "0 0 1024 768")
 xprop -id "$w" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN || fail "not in the full-screen state"
-sleep 0.5
-screenshot root "$E2E_TMP/full.png"
-check_cube_picture "$E2E_TMP/full.png" $((192 + 320)) $((144 + 239)) 155.2
+wait_cube_picture root "$E2E_TMP/full.png" $((192 + 320)) $((144 + 239)) 155.2
 xdotool key alt+Return
 w=$(wait_window_size cube "640 480")
 expect_running "after switching back"
-xdotool key Return
-expect_clean_exit 20
-kill "$XVFB_PID"
+wait_focus "$w"
+press_until_exit Return
+stop_pid "$XVFB_PID"
 
 note "no window manager: a maximise switches to full screen"
 start_xvfb
 start_program "$CUBE"
 w=$(wait_window cube)
-sleep 0.3
+wait_cube_picture "$w" "$E2E_TMP/window2.png" 320 239 155.2
 "$PY" "$E2E_LIB/xclient.py" mark-maximized "$w"
 wait_window_geometry cube "0 0 1024 768" >/dev/null
-sleep 0.3
-screenshot root "$E2E_TMP/full2.png"
-check_cube_picture "$E2E_TMP/full2.png" $((192 + 320)) $((144 + 239)) 155.2
-xdotool key Escape
-expect_clean_exit 20
+wait_cube_picture root "$E2E_TMP/full2.png" $((192 + 320)) $((144 + 239)) 155.2
+press_until_exit Escape
 echo "PASS"

@@ -16,53 +16,44 @@ start_program "$GL_CUBE"
 w=$(wait_window gl_cube)
 # Without a window manager the inside is centred on the 1024 x 768 screen.
 wait_geometry "$w" "192 144 640 480"
-sleep 0.5
-screenshot "$w" "$E2E_TMP/first.png"
-check_cube_picture "$E2E_TMP/first.png" 320 239 160
-sleep 0.3
-screenshot "$w" "$E2E_TMP/second.png"
+wait_cube_picture "$w" "$E2E_TMP/first.png" 320 239 160
+wait_picture_changes "$w" "$E2E_TMP/first.png" "$E2E_TMP/second.png"
 check_cube_picture "$E2E_TMP/second.png" 320 239 160
-changed=$("$CONVERT" "$E2E_TMP/first.png" "$E2E_TMP/second.png" -metric AE -compare -format '%[distortion]' info:)
-[ "${changed:-0}" -gt 0 ] || fail "the picture did not change"
 focus_window "$w"
-xdotool key space
-expect_clean_exit 20
+press_until_exit space
 
 note "close request"
 start_program "$GL_CUBE"
 w=$(wait_window gl_cube)
-sleep 0.2
+wait_cube_picture "$w" "$E2E_TMP/close.png" 320 239 160
 send_close "$w"
-expect_clean_exit 20
+expect_clean_exit "$E2E_WAIT"
 if xdotool search --name '^gl_cube$' >/dev/null 2>&1; then fail "the window is still there"; fi
-kill "$XVFB_PID"
+stop_pid "$XVFB_PID"
 
 note "openbox: Alt+Enter to full screen and back"
 start_xvfb
 start_openbox
 start_program "$GL_CUBE"
 w=$(wait_window gl_cube)
-sleep 0.3
+wait_focus "$w"
+wait_cube_picture "$w" "$E2E_TMP/window.png" 320 239 160
 xdotool key alt+Return
 w=$(wait_window_geometry gl_cube "0 0 1024 768")
-sleep 0.5
-screenshot root "$E2E_TMP/full.png"
 # The 4:3 picture fills the 4:3 screen: 1.6 times the window's.
-check_cube_picture "$E2E_TMP/full.png" 512 383 256
+wait_cube_picture root "$E2E_TMP/full.png" 512 383 256
 xdotool key alt+Return
 w=$(wait_window_size gl_cube "640 480")
-sleep 0.3
-screenshot "$w" "$E2E_TMP/back.png"
-check_cube_picture "$E2E_TMP/back.png" 320 239 160
+wait_cube_picture "$w" "$E2E_TMP/back.png" 320 239 160
 expect_running "after switching back"
-xdotool key Escape
-expect_clean_exit 20
-kill "$XVFB_PID"
+wait_focus "$w"
+press_until_exit Escape
+stop_pid "$XVFB_PID"
 
 note "a display without GLX: the open fails cleanly"
 start_xvfb -extension GLX
 start_program "$GL_CUBE"
-wait_exit 20
+wait_exit "$E2E_WAIT"
 [ "$EXIT_STATUS" = 1 ] || fail "exit status $EXIT_STATUS without GLX, expected 1"
 grep -q '^gl_cube: .*OpenGL.*GLX' "$E2E_TMP/program.err" ||
     fail "no error text naming the missing GLX: $(head -c 400 "$E2E_TMP/program.err")"

@@ -111,8 +111,7 @@ run_cases() {
     setxkbmap $layout
     start_program "$KEYS"
     wait_window e2e_keys >/dev/null
-    for _ in $(seq 200); do grep -q ready "$E2E_TMP/program.out" && break; sleep 0.05; done
-    sleep 0.2
+    sync_key_printer "type_chord $PERIOD" "type_chord $Q"
     local c name keys expected chord
     for c in "$@"; do
         IFS='|' read -r name keys expected <<<"$c"
@@ -134,17 +133,17 @@ xset r on
 xset r rate 200 50
 start_program "$KEYS"
 wait_window e2e_keys >/dev/null
-for _ in $(seq 200); do grep -q ready "$E2E_TMP/program.out" && break; sleep 0.05; done
-sleep 0.2
+sync_key_printer "type_chord $PERIOD" "type_chord $Q"
+# Held for a second, the time a user holds a key: the repeats at 50 a second come after 200 ms.
 xdotool keydown "$A"
 sleep 1
 xdotool keyup "$A"
-sleep 0.3
-kill "$PROGRAM_PID"
-wait "$PROGRAM_PID" 2>/dev/null || true
-repeats=$(grep -cx 61 "$E2E_TMP/program.out" || true)
+type_chord "$PERIOD"
+finish_key_printer 1
+held=$(tail -n +$((KEY_START + 1)) "$E2E_TMP/program.out" | grep -vx 2e || true)
+repeats=$(grep -cx 61 <<<"$held" || true)
 [ "$repeats" -ge 3 ] || { echo "FAIL held key queued 'a' $repeats times" >&2; failures=$((failures + 1)); }
-[ "$(grep -vcx -e 61 -e ready "$E2E_TMP/program.out")" = 0 ] ||
+[ "$(grep -vcx -e 61 -e '' <<<"$held")" = 0 ] ||
     { echo "FAIL held key queued other codes" >&2; failures=$((failures + 1)); }
 
 [ "$failures" = 0 ] || fail "$failures key cases failed"

@@ -25,12 +25,8 @@ expect_move() {
     wait_output '^moved$'
     wait_output "^300 200 $1 0 0\$"
     [ "$(pointer_at)" = "$2 $3" ] || fail "the pointer is at $(pointer_at), expected $2 $3"
-    for _ in $(seq 100); do
-        shown=$(cursor_pixels)
-        [ "$shown" = 0 ] && return 0
-        sleep 0.02
-    done
-    fail "the hidden cursor still shows $shown pixels"
+    cursor_hidden() { shown=$(cursor_pixels); [ "$shown" = 0 ]; }
+    wait_until "the hidden cursor still shows pixels" cursor_hidden
 }
 
 # Presses t, which retitles the window, finds it by its new title, then checks the move (as
@@ -47,9 +43,9 @@ retitle_move_and_end() {
 # Ends the probe with a key; it must exit with status 0. Then stops the X server.
 end_probe() {
     xdotool key q
-    wait_exit 20
+    wait_exit "$E2E_WAIT"
     [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS ($(head -c 400 "$E2E_TMP/program.err"))"
-    kill "$XVFB_PID"
+    stop_pid "$XVFB_PID"
 }
 
 note "mouse_paint: clicks paint the pixels under the pointer, a key ends it"
@@ -60,16 +56,21 @@ read -r wx wy _ < <(window_geometry "$w")
 xdotool mousemove $((wx + 17)) $((wy + 33)) click 1
 xdotool mousemove $((wx + 600)) $((wy + 450)) click 1
 xdotool mousemove $((wx + 700)) $((wy + 450)) click 1  # beside the window: nothing
-for _ in $(seq 100); do
-    screenshot "$w" "$E2E_TMP/mouse_paint.png"
-    painted=$(painted_pixels "$E2E_TMP/mouse_paint.png")
-    [ "$painted" = "17,33 600,450 " ] && break
-    sleep 0.1
-done
-[ "$painted" = "17,33 600,450 " ] || fail "mouse_paint painted '$painted', expected 17,33 600,450"
+# Waits until screenshot $2 of window $1 shows exactly the painted pixels $3 ("x,y x,y "); the
+# pixels reach the window a tick or two after the clicks.
+wait_painted() {
+    local painted= deadline=$((SECONDS + E2E_WAIT))
+    while :; do
+        screenshot "$1" "$2"
+        painted=$(painted_pixels "$2")
+        [ "$painted" = "$3" ] && return 0
+        [ "$SECONDS" -lt "$deadline" ] || fail "painted '$painted', expected '$3'"
+        sleep 0.1
+    done
+}
+wait_painted "$w" "$E2E_TMP/mouse_paint.png" "17,33 600,450 "
 focus_window "$w"
-xdotool key space
-expect_clean_exit 20
+press_until_exit space
 
 note "pointer, buttons, wheel, painting, modes, title, moving the pointer"
 SEEN=0
@@ -102,10 +103,7 @@ wait_output '^101 50 1 0 0$'
 # Beside the window: the nearest edge pixel, outside.
 xdotool mousemove $((wx + 700)) $((wy + 10))
 wait_output '^639 10 1 0 1$'
-sleep 0.2  # a tick or two for the painted pixels to reach the window
-screenshot "$w" "$E2E_TMP/paint.png"
-painted=$(painted_pixels "$E2E_TMP/paint.png")
-[ "$painted" = "100,50 101,50 " ] || fail "painted pixels: '$painted', expected 100,50 101,50"
+wait_painted "$w" "$E2E_TMP/paint.png" "100,50 101,50 "
 retitle_move_and_end 1 $((wx + 300)) $((wy + 200))
 
 note "through a picture shown twice as large"

@@ -11,11 +11,18 @@ CUBE=$1
 check_picture() {
     local w h
     read -r _ _ w h <<<"$(window_geometry "$1")"
-    sleep 0.3
-    screenshot "$1" "$E2E_TMP/shot.png"
-    "$CONVERT" "$E2E_TMP/shot.png" -depth 8 rgb:- |
-        "$PY" "$E2E_LIB/blocks.py" "$w" "$h" "$2" "$3" "$4" "$5" "$6" 640 480 320.5 239.5 156.2 ||
-        fail "picture check: window ${w}x$h, picture at $2,$3 size $4x$5 factor $6"
+    # A resize's first frames reach the window a tick or two later: wait for the picture.
+    picture_as_ruled() {
+        screenshot "$1" "$E2E_TMP/shot.png" 2>/dev/null &&
+            "$CONVERT" "$E2E_TMP/shot.png" -depth 8 rgb:- |
+            "$PY" "$E2E_LIB/blocks.py" "$w" "$h" "$2" "$3" "$4" "$5" "$6" 640 480 320.5 239.5 156.2 >"$E2E_TMP/blocks.out" 2>&1
+    }
+    local deadline=$((SECONDS + E2E_WAIT))
+    until picture_as_ruled "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] ||
+            fail "picture check: window ${w}x$h, picture at $2,$3 size $4x$5 factor $6: $(head -c 400 "$E2E_TMP/blocks.out")"
+        sleep 0.1
+    done
 }
 
 # expect_window SETTING GEOMETRY [PX PY PW PH FACTOR]: with SCREEN_SCALE=SETTING the window's
@@ -27,8 +34,7 @@ expect_window() {
     w=$(wait_window cube)
     wait_geometry "$w" "$2"
     [ $# -lt 7 ] || check_picture "$w" "$3" "$4" "$5" "$6" "$7"
-    xdotool key q
-    expect_clean_exit 20
+    press_until_exit q
 }
 
 note "1920x1080, no window manager: factor 2, fit, a given factor, a resize"
@@ -46,14 +52,13 @@ check_picture "$w" 110 20 1280 960 2
 xdotool windowsize "$w" 500 500
 wait_geometry "$w" "320 60 500 500"
 check_picture "$w" 0 62 500 375 0
-xdotool key q
-expect_clean_exit 20
+press_until_exit q
 
 expect_window fit "240 0 1440 1080" 0 0 1440 1080 0
 expect_window 1 "640 300 640 480"
 expect_window -3 "320 60 1280 960"  # a bad setting is auto
 expect_window 17 "320 60 1280 960"
-kill "$XVFB_PID"
+stop_pid "$XVFB_PID"
 
 note "1920x1080, openbox: factor 2 with the frame inside the work area; Alt+Enter fills the screen"
 start_xvfb -screen 0 1920x1080x24
@@ -62,15 +67,16 @@ start_program "$CUBE"
 w=$(wait_window_size cube "1280 960")
 check_frame_centred "$w" 1920 1080
 check_picture "$w" 0 0 1280 960 2
+wait_focus "$w"
 xdotool key alt+Return
 w=$(wait_window_geometry cube "0 0 1920 1080")
 xprop -id "$w" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN || fail "not in the full-screen state"
 check_picture "$w" 320 60 1280 960 2
 xdotool key alt+Return
 w=$(wait_window_size cube "1280 960")
-xdotool key q
-expect_clean_exit 20
-kill "$XVFB_PID"
+wait_focus "$w"
+press_until_exit q
+stop_pid "$XVFB_PID"
 
 # 1024x768 under openbox (factor 1, full screen at factor 1 centred on black): fullscreen.sh.
 note "1024x768, no window manager: fit fills the screen"

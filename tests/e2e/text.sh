@@ -8,22 +8,13 @@ PROBE=${TEXT_PROBE:-$(dirname "$1")/tests/text_probe}
 [ -x "$CHARSET" ] || fail "charset not found at $CHARSET"
 [ -x "$PROBE" ] || fail "probe not found at $PROBE"
 
-# Waits until the program's output has a line matching $1 (an extended regular expression).
-wait_output() {
-    for _ in $(seq 400); do
-        grep -qE "$1" "$E2E_TMP/program.out" && return 0
-        sleep 0.05
-    done
-    fail "no output line matching '$1'; got: $(tail -n 5 "$E2E_TMP/program.out" | tr '\n' '|')"
-}
-
 # Screenshots window $1 into $2 until it shows the cells on stdin (lines "ROW COL CODE") in the 8x16
 # font in colour $3 on $4: the picture reaches the window at the next tick or two. Fails with the
-# first mismatches after a few seconds.
+# first mismatches at the deadline.
 check_cells() {
-    local cells
+    local cells deadline=$((SECONDS + E2E_WAIT))
     cells=$(cat)
-    for _ in $(seq 50); do
+    while [ "$SECONDS" -lt "$deadline" ]; do
         screenshot "$1" "$2"
         "$PY" "$E2E_LIB/text_cells.py" "$2" 16 "$3" "$4" <<<"$cells" >/dev/null && return 0
         sleep 0.1
@@ -43,8 +34,7 @@ outside=$("$CONVERT" "$E2E_TMP/charset.png" -crop 512x480+128+0 +repage -depth 8
     grep -o '#[0-9A-Fa-f]\{6\}' | sort -u | tr '\n' ' ')
 [ "$outside" = "#000000 " ] || fail "right of the grid: colours $outside, expected black only"
 focus_window "$w"
-xdotool key space
-expect_clean_exit 20
+press_until_exit space
 
 note "a typed line, echoed with Backspace editing"
 start_program "$PROBE"
@@ -62,6 +52,6 @@ for ((i = 0; i < ${#prompt}; i++)); do cells+="1 $((i + 1)) $(printf '%d' "'${pr
 cells+="1 12 32"$'\n'"2 1 32"$'\n'  # after the line, and the line Enter moved to, blank
 check_cells "$w" "$E2E_TMP/line.png" ffffff 000000 <<<"$cells"
 xdotool key q
-wait_exit 20
+wait_exit "$E2E_WAIT"
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
 note "passed"

@@ -8,9 +8,9 @@ note "close request"
 start_sway
 start_program "$CUBE"
 wait_view ScreenWindow_cube >/dev/null
-sleep 0.3
+wait_sway_cube_picture "$E2E_TMP/first.png" "192,144 640x480" 320 239 155.2
 sway_msg '[app_id="ScreenWindow_cube"] kill' >/dev/null
-expect_clean_exit 20
+expect_clean_exit "$E2E_WAIT"
 kill_sway
 
 note "compositor killed"
@@ -18,6 +18,6 @@ rm -rf "$E2E_TMP/runtime"
 start_sway
 start_program "$CUBE"
 wait_view ScreenWindow_cube >/dev/null
-sleep 0.3
+wait_sway_cube_picture "$E2E_TMP/second.png" "192,144 640x480" 320 239 155.2
 kill_server_expect_end "$SWAY_PID" compositor
 echo "PASS"

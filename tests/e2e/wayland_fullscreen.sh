@@ -9,34 +9,36 @@ hold_keyboard
 start_program "$CUBE"
 wait_view ScreenWindow_cube >/dev/null
 wait_focus ScreenWindow_cube
-sleep 0.3
+wait_sway_cube_picture "$E2E_TMP/first.png" "192,144 640x480" 320 239 155.2
 
 # Waits until the view has geometry $1 ("X Y W H").
 wait_view_geometry() {
-    local got=
-    for _ in $(seq 200); do
+    local got= deadline=$((SECONDS + E2E_WAIT))
+    while :; do
         got=$(sway_view_geometry ScreenWindow_cube | cut -d' ' -f1-4)
         [ "$got" = "$1" ] && return 0
+        [ "$SECONDS" -lt "$deadline" ] || fail "window geometry '$got', expected '$1'"
         sleep 0.05
     done
-    fail "window geometry '$got', expected '$1'"
 }
 
 note "compositor's full screen"
 sway_msg '[app_id="ScreenWindow_cube"] fullscreen enable' >/dev/null
 wait_view_geometry "0 0 1024 768"
-sleep 0.3
-sway_screenshot "$E2E_TMP/full.png"
-check_cube_picture "$E2E_TMP/full.png" $((192 + 320)) $((144 + 239)) 155.2
+wait_sway_cube_picture "$E2E_TMP/full.png" "" $((192 + 320)) $((144 + 239)) 155.2
 
 note "Alt+Enter back to the window"
-wtype -M alt -k Return -m alt
-wait_view_geometry "192 144 640 480"
-sleep 0.3
-sway_screenshot "$E2E_TMP/window.png" "192,144 640x480"
-check_cube_picture "$E2E_TMP/window.png" 320 239 155.2
+# A first key from wtype's new virtual keyboard may be lost: type it again until the switch shows.
+window_back() { [ "$(sway_view_geometry ScreenWindow_cube | cut -d' ' -f1-4)" = "192 144 640 480" ]; }
+alt_enter_until_back() {
+    local i
+    wtype -M alt -k Return -m alt
+    for ((i = 0; i < 100; i++)); do window_back && return 0; sleep 0.05; done
+    return 1
+}
+wait_until "Alt+Enter did not switch back to the window" alt_enter_until_back
+wait_sway_cube_picture "$E2E_TMP/window.png" "192,144 640x480" 320 239 155.2
 expect_running "after the switch"
 wait_focus ScreenWindow_cube
-wtype -k Escape
-expect_clean_exit 20
+repeat_until_exit wtype -k Escape
 echo "PASS"

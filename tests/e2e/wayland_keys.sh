@@ -43,8 +43,7 @@ hold_keyboard
 start_program "$KEYS"
 wait_view ScreenWindow_e2e_keys >/dev/null
 wait_focus ScreenWindow_e2e_keys
-for _ in $(seq 200); do grep -q ready "$E2E_TMP/program.out" && break; sleep 0.05; done
-sleep 0.2
+sync_key_printer "wtype ." "wtype q"
 for c in "${CASES[@]}"; do
     IFS='|' read -r name args expected <<<"$c"
     # shellcheck disable=SC2086

@@ -43,10 +43,9 @@ sway_cursor release button2
 wait_output '^101 50 1 0 0$'
 sway_cursor set $((x + 700)) $((y + 10))
 wait_output '^101 50 1 0 1$'
-sleep 0.2  # a tick or two for the painted pixels to reach the window
-sway_screenshot "$E2E_TMP/paint.png" "$x,$y ${w}x$h"
-painted=$(painted_pixels "$E2E_TMP/paint.png")
-[ "$painted" = "100,50 " ] || fail "painted pixels: '$painted', expected 100,50"
+# The painted pixel reaches the window a tick or two later.
+painted_is() { sway_screenshot "$E2E_TMP/paint.png" "$x,$y ${w}x$h" && [ "$(painted_pixels "$E2E_TMP/paint.png")" = "$1" ]; }
+wait_until "painted pixels are not just 100,50" painted_is "100,50 "
 
 # The pixels of the screen around the pointer, cursor included, that are not black.
 cursor_pixels() {
@@ -55,27 +54,25 @@ cursor_pixels() {
 }
 sway_cursor set $((x + 300)) $((y + 300))
 wait_output '^300 300 1 0 0$'
-sleep 0.1
-[ "$(cursor_pixels)" -gt 0 ] || fail "no cursor over the window before it was hidden"
+cursor_shown() { [ "$(cursor_pixels)" -gt 0 ]; }
+wait_until "no cursor over the window before it was hidden" cursor_shown
 wait_focus "$APP"
-wtype m
-wait_output '^moved$'
-sleep 0.2
-[ "$(cursor_pixels)" = 0 ] || fail "the cursor still shows over the window after it was hidden"
+retype_until_output '^moved$' wtype m
+cursor_gone() { [ "$(cursor_pixels)" = 0 ]; }
+wait_until "the cursor still shows over the window after it was hidden" cursor_gone
 
-wtype t
-wait_output '^titled$'
-for _ in $(seq 200); do
-    read -r _ _ _ _ title <<<"$(sway_view_geometry "$APP")"
-    [ "$title" = "probe renamed" ] && break
-    sleep 0.05
-done
-[ "$title" = "probe renamed" ] || fail "window title '$title', expected 'probe renamed'"
+retype_until_output '^titled$' wtype t
+retitled() { read -r _ _ _ _ title <<<"$(sway_view_geometry "$APP")"; [ "$title" = "probe renamed" ]; }
+wait_until "the window was not retitled 'probe renamed'" retitled
 
 # Ends the probe with a key; it must exit with status 0.
 end_probe() {
-    wtype q
-    wait_exit 20
+    local i deadline=$((SECONDS + E2E_WAIT))
+    while kill -0 "$PROGRAM_PID" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+        wtype q
+        for ((i = 0; i < 40; i++)); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.05; done
+    done
+    wait_exit "$E2E_WAIT"
     [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS ($(head -c 400 "$E2E_TMP/program.err"))"
 }
 end_probe

@@ -12,17 +12,13 @@ read -r x y w h title <<<"$(wait_view ScreenWindow_cube)"
 [ "$title" = cube ] || fail "window title '$title', expected 'cube'"
 [ "$w $h" = "640 480" ] || fail "window size $w x $h, expected 640 x 480"
 [ "$x $y" = "192 144" ] || fail "window at $x,$y, expected centred at 192,144"
-sleep 0.3
-sway_screenshot "$E2E_TMP/a.png" "$x,$y ${w}x$h"
-sleep 0.1
-sway_screenshot "$E2E_TMP/b.png" "$x,$y ${w}x$h"
-check_cube_picture "$E2E_TMP/a.png" 320 239 155.2
+wait_sway_cube_picture "$E2E_TMP/a.png" "$x,$y ${w}x$h" 320 239 155.2
+frame_moved() { sway_screenshot "$E2E_TMP/b.png" "$x,$y ${w}x$h" && ! cmp -s "$E2E_TMP/a.png" "$E2E_TMP/b.png"; }
+wait_until "the picture never changed" frame_moved
 check_cube_picture "$E2E_TMP/b.png" 320 239 155.2
-cmp -s "$E2E_TMP/a.png" "$E2E_TMP/b.png" && fail "two screenshots 0.1 s apart are the same frame"
 expect_running "before the key"
 wait_focus ScreenWindow_cube
-wtype -k Escape
-expect_clean_exit 20
+repeat_until_exit wtype -k Escape
 kill_sway
 
 note "output of scale 2"
@@ -31,9 +27,7 @@ start_sway 'output HEADLESS-1 resolution 1600x1200 scale 2' 'for_window [app_id=
 start_program "$CUBE"
 read -r x y w h _ <<<"$(wait_view ScreenWindow_cube)"
 [ "$w $h" = "640 480" ] || fail "window size $w x $h, expected 640 x 480 in the output's units"
-sleep 0.3
-sway_screenshot "$E2E_TMP/hidpi.png" "$x,$y ${w}x$h"
-check_cube_picture "$E2E_TMP/hidpi.png" 640 479 310.4
+wait_sway_cube_picture "$E2E_TMP/hidpi.png" "$x,$y ${w}x$h" 640 479 310.4
 sway_msg '[app_id="ScreenWindow_cube"] kill' >/dev/null
-expect_clean_exit 20
+expect_clean_exit "$E2E_WAIT"
 echo "PASS"

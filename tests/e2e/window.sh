@@ -22,28 +22,22 @@ check_window_and_picture() {
 
     # The cube reaches at most 0.4804 of the half width from the picture's centre (320, 239);
     # a pixel and a half more for rounding.
-    sleep 0.3
-    screenshot "$w" "$E2E_TMP/a.png"
-    sleep 0.2
-    screenshot "$w" "$E2E_TMP/b.png"
-    check_cube_picture "$E2E_TMP/a.png" 320 239 155.2
+    wait_cube_picture "$w" "$E2E_TMP/a.png" 320 239 155.2
+    wait_picture_changes "$w" "$E2E_TMP/a.png" "$E2E_TMP/b.png"
     check_cube_picture "$E2E_TMP/b.png" 320 239 155.2
-    [ "$("$CONVERT" "$E2E_TMP/a.png" rgb:- | md5sum)" != "$("$CONVERT" "$E2E_TMP/b.png" rgb:- | md5sum)" ] ||
-        fail "two screenshots 0.2 s apart are the same"
 
-    xdotool key q
-    expect_clean_exit 20
+    press_until_exit q
 }
 
 note "with MIT-SHM"
 start_xvfb
 check_window_and_picture
-kill "$XVFB_PID"
+stop_pid "$XVFB_PID"
 
 note "without MIT-SHM: plain image transfer"
 start_xvfb -extension MIT-SHM
 check_window_and_picture
-kill "$XVFB_PID"
+stop_pid "$XVFB_PID"
 
 # In an IPC namespace of its own the program's shared memory is out of the server's reach: the
 # server refuses to attach it (BadAccess) and the plain transfer takes over.

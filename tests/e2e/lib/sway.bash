@@ -40,14 +40,13 @@ start_sway() {
     SWAY_PID=$!
     started "$SWAY_PID"
     local socket=
-    for _ in $(seq 400); do
+    sway_ready() {
         kill -0 "$SWAY_PID" 2>/dev/null || fail "sway did not start: $(tail -c 600 "$E2E_TMP/sway.log")"
         socket=$(cd "$SWAY_DIR" && ls -1 wayland-[0-9]* 2>/dev/null | grep -v '\.lock$' | head -n1 || true)
         SWAY_IPC=$(ls -1 "$SWAY_DIR"/sway-ipc.*.sock 2>/dev/null | head -n1 || true)
-        [ -n "$socket" ] && [ -n "$SWAY_IPC" ] && sway_msg -t get_version >/dev/null 2>&1 && break
-        sleep 0.05
-    done
-    [ -n "$socket" ] && [ -n "$SWAY_IPC" ] || fail "sway offered no socket"
+        [ -n "$socket" ] && [ -n "$SWAY_IPC" ] && sway_msg -t get_version >/dev/null 2>&1
+    }
+    wait_until "sway offered no socket" sway_ready
     export WAYLAND_DISPLAY=$SWAY_DIR/$socket
     unset DISPLAY
 }
@@ -58,11 +57,8 @@ start_sway() {
 hold_keyboard() {
     wtype -s 3600000 >/dev/null 2>&1 &
     started $!
-    for _ in $(seq 100); do
-        sway_msg -t get_inputs 2>/dev/null | grep -q '"type": "keyboard"' && return 0
-        sleep 0.05
-    done
-    fail "no virtual keyboard appeared"
+    keyboard_on_seat() { sway_msg -t get_inputs 2>/dev/null | grep -q '"type": "keyboard"'; }
+    wait_until "no virtual keyboard appeared" keyboard_on_seat
 }
 
 # A headless sway has no pointer either: tests/virtual_pointer ($1) keeps one on the seat, which
@@ -70,11 +66,8 @@ hold_keyboard() {
 hold_pointer() {
     "$1" >"$E2E_TMP/pointer.out" 2>&1 &
     started $!
-    for _ in $(seq 100); do
-        grep -q ready "$E2E_TMP/pointer.out" && return 0
-        sleep 0.05
-    done
-    fail "no virtual pointer: $(head -c 300 "$E2E_TMP/pointer.out")"
+    pointer_ready() { grep -q ready "$E2E_TMP/pointer.out"; }
+    wait_until "no virtual pointer" pointer_ready
 }
 
 sway_msg() { swaymsg -s "$SWAY_IPC" "$@"; }
@@ -83,7 +76,7 @@ sway_msg() { swaymsg -s "$SWAY_IPC" "$@"; }
 sway_cursor() { sway_msg seat seat0 cursor "$@" >/dev/null; }
 
 # Stops sway by its process id (the program's "compositor gone" case).
-kill_sway() { kill "$SWAY_PID" 2>/dev/null || true; }
+kill_sway() { stop_pid "$SWAY_PID"; }
 
 # The first view whose app id is $1, as "X Y W H" of its content, or nothing.
 sway_view_geometry() {
@@ -101,19 +94,19 @@ walk(json.load(sys.stdin))' "$1"
 
 # Waits until a view with app id $1 exists; prints "X Y W H TITLE".
 wait_view() {
-    local got=
-    for _ in $(seq 400); do
+    local got= deadline=$((SECONDS + E2E_WAIT))
+    while :; do
         got=$(sway_view_geometry "$1" 2>/dev/null || true)
         [ -n "$got" ] && { echo "$got"; return 0; }
-        kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended before its window appeared: $(head -c 400 "$E2E_TMP/program.err")"
+        program_alive || fail "the program ended before its window appeared"
+        [ "$SECONDS" -lt "$deadline" ] || fail "no window with app id '$1' appeared"
         sleep 0.05
     done
-    fail "no window with app id '$1' appeared"
 }
 
 # Waits until the view with app id $1 has the keyboard focus, so typed keys reach it.
 wait_focus() {
-    for _ in $(seq 200); do
+    view_focused() {
         sway_msg -t get_tree | "$PY" -c '
 import json, sys
 def walk(n):
@@ -122,10 +115,23 @@ def walk(n):
     for c in n.get("nodes", []) + n.get("floating_nodes", []):
         walk(c)
 walk(json.load(sys.stdin))
-sys.exit(1)' "$1" && return 0
-        sleep 0.05
+sys.exit(1)' "$1"
+    }
+    wait_until "the window with app id '$1' never got the focus" view_focused "$1"
+}
+
+# Screenshots region $2 ("X,Y WxH", or "" for the whole output) into $1 until the cube shows as
+# cube_picture_ok $3 $4 $5 says.
+wait_sway_cube_picture() {
+    local why= deadline=$((SECONDS + E2E_WAIT))
+    while :; do
+        if if [ -n "$2" ]; then grim -g "$2" "$1"; else grim "$1"; fi 2>/dev/null; then
+            why=$(cube_picture_ok "$1" "$3" "$4" "$5") && return 0
+        fi
+        program_alive || fail "the program ended before its picture showed"
+        [ "$SECONDS" -lt "$deadline" ] || fail "picture check failed for $1: $why"
+        sleep 0.1
     done
-    fail "the window with app id '$1' never got the focus"
 }
 
 # Screenshot of the whole output (or region $2, "X,Y WxH") as a PNG at $1.
