@@ -1,15 +1,46 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds every configuration and runs every test.
+# Usage: test.sh            the whole test command, as CI runs it
+#        test.sh --quick    the default build's unit and end-to-end tests only: no package
+#                           installation, no sanitizer, fuzz, Windows or benchmark stages
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh test
+quick=0
+[ "${1:-}" = --quick ] && quick=1
 jobs=$(nproc)
 
-section() { printf '\n==== %s ====\n' "$*"; }
+started=$SECONDS
+stage_started=$SECONDS
+stage_name=
+stage_times=()
+# Closes the running stage's clock and opens the next one's.
+section() {
+    [ -z "$stage_name" ] || stage_times+=("$(printf '%5d s  %s' $((SECONDS - stage_started)) "$stage_name")")
+    stage_name=$*
+    stage_started=$SECONDS
+    [ -z "$stage_name" ] || printf '\n==== %s ====\n' "$stage_name"
+}
+summary() {
+    section ""
+    printf '\nstage times:\n'
+    printf '  %s\n' "${stage_times[@]}"
+    printf '  %5d s  in all\n' $((SECONDS - started))
+}
+
+if [ "$quick" = 0 ]; then
+    section "packages"
+    bash scripts/install-deps.sh test
+fi
 
 section "default build: unit and end-to-end tests"
 cmake --preset default >/dev/null
 cmake --build build/default -j "$jobs"
+if [ "$quick" = 1 ]; then
+    ctest --preset default -j "$jobs" -LE consumer
+    summary
+    echo "quick test stages passed"
+    exit 0
+fi
 ctest --preset default -j "$jobs"
 
 section "AddressSanitizer + UndefinedBehaviorSanitizer"
@@ -34,4 +65,5 @@ section "benchmarks (figures only, no pass/fail)"
 for b in build/default/bench/bench_*; do
     [ -x "$b" ] && "$b" --benchmark_min_time=0.05 --benchmark_color=false 2>/dev/null | tail -n +4 || true
 done
+summary
 echo "all test stages passed"
