@@ -25,6 +25,8 @@ CUBE_COLOURS=(55FF55 55FFFF FF5555)  # palette entries 10, 11 and 12 of the cube
 
 started_at=$(date +%s)
 failures=0
+# The generous deadline of every wait for a condition, in seconds: Wine under load is slow to start.
+WAIT=${E2E_WAIT:-90}
 WORK=$(mktemp -d /tmp/wine-tests.XXXXXX)
 XVFB_PID=
 WINE_PIDS=()
@@ -36,20 +38,32 @@ fail() {
     failures=$((failures + 1))
 }
 
+# Stops process PID: SIGTERM, SIGKILL when it is still there after 5 s, then a wait that cannot
+# block. Says so when it had to kill.
+stop_pid() {
+    local pid=$1 i
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
+    kill -TERM "$pid" 2>/dev/null || true
+    for ((i = 0; i < 100; i++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        log "had to kill $(ps -o comm= -p "$pid" 2>/dev/null || echo process) $pid: SIGTERM did not end it in 5 s"
+        kill -KILL "$pid" 2>/dev/null || true
+    fi
+    wait "$pid" 2>/dev/null || true
+}
+
 cleanup() {
     set +e
     local pid
-    for pid in "${WINE_PIDS[@]}"; do
-        kill -0 "$pid" 2>/dev/null && kill "$pid" 2>/dev/null
-    done
+    for pid in "${WINE_PIDS[@]}"; do stop_pid "$pid"; done
     if [ -d "$WORK/prefix" ]; then
         WINEPREFIX=$WORK/prefix "$WINESERVER" -k 2>/dev/null
         WINEPREFIX=$WORK/prefix timeout 30 "$WINESERVER" -w 2>/dev/null
     fi
-    if [ -n "$XVFB_PID" ]; then
-        kill "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-    fi
+    [ -z "$XVFB_PID" ] || stop_pid "$XVFB_PID"
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -65,7 +79,8 @@ start_xvfb() {
     : >"$WORK/display"
     Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "$1x24" 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    for _ in $(seq 600); do
+    local end=$((SECONDS + WAIT))
+    while [ "$SECONDS" -lt "$end" ]; do
         [ -s "$WORK/display" ] && break
         kill -0 "$XVFB_PID" 2>/dev/null || { cat "$WORK/xvfb.log"; exit 1; }
         sleep 0.05
@@ -117,23 +132,36 @@ launch_window() {
     local name=$1 title=$2
     shift 2
     launch "$WORK/$name.out" "$@"
-    WID=$(find_window "$title")
+    WID=$(find_window "$title" "$PID")
     [ -n "$WID" ] && return 0
     fail "$name: no window titled $title"
     wait_exit "$PID" 1
+    report_program "$name" "$WORK/$name.out"
     return 1
+}
+
+# Tells what a program that failed a check did: its exit status (STATUS) or that it still runs,
+# and the end of what it printed: report_program NAME OUTPUT [PID].
+report_program() {
+    local name=$1 out=$2 pid=${3:-}
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+        log "  $name: the program is still running"
+    else
+        log "  $name: the program ended with status ${STATUS:-unknown}"
+    fi
+    local f
+    for f in "$out" "$out.err"; do
+        [ -s "$f" ] && tail -c 1500 "$f" | sed "s/^/  $name | /"
+    done
+    return 0
 }
 
 # Waits up to SECONDS for process PID to end; sets STATUS to its exit status, or "hung".
 wait_exit() {
-    local pid=$1 limit=$2 i
-    for ((i = 0; i < limit * 20; i++)); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
+    local pid=$1 end=$((SECONDS + $2))
+    while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.05; done
     if kill -0 "$pid" 2>/dev/null; then
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
+        stop_pid "$pid"
         STATUS=hung
         return
     fi
@@ -141,16 +169,25 @@ wait_exit() {
     wait "$pid" || STATUS=$?
 }
 
-# The visible X window titled exactly TITLE, waiting for it; empty when none appears.
+# The visible X window titled exactly TITLE, waiting for it; empty when none appears in WAIT
+# seconds, or at once when process PID (if given) has ended. Each search is asked anew: xdotool's
+# --sync gives up for good when a window it looks at is destroyed meanwhile (an X error), and under
+# load Wine's short-lived windows make that likely.
 find_window() {
-    timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true
+    local title=$1 pid=${2:-} end=$((SECONDS + WAIT)) w
+    while [ "$SECONDS" -lt "$end" ]; do
+        w=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
+        [ -n "$w" ] && { echo "$w"; return; }
+        [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
 }
 
 # Waits until the program's window is a window other than OLD (a rebuilt window), framed (narrower
 # than the screen) or, with KIND full, covering the screen's width; prints the new id.
 find_new_window() {
-    local title=$1 old=$2 kind=${3:-framed} w i width
-    for ((i = 0; i < 600; i++)); do
+    local title=$1 old=$2 kind=${3:-framed} w width end=$((SECONDS + WAIT))
+    while [ "$SECONDS" -lt "$end" ]; do
         w=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
         if [ -n "$w" ] && [ "$w" != "$old" ]; then
             width=$(xwininfo -id "$w" 2>/dev/null | awk '/^ *Width:/ {print $2}')
@@ -211,10 +248,7 @@ check_window() {
     else
         fail "$what: window ${w}x$h at $x,$y is not a centred framed 640x480 client"
     fi
-    for ((i = 0; i < 100; i++)); do
-        screenshot "$wid" "$shot-1.png" && cube_picture "$shot-1.png" && break
-        sleep 0.2
-    done
+    wait_cube_shown "$wid" "$shot-1.png"
     if cube_picture "$shot-1.png"; then
         ok "$what: client area 640x480 shows the cube's three colours on black"
     else
@@ -229,19 +263,41 @@ check_window() {
         done
     done
     if [ "$outside" -eq 4 ]; then ok "$what: the picture ends at the client area's edges"; else fail "$what: picture not bounded by the frame"; fi
-    sleep 0.5
-    screenshot "$wid" "$shot-2.png"
-    if ! cmp -s <("$CONVERT" "$shot-1.png" rgb:-) <("$CONVERT" "$shot-2.png" rgb:-); then
-        ok "$what: two screenshots 0.5 s apart differ"
+    if wait_new_frame "$wid" "$shot-1.png" "$shot-2.png"; then
+        ok "$what: the picture moves"
     else
         fail "$what: the picture does not move"
     fi
 }
 
-# Milliseconds from START (date +%s%N) until window WID is no longer shown; "never" after 60 s.
+# Screenshots WID into SHOT until its client area shows the cube (true), or WAIT seconds pass; the
+# first frames reach a new window a moment after it maps. Sets CLIENT_X, CLIENT_Y.
+wait_cube_shown() {
+    local wid=$1 shot=$2 end=$((SECONDS + WAIT)) w h
+    read -r _ _ w h < <(geometry "$wid")
+    client_origin "$w" "$h"
+    while [ "$SECONDS" -lt "$end" ]; do
+        screenshot "$wid" "$shot" && cube_picture "$shot" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# Screenshots WID into NEW until it differs from the picture in OLD (true), or WAIT seconds pass.
+wait_new_frame() {
+    local wid=$1 old=$2 new=$3 end=$((SECONDS + WAIT)) before
+    before=$("$CONVERT" "$old" rgb:- | md5sum)
+    while [ "$SECONDS" -lt "$end" ]; do
+        screenshot "$wid" "$new" && [ "$("$CONVERT" "$new" rgb:- | md5sum)" != "$before" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Milliseconds from START (date +%s%N) until window WID is no longer shown; "never" after WAIT s.
 gone_ms() {
-    local wid=$1 start=$2 i state
-    for ((i = 0; i < 6000; i++)); do
+    local wid=$1 start=$2 state end=$((SECONDS + WAIT))
+    while [ "$SECONDS" -lt "$end" ]; do
         state=$(xwininfo -id "$wid" 2>/dev/null | awk '/Map State:/ {print $3}')
         if [ "$state" != IsViewable ]; then
             echo $((($(date +%s%N) - start) / 1000000))
@@ -264,35 +320,39 @@ cube_run() {
     shift 2
     launch "$WORK/$name.out" "$@" "$CUBE"
     local pid=$PID
-    wid=$(find_window cube)
+    wid=$(find_window cube "$pid")
     if [ -z "$wid" ]; then
         fail "$name: no window titled cube"
         wait_exit "$pid" 1
+        report_program "$name" "$WORK/$name.out"
         return
     fi
     xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    # The program takes its ending once its frames show: its window then handles events.
+    if ! wait_cube_shown "$wid" "$WORK/$name-ready.png"; then
+        fail "$name: the cube never showed"
+        report_program "$name" "$WORK/$name.out" "$pid"
+    fi
     case $ending in
         key)
             if [ "$WINDOW_CHECKS" = 1 ]; then
                 check_window "$name" "$wid"
                 if [ "$(saver_timeout)" = "$SAVER_DEFAULT" ]; then ok "$name: the server's saver setting untouched while open"; else fail "$name: saver timeout changed to $(saver_timeout)"; fi
                 xdotool key shift
-                sleep 1
+                # Two frames after the Shift the program has handled it (events come between frames).
+                wait_new_frame "$wid" "$WORK/$name-ready.png" "$WORK/$name-shift1.png" &&
+                    wait_new_frame "$wid" "$WORK/$name-shift1.png" "$WORK/$name-shift2.png" || true
                 if kill -0 "$pid" 2>/dev/null; then ok "$name: Shift alone does not end it"; else fail "$name: ended by Shift"; fi
-            else
-                sleep 1
             fi
             start=$(date +%s%N)
             xdotool key a
             ;;
         close)
-            sleep 1
             # Timed from the moment the sender has sent, not from its start-up.
             "$PY" "$XCLIENT" close "$wid"
             start=$(date +%s%N)
             ;;
         alt-f4)
-            sleep 1
             start=$(date +%s%N)
             xdotool key alt+F4
             ;;
@@ -300,8 +360,8 @@ cube_run() {
     gone=$(gone_ms "$wid" "$start")
     log "timing: $name: $ending -> window gone after $gone ms"
     TIMINGS+=("$name: $ending -> window gone after $gone ms")
-    wait_exit "$pid" 60
-    if [ "$STATUS" = 0 ]; then ok "$name: ended by $ending with status 0"; else fail "$name: $ending gave status $STATUS"; fi
+    wait_exit "$pid" "$WAIT"
+    if [ "$STATUS" = 0 ]; then ok "$name: ended by $ending with status 0"; else fail "$name: $ending gave status $STATUS"; report_program "$name" "$WORK/$name.out"; fi
     if [ "$ending" = key ]; then
         if [ "$(saver_timeout)" = "$SAVER_DEFAULT" ]; then ok "$name: the server's saver setting untouched after"; else fail "$name: saver timeout left at $(saver_timeout)"; fi
     fi
@@ -313,12 +373,14 @@ probe_start() {
     shift
     PROBE_OUT=$WORK/$name.probe
     launch "$PROBE_OUT" "$@" "$PROBE"
-    for ((i = 0; i < 1200; i++)); do
+    local end=$((SECONDS + WAIT))
+    while [ "$SECONDS" -lt "$end" ]; do
         grep -q '^ready' "$PROBE_OUT" 2>/dev/null && break
         kill -0 "$PID" 2>/dev/null || break
         sleep 0.05
     done
-    WID=$(find_window key_probe)
+    WID=$(find_window key_probe "$PID")
+    [ -n "$WID" ] || { fail "$name: no window titled key_probe"; report_program "$name" "$PROBE_OUT" "$PID"; }
     [ -n "$WID" ] && xdotool windowfocus --sync "$WID" 2>/dev/null || true
 }
 
@@ -326,8 +388,8 @@ probe_start() {
 probe_end() {
     local name=$1
     xdotool key alt+F4
-    wait_exit "$PID" 60
-    [ "$STATUS" = 0 ] || fail "$name: probe ended with status $STATUS"
+    wait_exit "$PID" "$WAIT"
+    [ "$STATUS" = 0 ] || { fail "$name: probe ended with status $STATUS"; report_program "$name" "$PROBE_OUT"; }
 }
 
 probe_value() { awk -v k="$1" '$1 == k {print $2; exit}' "$PROBE_OUT"; }
@@ -449,18 +511,30 @@ for driver in DirectX GDI; do
 done
 
 # --- key_down: DirectInput's state and the GDI scan-code table ---
-# Keys held long enough for DirectInput's polling; each must set exactly its scan code.
+# Each key is held until the probe reports it down (DirectInput is polled), then released until
+# it reports it up; each must set exactly its scan code.
 # The right Ctrl and Shift keys go as raw key codes (105, 62): xdotool would press the left ones.
 DOWN_CASES=("a|1e" "Up|48" "80|48" "105|1d" "F12|58" "slash|35" "KP_Divide|35" "Delete|53" "space|39" "Escape|01" "Shift_L|2a" "62|36")
+# Waits until the probe's output has more than COUNT lines equal to LINE.
+probe_line_count() { grep -cx "$1" "$PROBE_OUT" 2>/dev/null || true; }
+wait_probe_lines() {
+    local line=$1 count=$2 end=$((SECONDS + WAIT))
+    while [ "$(probe_line_count "$line")" -le "$count" ]; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.02
+    done
+}
 for driver in DirectX GDI; do
     probe_start "$driver-down" SCREEN_DRIVER=$driver
     expected=""
     for entry in "${DOWN_CASES[@]}"; do
+        code=${entry#*|}
+        downs=$(probe_line_count "down $code") ups=$(probe_line_count "up $code")
+        expected+="$code "
         xdotool keydown "${entry%%|*}"
-        sleep 0.15
+        wait_probe_lines "down $code" "$downs" || { xdotool keyup "${entry%%|*}"; break; }
         xdotool keyup "${entry%%|*}"
-        sleep 0.1
-        expected+="${entry#*|} "
+        wait_probe_lines "up $code" "$ups" || break
     done
     probe_end "$driver-down"
     # Alt+F4 at the end may set 38 and 3e before the probe ends; no case holds either key.
@@ -474,7 +548,8 @@ MOUSE_PROBE=$BUILD/tests/mouse_probe.exe
 # (MOUSE_SEEN); false after a generous time.
 mouse_output() {
     local regex=$1 n i
-    for ((i = 0; i < 400; i++)); do
+    local end=$((SECONDS + WAIT))
+    while [ "$SECONDS" -lt "$end" ]; do
         n=$(tail -n +$((MOUSE_SEEN + 1)) "$MOUSE_OUT" 2>/dev/null | grep -nE "$regex" | head -n1 | cut -d: -f1 || true)
         if [ -n "$n" ]; then
             MOUSE_SEEN=$((MOUSE_SEEN + n))
@@ -502,10 +577,11 @@ mouse_run() {
     env "$@" "$WINE" "$MOUSE_PROBE" $arg >"$MOUSE_OUT" 2>"$MOUSE_OUT.err" &
     pid=$!
     WINE_PIDS+=("$pid")
-    wid=$(find_window "probe mouse")
+    wid=$(find_window "probe mouse" "$pid")
     if [ -z "$wid" ] || ! mouse_output '^modes'; then
         fail "$name: no window titled 'probe mouse' listed the modes"
         wait_exit "$pid" 1
+        report_program "$name" "$MOUSE_OUT"
         return
     fi
     if grep -q '^modes.* 1024x768' "$MOUSE_OUT"; then ok "$name: the display's mode is listed"; else fail "$name: modes: $(head -n1 "$MOUSE_OUT")"; fi
@@ -520,10 +596,7 @@ mouse_run() {
         "xdotool mousemove $((cx + 700)) $((cy + 10))|^639 10 1 0 1$"
     if [ "$STEPS" = 9 ]; then ok "$name: pointer, buttons and wheel reach the program in page pixels"; else fail "$name: pointer states after $STEPS of 9 steps: $(tail -n 3 "$MOUSE_OUT" | tr '\n' '|')"; fi
     if [ -z "$arg" ]; then
-        sleep 0.3
-        screenshot "$wid" "$WORK/$name-paint.png"
-        painted=$("$CONVERT" "$WORK/$name-paint.png" -crop "640x480+$CLIENT_X+$CLIENT_Y" +repage -depth 8 txt:- |
-            awk 'NR > 1 && $2 != "(0,0,0)" { split($1, p, "[,:]"); print p[1] "," p[2] }' | sort | tr '\n' ' ')
+        wait_painted "$wid" "$WORK/$name-paint.png" "100,50 101,50 "
         if [ "$painted" = "100,50 101,50 " ]; then ok "$name: the held button painted the pixels under it"; else fail "$name: painted '$painted'"; fi
     fi
     xdotool windowfocus --sync "$wid" 2>/dev/null || true
@@ -538,29 +611,35 @@ mouse_run() {
         fail "$name: pointer at $at, expected $((cx + 300)) $((cy + 200)): $(tail -n 2 "$MOUSE_OUT" | tr '\n' '|')"
     fi
     xdotool key q
-    wait_exit "$pid" 60
+    wait_exit "$pid" "$WAIT"
     [ "$STATUS" = 0 ] || fail "$name: mouse probe ended with status $STATUS"
+}
+# Screenshots WID into SHOT until its client area (CLIENT_X, CLIENT_Y) shows exactly the painted
+# pixels EXPECTED ("x,y x,y "), or WAIT seconds pass; sets painted to what it saw last.
+wait_painted() {
+    local wid=$1 shot=$2 expected=$3 end=$((SECONDS + WAIT))
+    while [ "$SECONDS" -lt "$end" ]; do
+        screenshot "$wid" "$shot"
+        painted=$("$CONVERT" "$shot" -crop "640x480+$CLIENT_X+$CLIENT_Y" +repage -depth 8 txt:- |
+            awk 'NR > 1 && $2 != "(0,0,0)" { split($1, p, "[,:]"); print p[1] "," p[2] }' | sort | tr '\n' ' ')
+        [ "$painted" = "$expected" ] && return 0
+        sleep 0.1
+    done
 }
 # mouse_paint.exe: a click paints the pixel under the pointer, a key ends it with 0.
 paint_run() {
-    local name=$1 wid pid x y w h painted i
+    local name=$1 wid pid x y w h painted
     shift
     launch_window "$name" mouse_paint "$@" "$BUILD/mouse_paint.exe" || return 0
     wid=$WID pid=$PID
     read -r x y w h < <(geometry "$wid")
     client_origin "$w" "$h"
     xdotool mousemove $((x + CLIENT_X + 17)) $((y + CLIENT_Y + 33)) click 1
-    for ((i = 0; i < 50; i++)); do
-        screenshot "$wid" "$WORK/$name.png"
-        painted=$("$CONVERT" "$WORK/$name.png" -crop "640x480+$CLIENT_X+$CLIENT_Y" +repage -depth 8 txt:- |
-            awk 'NR > 1 && $2 != "(0,0,0)" { split($1, p, "[,:]"); print p[1] "," p[2] }' | tr '\n' ' ')
-        [ "$painted" = "17,33 " ] && break
-        sleep 0.1
-    done
+    wait_painted "$wid" "$WORK/$name.png" "17,33 "
     if [ "$painted" = "17,33 " ]; then ok "$name: a click painted the pixel under the pointer"; else fail "$name: painted '$painted'"; fi
     xdotool windowfocus --sync "$wid" 2>/dev/null || true
     xdotool key a
-    wait_exit "$pid" 60
+    wait_exit "$pid" "$WAIT"
     if [ "$STATUS" = 0 ]; then ok "$name: ended by a key with status 0"; else fail "$name: status $STATUS"; fi
 }
 for driver in DirectX GDI; do
@@ -584,8 +663,8 @@ client_shot() {
 # True once the client area of WID shows CELLS (lines "ROW COL CODE") in the 8x16 font in FG on
 # BG, trying for a few seconds: the picture follows the drawing at the next ticks.
 shows_cells() {
-    local wid=$1 out=$2 fg=$3 bg=$4 cells=$5 i
-    for ((i = 0; i < 30; i++)); do
+    local wid=$1 out=$2 fg=$3 bg=$4 cells=$5 end=$((SECONDS + WAIT))
+    while [ "$SECONDS" -lt "$end" ]; do
         client_shot "$wid" "$out" && "$PY" tests/e2e/lib/text_cells.py "$out" 16 "$fg" "$bg" <<<"$cells" >/dev/null && return 0
         sleep 0.2
     done
@@ -603,7 +682,7 @@ for driver in DirectX GDI; do
     log "text with SCREEN_DRIVER=$driver"
     launch "$WORK/$driver-charset.out" SCREEN_DRIVER=$driver "$CHARSET"
     pid=$PID
-    wid=$(find_window charset)
+    wid=$(find_window charset "$pid")
     if [ -n "$wid" ] && shows_cells "$wid" "$WORK/$driver-charset.png" ffffff 0000aa "$CHARSET_CELLS"; then
         ok "$driver: charset shows the 256 glyphs of the font, white on blue"
     else
@@ -611,13 +690,14 @@ for driver in DirectX GDI; do
     fi
     [ -n "$wid" ] && xdotool windowfocus --sync "$wid" 2>/dev/null || true
     xdotool key space
-    wait_exit "$pid" 60
+    wait_exit "$pid" "$WAIT"
     if [ "$STATUS" = 0 ]; then ok "$driver: charset ended by a key with status 0"; else fail "$driver: charset gave status $STATUS"; fi
 
     launch "$WORK/$driver-line.out" SCREEN_DRIVER=$driver "$TEXT_PROBE"
     pid=$PID
-    wid=$(find_window text_probe)
-    for ((i = 0; i < 600; i++)); do
+    wid=$(find_window text_probe "$pid")
+    end=$((SECONDS + WAIT))
+    while [ "$SECONDS" -lt "$end" ]; do
         grep -q '^ready' "$WORK/$driver-line.out" 2>/dev/null && break
         sleep 0.05
     done
@@ -627,7 +707,8 @@ for driver in DirectX GDI; do
         xdotool key BackSpace
         xdotool type --delay 50 "a 7"
         xdotool key Return
-        for ((i = 0; i < 200; i++)); do
+        end=$((SECONDS + WAIT))
+        while [ "$SECONDS" -lt "$end" ]; do
             grep -q '^line:' "$WORK/$driver-line.out" && break
             sleep 0.05
         done
@@ -641,7 +722,7 @@ for driver in DirectX GDI; do
     else
         fail "$driver: no window titled text_probe"
     fi
-    wait_exit "$pid" 60
+    wait_exit "$pid" "$WAIT"
     [ "$STATUS" = 0 ] || fail "$driver: the line probe ended with status $STATUS"
 done
 
@@ -649,8 +730,8 @@ done
 GL_CUBE=$BUILD/gl_cube.exe
 # A picture check that waits: Wine shows a new OpenGL window a moment after its first frames.
 gl_picture() {
-    local wid=$1 shot=$2 geometry=$3 i found c ok
-    for ((i = 0; i < 60; i++)); do
+    local wid=$1 shot=$2 geometry=$3 found c ok end=$((SECONDS + WAIT))
+    while [ "$SECONDS" -lt "$end" ]; do
         screenshot "$wid" "$shot" || { sleep 0.2; continue; }
         found=$(colours "$shot" "$geometry")
         ok=1
@@ -687,7 +768,7 @@ gl_run() {
             xdotool key a
             ;;
     esac
-    wait_exit "$pid" 60
+    wait_exit "$pid" "$WAIT"
     if [ "$STATUS" = 0 ]; then ok "$name: ended by $ending with status 0"; else fail "$name: $ending gave status $STATUS"; fi
 }
 log "gl_cube.exe through OpenGL"
@@ -696,7 +777,7 @@ gl_run gl-close close
 gl_run gl-switch switch
 # Without opengl32.dll the open fails with its reason, and ordinary screens are unaffected.
 launch "$WORK/no-opengl32.probe" PROBE_FLAGS=2 "WINEDLLOVERRIDES=$BASE_OVERRIDES;opengl32=" "$PROBE"
-wait_exit "$PID" 60
+wait_exit "$PID" "$WAIT"
 if [ "$STATUS" = 1 ] && grep -q '^open failed 1 .*OpenGL: .*opengl32' "$WORK/no-opengl32.probe"; then
     ok "no opengl32.dll: the OpenGL open fails with 1 and says why"
 else
@@ -725,8 +806,7 @@ log "1920x1080: the picture at factor 2"
 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 "$WINESERVER" -k 2>/dev/null || true
 timeout 30 "$WINESERVER" -w 2>/dev/null || true
-kill "$XVFB_PID" 2>/dev/null || true
-wait "$XVFB_PID" 2>/dev/null || true
+stop_pid "$XVFB_PID"
 start_xvfb 1920x1080
 for driver in DirectX GDI; do
     probe_start "$driver-hd" SCREEN_DRIVER=$driver
@@ -736,7 +816,7 @@ for driver in DirectX GDI; do
 
     launch "$WORK/$driver-hd.out" SCREEN_DRIVER=$driver "$CUBE"
     pid=$PID
-    wid=$(find_window cube)
+    wid=$(find_window cube "$pid")
     if [ -n "$wid" ]; then
         read -r x y w h < <(geometry "$wid")
         cx=$(((w - 1280) / 2))
@@ -746,10 +826,15 @@ for driver in DirectX GDI; do
         else
             fail "$driver: window ${w}x$h at $x,$y not centred"
         fi
-        sleep 1
-        screenshot "$wid" "$WORK/$driver-hd.png"
-        if "$CONVERT" "$WORK/$driver-hd.png" -crop "1280x960+$cx+$cy" +repage -depth 8 rgb:- |
-            "$PY" tests/e2e/lib/blocks.py 1280 960 0 0 1280 960 2 640 480 320.5 239.5 156.2; then
+        # The first frames reach the window a moment after it maps: try until the picture holds.
+        hd_picture() {
+            screenshot "$wid" "$WORK/$driver-hd.png" &&
+                "$CONVERT" "$WORK/$driver-hd.png" -crop "1280x960+$cx+$cy" +repage -depth 8 rgb:- |
+                "$PY" tests/e2e/lib/blocks.py 1280 960 0 0 1280 960 2 640 480 320.5 239.5 156.2 >"$WORK/$driver-hd.blocks" 2>&1
+        }
+        end=$((SECONDS + WAIT))
+        until hd_picture || [ "$SECONDS" -ge "$end" ]; do sleep 0.2; done
+        if hd_picture; then
             ok "$driver: the picture at factor 2 in exact 2x2 blocks"
         else
             fail "$driver: the picture at factor 2"
@@ -759,7 +844,7 @@ for driver in DirectX GDI; do
     else
         fail "$driver: no window on 1920x1080"
     fi
-    wait_exit "$pid" 60
+    wait_exit "$pid" "$WAIT"
     [ "$STATUS" = 0 ] || fail "$driver: cube.exe on 1920x1080 gave status $STATUS"
 done
 log "finished in $(($(date +%s) - started_at)) s with $failures failure(s)"
