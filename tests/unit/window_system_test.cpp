@@ -43,6 +43,8 @@ struct FakeWindow {
     int waits_ended_by_an_action = 0;
     std::atomic<bool> woken{false};
     std::atomic<int> wakes{0};
+    // True while the thread sleeps in the window system's wait.
+    std::atomic<bool> waiting{false};
     // The window system's wait sleeps on this until an action or a wake comes.
     std::mutex wait_mutex;
     std::condition_variable wait_signal;
@@ -103,8 +105,10 @@ void fake_thread_end() { fake.calls.push_back("thread-end"); }
 void fake_wait_events(int32_t timeout_ms) {
     fake.wait_timeouts.push_back(timeout_ms);
     std::unique_lock<std::mutex> guard(fake.wait_mutex);
+    fake.waiting = true;
     fake.wait_signal.wait_for(guard, std::chrono::milliseconds(timeout_ms),
                               [] { return fake.action.load() != Action::none || fake.woken.load(); });
+    fake.waiting = false;
     fake.woken = false;
     if (fake.action.load() != Action::none) ++fake.waits_ended_by_an_action;
 }
@@ -466,9 +470,16 @@ TEST_F(WindowSystemTest, FocusChangesClearKeyStateAndRepaintEverything) {
 TEST_F(WindowSystemTest, EventsAreHandledAsTheyArriveWhilePresentsKeepToOnePerTick) {
     ASSERT_EQ(open(), 0);
     for (int i = 0; i < 20; ++i) {
+        // Posted while the thread waits, as a user's event comes between ticks; on a loaded
+        // machine the thread may otherwise still be busy with the last one.
+        ASSERT_TRUE(eventually([] { return fake.waiting.load(); }));
         ASSERT_TRUE(perform(i % 2 ? Action::focus_gained : Action::paint));
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
+    // A repaint after a present owes one more, at least a tick later.
+    ASSERT_TRUE(eventually([] { return fake.presents >= 1; }));
+    const int presents = locked<int>([] { return fake.presents; });
+    ASSERT_TRUE(perform(Action::paint));
+    ASSERT_TRUE(eventually([&] { return fake.presents > presents; }));
     screen_close();  // ends the thread; its records are ours now
     // A thread that slept between ticks would never be woken by an event; waiting on the window
     // system, it is, and handles the event at once (only one posted while the thread is between
