@@ -64,6 +64,12 @@ cleanup() {
         WINEPREFIX=$WORK/prefix timeout 30 "$WINESERVER" -w 2>/dev/null
     fi
     [ -z "$XVFB_PID" ] || stop_pid "$XVFB_PID"
+    # A failed run keeps the screenshots it judged and what the programs printed.
+    if [ "$failures" -gt 0 ]; then
+        local keep=${E2E_ARTIFACTS:-/tmp/pscreen-e2e-failures}/wine-$(date +%Y%m%d-%H%M%S)-$$
+        mkdir -p "$keep" && find "$WORK" -maxdepth 1 -type f -exec cp {} "$keep"/ \;
+        log "screenshots and program output kept in $keep"
+    fi
     rm -rf "$WORK"
 }
 trap cleanup EXIT
