@@ -66,7 +66,10 @@ enum { PSCREEN_CLEAR_PAGE = 0, PSCREEN_CLEAR_VIEW = 1, PSCREEN_CLEAR_TEXT = 2 };
 PSCREEN_BEGIN_DECLS
 
 /* --- open, close, pages --- */
-/* Opens a PSCREEN_MODE_* screen with depth, pages and PSCREEN_* flags; 0 on success, else 1. */
+/* Opens a PSCREEN_MODE_* screen with pages (below 1: one) and PSCREEN_* flags; mode 0 closes it.
+ * depth counts only for modes 14 to 21 (PSCREEN_MODE_320X240X8 and up) and only as 8, 15, 16, 24
+ * or 32 (15 gives 16, 24 gives 32); other modes and values keep the mode's own depth, and
+ * PSCREEN_OPENGL raises it to at least 16. 0 on success, else 1 (see pscreen_error_text). */
 PSCREEN_API int32_t screen_open(int32_t mode, int32_t depth, int32_t pages, int32_t flags, int32_t refresh);
 /* Opens a width x height screen at depth 8, 15, 16, 24 or 32; 0 on success, else 1. */
 PSCREEN_API int32_t screen_open_size(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags,
@@ -79,7 +82,8 @@ PSCREEN_API void screen_set_pages(int32_t work, int32_t visible);
 /* --- window coordinates and lines --- */
 /* Maps window corners (x1,y1)-(x2,y2) onto the view, y up unless orientation != 0; all 0: off. */
 PSCREEN_API void screen_set_window(float x1, float y1, float x2, float y2, int32_t orientation);
-/* Draws a clipped line or box (PSCREEN_LINE...) on the work page (target 0); never outside it. */
+/* Draws a clipped line or box (PSCREEN_LINE...) on the work page; never outside it. target must be
+ * 0, the work page: other values are kept for drawing into images and draw nothing. */
 PSCREEN_API void screen_line(uintptr_t target, float x1, float y1, float x2, float y2, uint32_t colour,
                              int32_t kind, uint32_t style, int32_t coordinate_mode);
 
