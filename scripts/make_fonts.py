@@ -1,24 +1,23 @@
 #!/usr/bin/env python3
-"""Builds the three built-in fonts (8x8, 8x14, 8x16; 256 glyphs in code page 437 order) from the
-console fonts of Debian's console-data package and writes them as C++ source.
+"""Builds the three built-in fonts (8x8, 8x14, 8x16; 256 glyphs in code page 437 order) from the VGA
+ROM font files in screen/fonts/ and writes them as C++ source.
 
-Each code page 437 character is looked up by its Unicode value in the sources of its cell size, in
-the order listed below; the first source whose Unicode table names the character gives the glyph.
-A source's table is the one inside the PSF file, a console-data screen-font map (.sfm), or, for the
-code page 865 fonts, which carry neither, Python's own table of code page 865.
+A font file holds one glyph a line, CODEPOINT:BITMAP: the Unicode code point in hexadecimal, then
+one byte (two hex digits) per pixel row from the top, the leftmost pixel in the high bit. Lines
+starting with '#' are comments; "# Height: N" and "# Width: N" give the cell size. Each code page
+437 character is looked up by its Unicode value, except that the double note (code 14) is stored
+under U+266C; code 0 has no character and is blank when the file has no glyph for U+0000.
 
     python3 scripts/make_fonts.py            # rewrites screen/font_data.cpp
     python3 scripts/make_fonts.py --check    # fails when screen/font_data.cpp differs
 """
-import codecs
-import gzip
 import os
-import struct
 import sys
 
-FONT_DIR = "/usr/share/consolefonts"
-MAP_DIR = "/usr/share/consoletrans"
-OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "screen", "font_data.cpp")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+FONT_DIR = os.path.join(ROOT, "screen", "fonts")
+OUTPUT = os.path.join(ROOT, "screen", "font_data.cpp")
+HEIGHTS = (8, 14, 16)
 
 # The characters of code page 437, with the PC's symbols for the control codes 1..31 and 127.
 CP437 = [
@@ -29,100 +28,71 @@ CP437 = [
     ord(bytes([b]).decode("cp437")) for b in range(0x80, 0x100)
 ]
 
-# Per cell size: (font file, table) in order of preference; table None = the PSF file's own table.
-SOURCES = {
-    8: [("cp850-8x8.psf.gz", "cp850.sfm.gz"), ("cp865-8x8.psf.gz", "codec:cp865")],
-    14: [("cp850-8x14.psf.gz", "cp850.sfm.gz"), ("cp865-8x14.psf.gz", "codec:cp865")],
-    16: [("default8x16.psf.gz", None)],
-}
+# Where the font files keep a character other than under its own code point.
+STORED_AS = {0x266B: 0x266C}
 
 
-def read_psf(path):
-    """(height, glyphs, table) of a PSF 1 or 2 file of 8-pixel-wide glyphs; table maps Unicode -> glyph."""
-    data = gzip.open(path).read() if path.endswith(".gz") else open(path, "rb").read()
-    table = {}
-    if data[:2] == b"\x36\x04":
-        mode, height = data[2], data[3]
-        count = 512 if mode & 1 else 256
-        glyphs = [data[4 + i * height: 4 + (i + 1) * height] for i in range(count)]
-        if mode & 2:
-            offset = 4 + count * height
-            for i in range(count):
-                while True:
-                    (u,) = struct.unpack_from("<H", data, offset)
-                    offset += 2
-                    if u == 0xFFFF:
-                        break
-                    if u != 0xFFFE:
-                        table.setdefault(u, i)
-        return height, glyphs, table
-    if data[:4] == b"\x72\xb5\x4a\x86":
-        _, header, flags, count, size, height, width = struct.unpack_from("<7I", data, 4)
-        if width != 8:
-            raise ValueError(f"{path}: glyphs are {width} pixels wide")
-        glyphs = [data[header + i * size: header + (i + 1) * size] for i in range(count)]
-        if flags & 1:
-            entries = data[header + count * size:].split(b"\xff")
-            for i, entry in enumerate(entries[:count]):
-                for ch in entry.split(b"\xfe")[0].decode("utf-8"):
-                    table.setdefault(ord(ch), i)
-        return height, glyphs, table
-    raise ValueError(f"{path}: not a PSF font")
+def font_path(height):
+    return os.path.join(FONT_DIR, f"vgarom-8x{height}.hex")
 
 
-def read_table(name):
-    """Unicode -> glyph index from a screen-font map or a Python code page."""
-    table = {}
-    if name.startswith("codec:"):
-        for b in range(256):
-            table.setdefault(ord(codecs.decode(bytes([b]), name[6:])), b)
-        return table
-    with gzip.open(os.path.join(MAP_DIR, name), "rt") as f:
-        for line in f:
-            parts = line.split()
-            if len(parts) < 2 or not parts[0].startswith("0x"):
+def read_hex(path, height):
+    """Code point -> glyph (`height` bytes) of a font file; ValueError naming the line if malformed."""
+    glyphs, size = {}, {}
+    with open(path, "rb") as f:
+        data = f.read()
+    for number, raw in enumerate(data.splitlines(), 1):
+        where = f"{path}:{number}"
+        try:
+            line = raw.decode("ascii").strip()
+            if line.startswith("#"):
+                key, _, value = line[1:].partition(":")
+                if key.strip() in ("Height", "Width"):
+                    size[key.strip()] = int(value)
                 continue
-            for p in parts[1:]:
-                if p.startswith("U+"):
-                    table.setdefault(int(p[2:], 16), int(parts[0], 16))
-    return table
+            if not line:
+                continue
+            code, sep, bitmap = line.partition(":")
+            u, rows = int(code, 16), bytes.fromhex(bitmap)
+            if not sep:
+                raise ValueError
+        except ValueError:
+            raise ValueError(f"{where}: neither a comment nor CODEPOINT:BITMAP in hexadecimal") from None
+        if len(rows) != height:
+            raise ValueError(f"{where}: a glyph of {len(rows)} rows, not {height}")
+        if u in glyphs:
+            raise ValueError(f"{where}: a second glyph for U+{u:04X}")
+        glyphs[u] = rows
+    if size != {"Height": height, "Width": 8}:
+        raise ValueError(f"{path}: cells are {size}, not 8 wide and {height} high")
+    return glyphs
 
 
 def build_font(height):
-    """256 glyphs of `height` bytes in code page 437 order, and the source file of each."""
-    sources = []
-    for font, table in SOURCES[height]:
-        h, glyphs, own = read_psf(os.path.join(FONT_DIR, font))
-        if h != height:
-            raise ValueError(f"{font}: cells are {h} rows high, not {height}")
-        sources.append((font, glyphs, read_table(table) if table else own))
-    out, origin = [], []
+    """The 256 glyphs of `height` bytes in code page 437 order."""
+    glyphs = read_hex(font_path(height), height)
+    out = []
     for code, u in enumerate(CP437):
-        if code == 0:
-            # NUL has no character to look up: it shows as the primary font's first glyph.
-            out.append(sources[0][1][0])
-            origin.append(sources[0][0])
-            continue
-        for font, glyphs, table in sources:
-            if u in table and table[u] < len(glyphs):
-                out.append(glyphs[table[u]])
-                origin.append(font)
-                break
+        stored = STORED_AS.get(u, u)
+        if stored in glyphs:
+            out.append(glyphs[stored])
+        elif code == 0:
+            out.append(bytes(height))
         else:
-            raise ValueError(f"no {height}-row glyph for code {code:#04x} (U+{u:04X})")
-    return out, origin
+            raise ValueError(f"{font_path(height)}: no glyph for code {code:#04x} (U+{stored:04X})")
+    return out
 
 
 def render():
     lines = [
-        "// Generated by scripts/make_fonts.py from the console fonts of Debian's console-data",
-        "// package (GPL-2.0): " + ", ".join(sorted({f for s in SOURCES.values() for f, _ in s})) + ".",
+        "// Generated by scripts/make_fonts.py from the VGA ROM fonts in screen/fonts/ (FreeBSD,",
+        "// two-clause BSD terms; see screen/fonts/README.md and LICENSE).",
         "// Do not edit; run the script again instead.",
         '#include "screen/font_data.h"',
         "",
     ]
-    for height in (8, 14, 16):
-        glyphs, _ = build_font(height)
+    for height in HEIGHTS:
+        glyphs = build_font(height)
         lines.append(f"const uint8_t FONT_8X{height}_GLYPHS[256 * {height}] = {{")
         for code, g in enumerate(glyphs):
             lines.append("    " + ",".join(f"0x{b:02X}" for b in g) + f",  // {code:#04x}")
@@ -132,13 +102,17 @@ def render():
 
 
 def main():
-    text = render()
+    try:
+        text = render()
+    except (OSError, ValueError) as e:
+        print(f"make_fonts.py: {e}", file=sys.stderr)
+        return 1
     if "--check" in sys.argv:
         with open(OUTPUT) as f:
             if f.read() != text:
-                print("screen/font_data.cpp differs from what the console fonts give", file=sys.stderr)
+                print("screen/font_data.cpp differs from what the fonts in screen/fonts/ give", file=sys.stderr)
                 return 1
-        print("screen/font_data.cpp matches the console fonts")
+        print("screen/font_data.cpp matches the fonts in screen/fonts/")
         return 0
     with open(OUTPUT, "w") as f:
         f.write(text)

@@ -1,6 +1,6 @@
 # Text on the screen in a real window: the charset example shows all 256 characters of the 8x16
-# font, each cell exactly the console font's glyph in white on blue; a line typed at a prompt is
-# read and shows in the font's glyphs, the Backspace-erased character gone.
+# font, each cell exactly the glyph of screen/fonts/vgarom-8x16.hex in white on blue; a line typed
+# at a prompt is read and shows in the font's glyphs, the Backspace-erased character gone.
 # Usage: text.sh CUBE   (charset is built next to cube, the probe text_probe in tests/)
 source "$(dirname "$0")/lib/common.bash"
 CHARSET=${CHARSET:-$(dirname "$1")/charset}

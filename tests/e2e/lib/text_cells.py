@@ -1,4 +1,4 @@
-"""Checks text cells of a screenshot against the console fonts the built-in fonts come from.
+"""Checks text cells of a screenshot against the font files in screen/fonts/, the built-in fonts' source.
 
 Usage: text_cells.py IMAGE CELL_HEIGHT FG BG < CELLS
   IMAGE        a screenshot of the picture (its top-left pixel is the picture's)
@@ -20,7 +20,7 @@ def main():
     size = subprocess.run(["/usr/bin/identify", "-format", "%w %h", image], capture_output=True, text=True, check=True)
     width, _ = map(int, size.stdout.split())
     rgb = subprocess.run(["/usr/bin/convert", image, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
-    glyphs, _ = make_fonts.build_font(height)
+    glyphs = make_fonts.build_font(height)
     bad = 0
     for line in sys.stdin:
         if not line.strip():
