@@ -115,6 +115,9 @@ if(PSCREEN_INSTALL)
     include(CMakePackageConfigHelpers)
     set(PSCREEN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/pscreen)
     install(DIRECTORY ${PSCREEN_ROOT}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    # The licence texts go with the binaries: the font data compiled into them carries a notice that
+    # binary forms must reproduce.
+    install(FILES ${PSCREEN_ROOT}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/pscreen)
     install(TARGETS ${PSCREEN_INSTALL_TARGETS} pscreen_headers EXPORT pscreenTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

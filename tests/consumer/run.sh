@@ -27,6 +27,11 @@ LIBDIR=$(dirname "$(find "$PREFIX" -name libpscreen.a)")
 for f in include/pscreen.h include/pscreen/export.h include/pscreen/screen.h include/pscreen/keys.h; do
     [ -f "$PREFIX/$f" ] || fail "not installed: $f"
 done
+# The licence goes with the binaries, with the notice of the font data they embed.
+LICENCE=$PREFIX/share/doc/pscreen/LICENSE
+[ -f "$LICENCE" ] || fail "not installed: share/doc/pscreen/LICENSE"
+grep -q '^MIT License$' "$LICENCE" || fail "the installed LICENSE lacks the MIT licence"
+grep -q 'Copyright (c) 1992-2011 The FreeBSD Project' "$LICENCE" || fail "the installed LICENSE lacks the font notice"
 for f in libpscreen.so libpscreen.so.1 libpscreen.a pkgconfig/pscreen.pc cmake/pscreen/pscreenConfig.cmake \
     cmake/pscreen/pscreenConfigVersion.cmake cmake/pscreen/pscreenTargets.cmake; do
     [ -e "$LIBDIR/$f" ] || fail "not installed: $LIBDIR/$f"
