@@ -11,7 +11,7 @@ cmake_path(NORMAL_PATH PSCREEN_ROOT)
 
 file(GLOB PSCREEN_CORE_SOURCES CONFIGURE_DEPENDS
     ${PSCREEN_ROOT}/screen/*.cpp ${PSCREEN_ROOT}/present/*.cpp ${PSCREEN_ROOT}/present/null/*.cpp
-    ${PSCREEN_ROOT}/input/*.cpp ${PSCREEN_ROOT}/api/*.cpp)
+    ${PSCREEN_ROOT}/input/*.cpp ${PSCREEN_ROOT}/api/*.cpp ${PSCREEN_ROOT}/image/*.cpp)
 if(WIN32)
     file(GLOB PSCREEN_PLATFORM_SOURCES CONFIGURE_DEPENDS
         ${PSCREEN_ROOT}/present/windows/*.cpp ${PSCREEN_ROOT}/input/console/*_windows.cpp)
@@ -36,6 +36,23 @@ if(NOT WIN32)
     include(${PSCREEN_ROOT}/cmake/wayland-protocols.cmake)
 endif()
 
+# PNG files go through libpng. No libpng exists for the Windows cross build: there the PNG reader
+# and writer refuse with a clear reason, and BMP and PCX still work.
+if(WIN32)
+    find_package(PNG QUIET)
+else()
+    find_package(PNG REQUIRED)
+endif()
+if(PNG_FOUND)
+    list(REMOVE_ITEM PSCREEN_CORE_SOURCES ${PSCREEN_ROOT}/image/png_unavailable.cpp)
+    set(PSCREEN_PNG_LIBRARY PNG::PNG)
+    set(PSCREEN_WITH_PNG ON)
+else()
+    list(REMOVE_ITEM PSCREEN_CORE_SOURCES ${PSCREEN_ROOT}/image/png_reader.cpp ${PSCREEN_ROOT}/image/png_writer.cpp)
+    set(PSCREEN_PNG_LIBRARY "")
+    set(PSCREEN_WITH_PNG OFF)
+endif()
+
 # The public headers alone.
 add_library(pscreen_headers INTERFACE)
 target_include_directories(pscreen_headers INTERFACE
@@ -43,7 +60,7 @@ target_include_directories(pscreen_headers INTERFACE
 
 add_library(pscreen_objects OBJECT ${PSCREEN_CORE_SOURCES} ${PSCREEN_PLATFORM_SOURCES} ${WAYLAND_GENERATED_SOURCES})
 target_include_directories(pscreen_objects PUBLIC $<BUILD_INTERFACE:${PSCREEN_ROOT}>)
-target_link_libraries(pscreen_objects PUBLIC pscreen_headers Threads::Threads)
+target_link_libraries(pscreen_objects PUBLIC pscreen_headers Threads::Threads ${PSCREEN_PNG_LIBRARY})
 if(WIN32)
     target_link_libraries(pscreen_objects PUBLIC gdi32 user32)
 else()
@@ -61,7 +78,7 @@ target_link_libraries(screenlib PUBLIC pscreen_objects)
 
 if(WIN32)
     add_library(pscreen STATIC $<TARGET_OBJECTS:pscreen_objects>)
-    target_link_libraries(pscreen INTERFACE gdi32 user32 Threads::Threads)
+    target_link_libraries(pscreen INTERFACE gdi32 user32 Threads::Threads ${PSCREEN_PNG_LIBRARY})
     set(PSCREEN_INSTALL_TARGETS pscreen)
 else()
     # The exported names are exactly the functions the public headers declare with PSCREEN_API;
@@ -102,7 +119,7 @@ else()
     add_library(pscreen_static STATIC ${PSCREEN_PRELINKED})
     set_target_properties(pscreen_static PROPERTIES OUTPUT_NAME pscreen LINKER_LANGUAGE CXX)
     target_link_libraries(pscreen_static INTERFACE pscreen_headers Threads::Threads X11::X11 X11::Xext X11::Xss X11::Xrandr
-                          OpenGL::GLX wayland-client wayland-cursor xkbcommon)
+                          OpenGL::GLX wayland-client wayland-cursor xkbcommon PNG::PNG)
     set(PSCREEN_INSTALL_TARGETS pscreen pscreen_static)
 endif()
 target_link_libraries(pscreen INTERFACE pscreen_headers)
@@ -131,8 +148,13 @@ if(PSCREEN_INSTALL)
         DESTINATION ${PSCREEN_CMAKE_DIR})
     if(WIN32)
         set(PSCREEN_PC_LIBS_PRIVATE "-lgdi32 -luser32 -lstdc++ -lpthread")
+        set(PSCREEN_PC_REQUIRES_PRIVATE "")
+        if(PNG_FOUND)
+            set(PSCREEN_PC_REQUIRES_PRIVATE "libpng")
+        endif()
     else()
         set(PSCREEN_PC_LIBS_PRIVATE "-lX11 -lXext -lXss -lXrandr -lGL -lwayland-client -lwayland-cursor -lxkbcommon -lstdc++ -lm -lpthread")
+        set(PSCREEN_PC_REQUIRES_PRIVATE "libpng")
     endif()
     configure_file(${PSCREEN_ROOT}/cmake/pscreen.pc.in ${CMAKE_CURRENT_BINARY_DIR}/pscreen.pc @ONLY)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pscreen.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

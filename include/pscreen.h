@@ -1,10 +1,11 @@
-/* The pscreen library: a paletted graphics screen with pages, lines, pixels, text and keys, shown
+/* The pscreen library: a paletted graphics screen with pages, lines, pixels, text, images and keys, shown
  * in a desktop window by a background thread. Include this one header, or the parts under
  * pscreen/. */
 #ifndef PSCREEN_H
 #define PSCREEN_H
 
 #include "pscreen/errors.h"
+#include "pscreen/image.h"
 #include "pscreen/keys.h"
 #include "pscreen/mouse.h"
 #include "pscreen/palette.h"

@@ -28,7 +28,8 @@ ALLOWED = {
     "present/wayland": {"present", "present/posix", "input", "screen"},
     "present/linux": {"present/x11", "present/wayland", "screen"},
     "present/windows": {"present", "input", "screen"},
-    "api": {"screen", "input", "input/console", "include/pscreen"},
+    "image": {"screen", "include/pscreen"},
+    "api": {"screen", "input", "input/console", "image", "include/pscreen"},
     "app": {"include", "include/pscreen"},
 }
 # Where quoted includes are looked up besides the project root: the public headers' directory.

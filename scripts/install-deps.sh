@@ -7,7 +7,7 @@ sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 
 packages=(cmake ninja-build gcc g++ binutils pkg-config libx11-dev libxext-dev libxss-dev libxrandr-dev libgl-dev
-          libwayland-dev wayland-protocols libxkbcommon-dev)
+          libwayland-dev wayland-protocols libxkbcommon-dev libpng-dev)
 if [ "$what" = test ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
                xvfb xdotool imagemagick openbox x11-utils x11-xkb-utils x11-xserver-utils procps
