@@ -1,7 +1,7 @@
 # Images of the screen on X11: the probe draws cube frames and colour bars, saves the visible page
 # as PNG and BMP, and each file equals the window's screenshot pixel for pixel; the PNG loaded back
-# at (100, 50) on a cleared page shows in the window exactly there. At depths 8 and 32 (a palette,
-# and the pixel format the display takes as it is).
+# at (100, 50) on a cleared page shows in the window exactly there. At depths 8, 16 and 32 (a palette,
+# 5-6-5 pixels widened, and the pixel format the display takes as it is).
 # Usage: image.sh CUBE   (the probe image_probe is in tests/ next to cube)
 source "$(dirname "$0")/lib/common.bash"
 PROBE=${IMAGE_PROBE:-$(dirname "$1")/tests/image_probe}
@@ -16,8 +16,8 @@ differing_pixels() {
 # Screenshots window $1 until it equals picture $2 (the picture reaches the window within a tick
 # or two); fails with the count of differing pixels after a generous deadline.
 wait_window_shows() {
-    local diff=
-    for _ in $(seq 300); do
+    local diff= deadline=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         screenshot "$1" "$E2E_TMP/shot.png"
         diff=$(differing_pixels "$E2E_TMP/shot.png" "$2")
         [ "$diff" = 0 ] && return 0
@@ -27,7 +27,7 @@ wait_window_shows() {
 }
 
 start_xvfb
-for depth in 8 32; do
+for depth in 8 16 32; do
     note "depth $depth"
     out=$E2E_TMP/depth$depth
     mkdir -p "$out"
@@ -45,6 +45,8 @@ for depth in 8 32; do
     wait_output '^loaded$'
     wait_window_shows "$w" "$out/expected.png"
     xdotool key q
-    expect_clean_exit 20
+    wait_exit 20
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+    [ ! -s "$E2E_TMP/program.err" ] || fail "the probe wrote to stderr: $(head -c 400 "$E2E_TMP/program.err")"
 done
 note "passed"
