@@ -47,7 +47,7 @@ void choose_transforms(png_structp png, int colour_type, int bit_depth) {
     if (colour_type == PNG_COLOR_TYPE_PALETTE) {
         png_set_packing(png);
     } else {
-        if (bit_depth == 16) png_set_strip_16(png);
+        if (bit_depth == 16) png_set_scale_16(png);
         if (colour_type == PNG_COLOR_TYPE_GRAY && bit_depth < 8) png_set_expand_gray_1_2_4_to_8(png);
         if (colour_type == PNG_COLOR_TYPE_GRAY || colour_type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
         png_set_strip_alpha(png);
