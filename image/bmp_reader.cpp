@@ -142,16 +142,23 @@ void decode_row(const uint8_t* in, const BmpHeader& h, uint8_t* out) {
     }
 }
 
-bool read_plain_pixels(std::span<const uint8_t> file, const BmpHeader& h, RasterImage& image, std::string& fault) {
-    const int64_t stride = (h.width * h.bits + 31) / 32 * 4;
-    if (h.pixel_offset > file.size() || stride * h.height > static_cast<int64_t>(file.size() - h.pixel_offset))
+// Bytes from one stored row to the next: rows are padded to whole 32-bit words.
+int64_t stored_stride(const BmpHeader& h) { return (h.width * h.bits + 31) / 32 * 4; }
+
+// Whether the file holds every uncompressed row; checked before the picture's memory is taken.
+bool plain_pixels_present(std::span<const uint8_t> file, const BmpHeader& h, std::string& fault) {
+    if (h.pixel_offset > file.size() || stored_stride(h) * h.height > static_cast<int64_t>(file.size() - h.pixel_offset))
         return fail(fault, "the file ends before the BMP pixel data does");
+    return true;
+}
+
+void read_plain_pixels(std::span<const uint8_t> file, const BmpHeader& h, RasterImage& image) {
+    const int64_t stride = stored_stride(h);
     const int64_t row_bytes = image_row_bytes(image);
     for (int64_t row = 0; row < h.height; ++row) {
         const int64_t y = h.top_down ? row : h.height - 1 - row;
         decode_row(file.data() + h.pixel_offset + row * stride, h, image.pixels.data() + y * row_bytes);
     }
-    return true;
 }
 
 // RLE8: pairs of (count, index), or an escape (0, code): end of line, end of picture, a move, or a
@@ -205,7 +212,9 @@ bool read_bmp(std::span<const uint8_t> file, RasterImage& image, std::string& fa
     image.height = static_cast<int32_t>(h.height);
     image.indexed = h.bits <= 8;
     if (image.indexed && !read_palette(file, h, image, fault)) return false;
+    if (h.compression != BI_RLE8 && !plain_pixels_present(file, h, fault)) return false;
     image.pixels.assign(static_cast<size_t>(image_row_bytes(image) * h.height), 0);
     if (h.compression == BI_RLE8) return read_rle8_pixels(file, h, image, fault);
-    return read_plain_pixels(file, h, image, fault);
+    read_plain_pixels(file, h, image);
+    return true;
 }
