@@ -1,6 +1,7 @@
 // Draws cube frames and colour bars on a windowed 640 x 480 screen of the depth given (8, 16 or
-// 32), saves the visible page as DIR/page.png and DIR/page.bmp and prints "saved"; on the first key
-// it clears the page, loads DIR/page.png at (100, 50) and prints "loaded"; the next key ends it.
+// 32), saves the visible page as DIR/page.png and DIR/page.bmp and prints "saved"; on the key l it
+// clears the page, loads DIR/page.png at (100, 50) and prints "loaded"; the key q ends it. Other
+// keys are passed over, so a key sent twice changes nothing.
 // Usage: image_probe DEPTH DIR. Only the public interface and the demonstration's frame are used.
 #include <pscreen.h>
 
@@ -46,12 +47,14 @@ int main(int argc, char** argv) {
     if (screen_save_image((dir + "/page.bmp").c_str()) != 0) fail("save bmp");
     std::printf("saved\n");
     std::fflush(stdout);
-    key_wait();
+    while (key_wait() != 'l') {
+    }
     screen_set_pages(screen_visible_page(), screen_visible_page());
     screen_clear(PSCREEN_CLEAR_PAGE);
     if (screen_load_image((dir + "/page.png").c_str(), 100, 50, PSCREEN_IMAGE_PALETTE) != 0) fail("load");
     std::printf("loaded\n");
     std::fflush(stdout);
-    key_wait();
+    while (key_wait() != 'q') {
+    }
     return 0;
 }

@@ -59,7 +59,7 @@ Bytes bmp(const BmpSpec& s) {
     size_t at = 14 + s.header;
     for (uint32_t m : s.masks) put32(b, (at += 4) - 4, m);
     std::copy(s.palette.begin(), s.palette.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
-    b.insert(b.end(), s.pixels.begin(), s.pixels.end());
+    for (uint8_t p : s.pixels) b.push_back(p);
     return b;
 }
 
@@ -114,7 +114,7 @@ Bytes pcx(int32_t width, int32_t height, uint32_t bytes_per_line, const Bytes& r
     put16(b, 10, static_cast<uint32_t>(20 + height - 1));
     b[65] = planes;
     put16(b, 66, bytes_per_line);
-    b.insert(b.end(), runs.begin(), runs.end());
+    for (uint8_t r : runs) b.push_back(r);
     b.push_back(0x0C);
     for (int i = 0; i < 256; ++i)
         for (int c = 1; c <= 3; ++c) b.push_back(static_cast<uint8_t>(i * c));
