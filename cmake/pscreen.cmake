@@ -53,10 +53,15 @@ else()
     set(PSCREEN_WITH_PNG OFF)
 endif()
 
-# The public headers alone.
+# The public headers alone; the version header is configured from the project's version.
+set(PSCREEN_GENERATED_INCLUDE ${CMAKE_CURRENT_BINARY_DIR}/include)
+configure_file(${PSCREEN_ROOT}/include/pscreen/version.h.in ${PSCREEN_GENERATED_INCLUDE}/pscreen/version.h @ONLY)
 add_library(pscreen_headers INTERFACE)
 target_include_directories(pscreen_headers INTERFACE
-    $<BUILD_INTERFACE:${PSCREEN_ROOT}/include> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+    $<BUILD_INTERFACE:${PSCREEN_ROOT}/include> $<BUILD_INTERFACE:${PSCREEN_GENERATED_INCLUDE}>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+file(GLOB PSCREEN_PUBLIC_HEADERS CONFIGURE_DEPENDS ${PSCREEN_ROOT}/include/pscreen/*.h)
+list(APPEND PSCREEN_PUBLIC_HEADERS ${PSCREEN_GENERATED_INCLUDE}/pscreen/version.h)
 
 add_library(pscreen_objects OBJECT ${PSCREEN_CORE_SOURCES} ${PSCREEN_PLATFORM_SOURCES} ${WAYLAND_GENERATED_SOURCES})
 target_include_directories(pscreen_objects PUBLIC $<BUILD_INTERFACE:${PSCREEN_ROOT}>)
@@ -84,7 +89,6 @@ else()
     # The exported names are exactly the functions the public headers declare with PSCREEN_API;
     # template instantiations of the standard library that default to visible stay inside too.
     set(PSCREEN_PUBLIC_NAMES "")
-    file(GLOB PSCREEN_PUBLIC_HEADERS CONFIGURE_DEPENDS ${PSCREEN_ROOT}/include/pscreen/*.h)
     foreach(header ${PSCREEN_PUBLIC_HEADERS})
         file(STRINGS ${header} declarations REGEX "^(PSCREEN_NORETURN )?PSCREEN_API")
         foreach(line ${declarations})
@@ -131,7 +135,8 @@ endif()
 if(PSCREEN_INSTALL)
     include(CMakePackageConfigHelpers)
     set(PSCREEN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/pscreen)
-    install(DIRECTORY ${PSCREEN_ROOT}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    install(DIRECTORY ${PSCREEN_ROOT}/include/ ${PSCREEN_GENERATED_INCLUDE}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        FILES_MATCHING PATTERN "*.h")
     # The licence texts go with the binaries: the font data compiled into them carries a notice that
     # binary forms must reproduce.
     install(FILES ${PSCREEN_ROOT}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/pscreen)
@@ -158,4 +163,29 @@ if(PSCREEN_INSTALL)
     endif()
     configure_file(${PSCREEN_ROOT}/cmake/pscreen.pc.in ${CMAKE_CURRENT_BINARY_DIR}/pscreen.pc @ONLY)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pscreen.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endif()
+
+# The reference: a section-3 manual page for every public function, written from the headers'
+# contract comments at build time; with PSCREEN_DOCS the same pages as HTML.
+if((PSCREEN_INSTALL AND NOT WIN32) OR PSCREEN_DOCS)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    set(PSCREEN_MAN_DIR ${CMAKE_CURRENT_BINARY_DIR}/man)
+    set(PSCREEN_HTML_DIR ${CMAKE_CURRENT_BINARY_DIR}/html)
+    set(manual_command ${Python3_EXECUTABLE} ${PSCREEN_ROOT}/scripts/make_man.py
+        --version ${PSCREEN_VERSION} --man ${PSCREEN_MAN_DIR}/man3)
+    if(PSCREEN_DOCS)
+        list(APPEND manual_command --html ${PSCREEN_HTML_DIR})
+    endif()
+    add_custom_command(OUTPUT ${PSCREEN_MAN_DIR}/pages.stamp
+        COMMAND ${manual_command} ${PSCREEN_PUBLIC_HEADERS}
+        COMMAND ${CMAKE_COMMAND} -E touch ${PSCREEN_MAN_DIR}/pages.stamp
+        DEPENDS ${PSCREEN_PUBLIC_HEADERS} ${PSCREEN_ROOT}/scripts/make_man.py
+        COMMENT "Writing the manual pages from the public headers" VERBATIM)
+    add_custom_target(pscreen_manual ALL DEPENDS ${PSCREEN_MAN_DIR}/pages.stamp)
+    if(PSCREEN_INSTALL)
+        install(DIRECTORY ${PSCREEN_MAN_DIR}/man3 DESTINATION ${CMAKE_INSTALL_MANDIR})
+        if(PSCREEN_DOCS)
+            install(DIRECTORY ${PSCREEN_HTML_DIR}/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/html)
+        endif()
+    endif()
 endif()

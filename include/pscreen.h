@@ -13,6 +13,7 @@
 #include "pscreen/ports.h"
 #include "pscreen/screen.h"
 #include "pscreen/text.h"
+#include "pscreen/version.h"
 #include "pscreen/window.h"
 
 #endif

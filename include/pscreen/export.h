@@ -16,11 +16,21 @@
 #ifdef __cplusplus
 #define PSCREEN_BEGIN_DECLS extern "C" {
 #define PSCREEN_END_DECLS }
-#define PSCREEN_NORETURN [[noreturn]]
 #else
 #define PSCREEN_BEGIN_DECLS
 #define PSCREEN_END_DECLS
+#endif
+
+/* A function that does not return, in the spelling of the language being compiled: C99 has no
+ * keyword for it (compilers warn at _Noreturn there) and C23 deprecates _Noreturn. */
+#if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 202311L)
+#define PSCREEN_NORETURN [[noreturn]]
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define PSCREEN_NORETURN _Noreturn
+#elif defined(__GNUC__)
+#define PSCREEN_NORETURN __attribute__((noreturn))
+#else
+#define PSCREEN_NORETURN
 #endif
 
 #endif

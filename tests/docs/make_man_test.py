@@ -1,0 +1,176 @@
+#!/usr/bin/env python3
+"""Checks the manual-page generator: how it reads contract comments from headers of known shape,
+and that the library's own headers give a complete page, accepted by the formatter, for every
+public function.
+
+  make_man_test.py SOURCE_DIR GENERATED_INCLUDE_DIR
+"""
+import glob
+import importlib.util
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SOURCE, GENERATED = sys.argv[1], sys.argv[2]
+del sys.argv[1:]
+spec = importlib.util.spec_from_file_location("make_man", os.path.join(SOURCE, "scripts", "make_man.py"))
+make_man = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(make_man)
+
+FIXTURE = """/* Widgets on the screen. Every call here belongs to the program's thread: it owns the widgets. */
+#ifndef W_H
+#define W_H
+#include "pscreen/export.h"
+/* A constant, not a function. */
+enum { W_ONE = 1 };
+PSCREEN_BEGIN_DECLS
+
+/* --- making --- */
+/* Makes a widget; 0 on success, else 1. */
+PSCREEN_API int32_t widget_make(int32_t width,
+                                int32_t height);
+/* The widget's width, height and both; 0 when none is open. */
+PSCREEN_API int32_t widget_width(void);
+PSCREEN_API int32_t widget_height(void);
+
+/* Widgets are kept in a list. */
+
+/* Counts widgets; any thread may call it, as it reads a counter. */
+PSCREEN_API int32_t widget_count(void);
+
+/* Ends the process. */
+PSCREEN_NORETURN PSCREEN_API void widget_end(int32_t status);
+PSCREEN_END_DECLS
+#endif
+"""
+PLAIN = """/* Screen things. */
+PSCREEN_BEGIN_DECLS
+/* Draws a thing; outside the page: nothing. */
+PSCREEN_API void screen_thing(int32_t x);
+/* Prepares the console. */
+PSCREEN_API void program_start(void);
+PSCREEN_END_DECLS
+"""
+
+
+def write(directory, name, text):
+    path = os.path.join(directory, name)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    return path
+
+
+class ReadingHeaders(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.dir)
+
+    def functions(self, text):
+        header, description, functions = make_man.functions_of(write(self.dir, "w.h", text))
+        for f in functions:
+            f.description = description
+            f.thread = make_man.thread_rule(f, description)
+            f.errors = make_man.errors_of(f)
+        return header, {f.name: f for f in functions}
+
+    def test_contracts_declarations_and_rules(self):
+        header, functions = self.functions(FIXTURE)
+        self.assertEqual(header, "pscreen/w.h")
+        self.assertEqual(sorted(functions), ["widget_count", "widget_end", "widget_height", "widget_make",
+                                             "widget_width"])
+        cases = [  # name, declaration, contract, notes, thread rule
+            ("widget_make", "int32_t widget_make(int32_t width, int32_t height);",
+             "Makes a widget; 0 on success, else 1.", [], "Every call here belongs to the program's thread: it owns the widgets."),
+            ("widget_height", "int32_t widget_height(void);", "The widget's width, height and both; 0 when none is open.",
+             [], "Every call here belongs to the program's thread: it owns the widgets."),
+            ("widget_count", "int32_t widget_count(void);", "Counts widgets; any thread may call it, as it reads a counter.",
+             ["Widgets are kept in a list."], "Any thread may call it, as it reads a counter."),
+            ("widget_end", "void widget_end(int32_t status);", "Ends the process.", [],
+             "Every call here belongs to the program's thread: it owns the widgets."),
+        ]
+        for name, declaration, contract, notes, thread in cases:
+            with self.subTest(name=name):
+                f = functions[name]
+                self.assertEqual(f.declaration, declaration)
+                self.assertEqual(f.contract, contract)
+                self.assertEqual(f.notes, notes)
+                self.assertEqual(f.thread, thread)
+
+    def test_errors_name_failures_and_the_error_record(self):
+        _, functions = self.functions(FIXTURE)
+        self.assertEqual(functions["widget_make"].errors,
+                         ["0 on success, else 1.",
+                          "A failure leaves 1 in pscreen_last_error() and its reason in pscreen_error_text()."])
+        self.assertEqual(functions["widget_width"].errors, ["0 when none is open."])
+        self.assertEqual(functions["widget_count"].errors, ["None: the call reports no failure."])
+
+    def test_default_thread_rule_only_for_screen_work(self):
+        _, functions = self.functions(PLAIN)
+        self.assertEqual(functions["screen_thing"].thread, make_man.DEFAULT_THREAD_RULE)
+        self.assertEqual(functions["program_start"].thread, "")
+        self.assertEqual(functions["screen_thing"].errors, ["Outside the page: nothing."])
+
+    def test_a_function_without_contract_is_refused_by_name(self):
+        text = "PSCREEN_BEGIN_DECLS\n\nPSCREEN_API void undocumented(void);\n"
+        with self.assertRaises(SystemExit) as raised:
+            make_man.functions_of(write(self.dir, "u.h", text))
+        self.assertIn("undocumented", str(raised.exception))
+
+
+class LibraryPages(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp()
+        headers = glob.glob(os.path.join(SOURCE, "include", "pscreen", "*.h"))
+        headers += glob.glob(os.path.join(GENERATED, "pscreen", "*.h"))
+        cls.declared = set()
+        for path in headers:
+            with open(path, encoding="utf-8") as f:
+                cls.declared |= set(re.findall(r"^(?:PSCREEN_NORETURN )?PSCREEN_API[^(]*?[ *](\w+)\(", f.read(), re.M))
+        make_man.main(["--version", "9.8.7", "--man", os.path.join(cls.dir, "man3"),
+                       "--html", os.path.join(cls.dir, "html")] + headers)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir)
+
+    def test_every_public_function_has_a_complete_page(self):
+        self.assertGreaterEqual(len(self.declared), 30)
+        self.assertIn("pscreen_version", self.declared)
+        pages = {os.path.splitext(p)[0] for p in os.listdir(os.path.join(self.dir, "man3"))}
+        self.assertEqual(pages, self.declared | {"pscreen"})
+        for name in sorted(self.declared):
+            with self.subTest(name=name):
+                with open(os.path.join(self.dir, "man3", name + ".3"), encoding="utf-8") as f:
+                    page = f.read()
+                self.assertTrue(page.startswith(f'.TH {name.upper()} 3 "" "pscreen 9.8.7"'))
+                for section in (".SH NAME\n" + name + " \\- ", ".SH SYNOPSIS", ".SH DESCRIPTION",
+                                ".SH ERRORS", '.SH "SEE ALSO"'):
+                    self.assertIn(section, page)
+                self.assertRegex(page, rf"\n[^\n]*\b{name}\([^\n]*\);\n")
+                self.assertTrue(os.path.exists(os.path.join(self.dir, "html", name + ".html")))
+        with open(os.path.join(self.dir, "man3", "pscreen.3"), encoding="utf-8") as f:
+            overview = f.read()
+        for name in self.declared:
+            self.assertIn(f".BR {name} (3)", overview)
+
+    def test_screen_functions_state_a_thread_rule(self):
+        for name in ("screen_open", "screen_line", "key_poll", "port_in"):
+            with self.subTest(name=name):
+                with open(os.path.join(self.dir, "man3", name + ".3"), encoding="utf-8") as f:
+                    self.assertIn(".SH THREADS\n.PP\n", f.read())
+
+    @unittest.skipUnless(shutil.which("groff"), "groff is not installed")
+    def test_the_formatter_accepts_every_page(self):
+        for page in sorted(glob.glob(os.path.join(self.dir, "man3", "*.3"))):
+            with self.subTest(page=os.path.basename(page)):
+                run = subprocess.run(["groff", "-man", "-ww", "-z", page], capture_output=True, text=True)
+                self.assertEqual((run.returncode, run.stderr), (0, ""))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=1)
