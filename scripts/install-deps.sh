@@ -12,7 +12,7 @@ if [ "$what" = test ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
                xvfb xdotool imagemagick openbox x11-utils x11-xkb-utils x11-xserver-utils procps
                libsdl2-dev libpixman-1-dev
-               python3 python3-xlib
+               python3 python3-xlib dpkg-dev lintian
                sway grim wtype
                mingw-w64 wine wine64 libgl1-mesa-dri googletest)
 fi

@@ -36,7 +36,7 @@ section "default build: unit and end-to-end tests"
 cmake --preset default >/dev/null
 cmake --build build/default -j "$jobs"
 if [ "$quick" = 1 ]; then
-    ctest --preset default -j "$jobs" -LE consumer
+    ctest --preset default -j "$jobs" -LE 'consumer|packages'
     summary
     echo "quick test stages passed"
     exit 0
