@@ -1,11 +1,9 @@
 // The emulated VGA ports: the colour DAC (0x3C7 read index, 0x3C8 write index, 0x3C9 data) on top
 // of the palette, and the input status port 0x3DA, whose retrace bit comes from the back end's
 // wait for the vertical retrace instead of a busy loop. Other ports read 0xFF.
-#include <chrono>
-#include <thread>
-
 #include "screen/graphics_operations.h"
 #include "screen/presentation.h"
+#include "screen/retrace.h"
 #include "screen/screen_internal.h"
 
 namespace {
@@ -30,7 +28,6 @@ constexpr int32_t STATUS_RETRACE = 0x08;
 constexpr int32_t STATUS_NO_DISPLAY = 0x01;  // the display is off during the retrace too
 constexpr int32_t DAC_READING = 3;           // 0x3C7 reads 3 after a read index, 0 after a write index
 constexpr int32_t NO_PORT = 0xFF;
-constexpr int32_t HEADLESS_RATE = 60;
 
 uint32_t widen(uint8_t six_bits) { return six_bits * 255u / 63u; }
 
@@ -49,23 +46,14 @@ void dac_store(uint8_t index) {
     palette_store(index, 1, &packed);
 }
 
-void wait_for_retrace(const GraphicsContext* ctx) {
-    if (ctx->driver && ctx->driver->wait_retrace) {
-        ctx->driver->wait_retrace();
-        return;
-    }
-    const int32_t rate = ctx->refresh_rate > 0 ? ctx->refresh_rate : HEADLESS_RATE;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000 / rate));
-}
-
 // Each read outside the retrace waits for the next one and reports it; the read after that reports
 // its end. So "wait while the bit is set, then until it is set" waits for one retrace per frame.
-int32_t input_status(const GraphicsContext* ctx) {
+int32_t input_status() {
     if (dac.in_retrace) {
         dac.in_retrace = false;
         return 0;
     }
-    wait_for_retrace(ctx);
+    wait_for_retrace();
     dac.in_retrace = true;
     return STATUS_RETRACE | STATUS_NO_DISPLAY;
 }
@@ -86,7 +74,7 @@ int32_t graphics_port_in(int32_t port) {
             }
             return value;
         }
-        case PORT_INPUT_STATUS: return input_status(ctx);
+        case PORT_INPUT_STATUS: return input_status();
         default: return NO_PORT;
     }
 }

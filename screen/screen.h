@@ -79,6 +79,13 @@ struct WindowCoords {
 WindowCoords pixel_to_window(int32_t px, int32_t py);
 // Region code against the view: 1 left, 2 right, 4 below, 8 above; 0 inside.
 int32_t clip_outcode(int64_t px, int64_t py);
+// The pixels that window lengths dx, dy span, signs dropped and halves rounded away from zero
+// (plain pixels while no mapping is on); INT32_MIN for NaN and lengths beyond int32.
+PixelPoint window_lengths_to_pixels(float dx, float dy);
+// Draws the solid line between pixels a and b, both drawn, clipped to the view, in a colour
+// already masked; the caller holds the presentation lock and marks the rows. Widens [top, bottom]
+// to the rows drawn.
+void draw_view_line(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint32_t colour, int64_t& top, int64_t& bottom);
 
 // --- clearing, colour, program end ---
 // Clears the page (0), the text view (2), the view (other) or the chosen kind (ARG_OMITTED).

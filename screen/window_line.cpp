@@ -198,6 +198,24 @@ int32_t clip_outcode(int64_t px, int64_t py) {
     return current_context ? outcode(current_context, px, py) : 0;
 }
 
+PixelPoint window_lengths_to_pixels(float dx, float dy) {
+    const GraphicsContext* ctx = current_context;
+    if (!ctx) return {static_cast<int32_t>(NOT_A_PIXEL), static_cast<int32_t>(NOT_A_PIXEL)};
+    double X = std::fabs(static_cast<double>(dx)), Y = std::fabs(static_cast<double>(dy));
+    if (ctx->has(ctx_flag::coordinate_window_on)) {
+        X *= ctx->view_width * window_reciprocal(ctx->window_width, width_seen, width_reciprocal);
+        Y *= ctx->view_height * window_reciprocal(ctx->window_height, height_seen, height_reciprocal);
+    }
+    // A window one unit wide maps every length onto an infinite one; nothing can be drawn of it.
+    return {static_cast<int32_t>(round_half_away(std::fabs(X))), static_cast<int32_t>(round_half_away(std::fabs(Y)))};
+}
+
+void draw_view_line(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint32_t colour, int64_t& top, int64_t& bottom) {
+    GraphicsContext* ctx = current_context;
+    if (!ctx) return;
+    draw_clipped_line(ctx, Point64{ax, ay}, Point64{bx, by}, colour, 0xFFFF, top, bottom);
+}
+
 void set_target(uintptr_t image) {
     GraphicsContext* ctx = current_context;
     if (!ctx || image != 0) return;  // no image type exists: only the work page can be a target

@@ -1,0 +1,79 @@
+/* Shapes, flood fill, blocks of pixels, page copies and formatted text on the work page. Points and
+ * lengths are taken as screen_line takes them: window coordinates while screen_set_window is on,
+ * else pixels of the view; colours as screen_line's (PSCREEN_COLOR_CURRENT is the foreground).
+ * Drawing is clipped to the view. Like every drawing call, these belong to the program's thread:
+ * they share the screen record with it unguarded. */
+#ifndef PSCREEN_DRAW_H
+#define PSCREEN_DRAW_H
+
+#include <stdint.h>
+
+#include "pscreen/export.h"
+
+/* Kinds for screen_arc. */
+enum { PSCREEN_ARC = 0, PSCREEN_PIE = 1, PSCREEN_PIE_FILLED = 2 };
+/* Border colour for screen_flood_fill meaning "the region of the start pixel's colour". */
+#define PSCREEN_FILL_SAME ((uint32_t)0xFFFFFFFFu)
+/* Modes for screen_put_block: how each block pixel meets the page pixel under it. */
+enum {
+    PSCREEN_PUT_COPY = 0,       /* the block's pixel */
+    PSCREEN_PUT_XOR = 1,        /* page ^ block: a second put restores the page */
+    PSCREEN_PUT_OR = 2,         /* page | block */
+    PSCREEN_PUT_AND = 3,        /* page & block */
+    PSCREEN_PUT_NOT = 4,        /* the block's pixel inverted */
+    PSCREEN_PUT_TRANSPARENT = 5 /* the block's pixel, except where it is 0 */
+};
+
+/* printf-style checking of screen_printf's arguments where the compiler offers it. */
+#if defined(__GNUC__) && !defined(_WIN32)
+#define PSCREEN_PRINTF_LIKE(f, a) __attribute__((format(printf, f, a)))
+#else
+#define PSCREEN_PRINTF_LIKE(f, a)
+#endif
+
+PSCREEN_BEGIN_DECLS
+
+/* Draws the ellipse of radii rx, ry (their sizes; the sign is ignored) centred on (x, y), filled
+ * when filled != 0; a radius over 262144 pixels or a point that is not a number draws nothing. */
+PSCREEN_API void screen_ellipse(float x, float y, float rx, float ry, uint32_t colour, int32_t filled);
+/* Draws a circle of radius r as the display shows it: screen_ellipse with the vertical radius
+ * halved on modes whose lines are shown twice (640x200), else equal to r. */
+PSCREEN_API void screen_circle(float x, float y, float r, uint32_t colour, int32_t filled);
+/* Draws the part of the ellipse from start_degrees counterclockwise to end_degrees (0 points right,
+ * 90 up; any angle wraps, a sweep of 360 or more is the whole ellipse) as PSCREEN_ARC, with both
+ * radii as PSCREEN_PIE, or as the filled sector PSCREEN_PIE_FILLED; another kind or an angle that
+ * is not a number draws nothing. */
+PSCREEN_API void screen_arc(float x, float y, float rx, float ry, float start_degrees, float end_degrees,
+                            uint32_t colour, int32_t kind);
+/* Fills the 4-connected region around (x, y) bounded by pixels of colour border (or, with
+ * PSCREEN_FILL_SAME, made of the start pixel's colour) within the view; a start on the border or
+ * outside the view fills nothing. 1 in pscreen_last_error when memory for the fill ran out. */
+PSCREEN_API void screen_flood_fill(float x, float y, uint32_t colour, uint32_t border);
+
+/* Blocks hold a rectangle of pixels: a 12-byte header of width, height and depth (int32 each, in
+ * the machine's byte order), then the rows, left to right, (depth + 7) / 8 bytes a pixel (one byte
+ * below depth 8). */
+
+/* Bytes a block of width x height needs at the open screen's depth; 0 with the error text when no
+ * screen is open, a side is below 1 or the size exceeds 2^31 - 1. */
+PSCREEN_API int32_t screen_block_size(int32_t width, int32_t height);
+/* Copies the work page's rectangle between the corners (both included) into buffer as a block; 0,
+ * or 1 with the error text when the rectangle reaches off the page or size bytes are too few. */
+PSCREEN_API int32_t screen_get_block(float x1, float y1, float x2, float y2, void* buffer, int32_t size);
+/* Puts a block with its top-left pixel at (x, y) in a PSCREEN_PUT_* mode, clipped to the view;
+ * a block of another depth, a malformed header, a null buffer or another mode changes nothing and
+ * sets the error text. The block must be as long as its header says. */
+PSCREEN_API void screen_put_block(float x, float y, const void* buffer, int32_t mode);
+/* Copies page from's pixels and text cells onto page to; 0, or 1 with the error text when either
+ * page does not exist. */
+PSCREEN_API int32_t screen_copy_page(int32_t from, int32_t to);
+
+/* Writes a NUL-terminated string as screen_print does; NULL writes nothing. */
+PSCREEN_API void screen_puts(const char* text);
+/* Formats like printf, any length, and writes the result as screen_print does; a format that
+ * cannot be formatted writes nothing and sets the error text. */
+PSCREEN_API void screen_printf(const char* format, ...) PSCREEN_PRINTF_LIKE(1, 2);
+
+PSCREEN_END_DECLS
+
+#endif

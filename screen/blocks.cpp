@@ -1,0 +1,154 @@
+// Blocks. Rows are put by one routine per mode and pixel size, chosen from a table; each keeps
+// the result within the screen's colour mask, so a block made by hand cannot leave values the
+// depth does not have.
+#include "screen/blocks.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "screen/error_text.h"
+#include "screen/presentation.h"
+
+namespace {
+
+using PutRow = void (*)(uint8_t* to, const uint8_t* from, size_t n, uint32_t mask);
+
+template <typename P>
+P load(const uint8_t* at) {
+    P v;
+    std::memcpy(&v, at, sizeof(P));
+    return v;
+}
+template <typename P>
+void store(uint8_t* at, P v) {
+    std::memcpy(at, &v, sizeof(P));
+}
+
+// Combines page pixel d and block pixel s; Keep says whether the page pixel stays as it is.
+template <typename P, P (*Combine)(P d, P s), bool (*Keep)(P s)>
+void put_row(uint8_t* to, const uint8_t* from, size_t n, uint32_t mask) {
+    const P m = static_cast<P>(mask);
+    for (size_t i = 0; i < n; ++i) {
+        const P s = load<P>(from + i * sizeof(P));
+        if (Keep(s)) continue;
+        uint8_t* at = to + i * sizeof(P);
+        store<P>(at, static_cast<P>(Combine(load<P>(at), s) & m));
+    }
+}
+
+template <typename P> P copy_pixel(P, P s) { return s; }
+template <typename P> P xor_pixel(P d, P s) { return static_cast<P>(d ^ s); }
+template <typename P> P or_pixel(P d, P s) { return static_cast<P>(d | s); }
+template <typename P> P and_pixel(P d, P s) { return static_cast<P>(d & s); }
+template <typename P> P not_pixel(P, P s) { return static_cast<P>(~s); }
+template <typename P> bool never(P) { return false; }
+template <typename P> bool is_zero(P s) { return s == 0; }
+
+// Where the mask covers the whole pixel, a copy is a copy of bytes.
+template <typename P>
+void copy_row(uint8_t* to, const uint8_t* from, size_t n, uint32_t mask) {
+    if (static_cast<P>(mask) == static_cast<P>(~P{0})) mem_copy(to, from, n * sizeof(P));
+    else put_row<P, copy_pixel<P>, never<P>>(to, from, n, mask);
+}
+
+template <typename P>
+constexpr PutRow PUT_ROWS[BLOCK_PUT_MODES] = {
+    copy_row<P>,
+    put_row<P, xor_pixel<P>, never<P>>,
+    put_row<P, or_pixel<P>, never<P>>,
+    put_row<P, and_pixel<P>, never<P>>,
+    put_row<P, not_pixel<P>, never<P>>,
+    put_row<P, copy_pixel<P>, is_zero<P>>,
+};
+
+PutRow put_row_for(int32_t bytes_per_pixel, int32_t mode) {
+    if (bytes_per_pixel == 4) return PUT_ROWS<uint32_t>[mode];
+    if (bytes_per_pixel == 2) return PUT_ROWS<uint16_t>[mode];
+    return PUT_ROWS<uint8_t>[mode];
+}
+
+struct BlockHeader {
+    int32_t width, height, depth;
+};
+
+int64_t bytes_for(const GraphicsContext* ctx, int64_t width, int64_t height) {
+    return BLOCK_HEADER_BYTES + width * height * ctx->bytes_per_pixel;
+}
+
+bool fits(int64_t width, int64_t height, const GraphicsContext* ctx) {
+    // Each side at most INT32_MAX, so the product cannot overflow 64 bits.
+    return width >= 1 && height >= 1 && bytes_for(ctx, width, height) <= INT32_MAX;
+}
+
+bool on_page(const GraphicsContext* ctx, PixelPoint p) {
+    // INT32_MIN, the mark of a point that is not one, is never on a page.
+    return p.x >= 0 && p.y >= 0 && p.x < ctx->width && p.y < ctx->height;
+}
+
+}  // namespace
+
+int32_t block_size(int32_t width, int32_t height) {
+    const GraphicsContext* ctx = current_context;
+    if (!ctx) {
+        set_error_text(1, "no screen is open");
+        return 0;
+    }
+    if (!fits(width, height, ctx)) {
+        set_error_text(1, "a %dx%d block has no size at depth %d", width, height, ctx->depth);
+        return 0;
+    }
+    return static_cast<int32_t>(bytes_for(ctx, width, height));
+}
+
+int32_t get_block(PixelPoint a, PixelPoint b, void* buffer, int32_t size) {
+    const GraphicsContext* ctx = current_context;
+    if (!ctx) return set_error_text(1, "no screen is open");
+    if (!on_page(ctx, a) || !on_page(ctx, b))
+        return set_error_text(1, "the rectangle (%d, %d)-(%d, %d) reaches off the %dx%d page", a.x, a.y, b.x, b.y,
+                              ctx->width, ctx->height);
+    const int32_t left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    const int32_t width = std::max(a.x, b.x) - left + 1, height = std::max(a.y, b.y) - top + 1;
+    if (!fits(width, height, ctx))
+        return set_error_text(1, "a %dx%d block is larger than 2^31 - 1 bytes", width, height);
+    const int64_t needed = bytes_for(ctx, width, height);
+    if (!buffer || size < needed)
+        return set_error_text(1, "the %dx%d block needs %lld bytes, the buffer has %d", width, height,
+                              static_cast<long long>(needed), buffer ? size : 0);
+    const BlockHeader header{width, height, ctx->depth};
+    auto* out = static_cast<uint8_t*>(buffer);
+    std::memcpy(out, &header, sizeof header);
+    out += BLOCK_HEADER_BYTES;
+    const size_t row_bytes = static_cast<size_t>(width) * static_cast<size_t>(ctx->bytes_per_pixel);
+    for (int32_t y = 0; y < height; ++y, out += row_bytes)
+        std::memcpy(out, ctx->line_starts[top + y] + static_cast<size_t>(left) * ctx->bytes_per_pixel, row_bytes);
+    return 0;
+}
+
+int32_t put_block(PixelPoint p, const void* buffer, int32_t mode) {
+    GraphicsContext* ctx = current_context;
+    if (!ctx) return set_error_text(1, "no screen is open");
+    if (mode < 0 || mode >= BLOCK_PUT_MODES) return set_error_text(1, "put mode %d is not 0 to 5", mode);
+    if (!buffer) return set_error_text(1, "the block is NULL");
+    BlockHeader h;
+    std::memcpy(&h, buffer, sizeof h);
+    if (!fits(h.width, h.height, ctx))
+        return set_error_text(1, "the block's header (%dx%d) is not a block's", h.width, h.height);
+    if (h.depth != ctx->depth)
+        return set_error_text(1, "a block of depth %d cannot be put on a screen of depth %d", h.depth, ctx->depth);
+    if (p.x == INT32_MIN || p.y == INT32_MIN) return 0;
+    // The part of the block inside the view, in page pixels.
+    const int64_t x0 = std::max<int64_t>(p.x, std::max(ctx->view_x, 0));
+    const int64_t y0 = std::max<int64_t>(p.y, std::max(ctx->view_y, 0));
+    const int64_t x1 = std::min<int64_t>(int64_t{p.x} + h.width, std::min(int64_t{ctx->view_x} + ctx->view_width, int64_t{ctx->width})) - 1;
+    const int64_t y1 = std::min<int64_t>(int64_t{p.y} + h.height, std::min(int64_t{ctx->view_y} + ctx->view_height, int64_t{ctx->height})) - 1;
+    if (x0 > x1 || y0 > y1) return 0;
+    const int64_t bpp = ctx->bytes_per_pixel;
+    const auto* pixels = static_cast<const uint8_t*>(buffer) + BLOCK_HEADER_BYTES;
+    const PutRow row = put_row_for(ctx->bytes_per_pixel, mode);
+    const size_t n = static_cast<size_t>(x1 - x0 + 1);
+    PresentationLock lock;
+    for (int64_t y = y0; y <= y1; ++y)
+        row(ctx->line_starts[y] + x0 * bpp, pixels + ((y - p.y) * h.width + (x0 - p.x)) * bpp, n, ctx->color_mask);
+    if (ctx->line_starts[0] == ctx->visible_page) mark_page_rows_dirty(static_cast<int32_t>(y0), static_cast<int32_t>(y1));
+    return 0;
+}

@@ -1,0 +1,23 @@
+// Blocks: rectangles of the work page's pixels behind a small header, got and put back.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/screen.h"
+
+// Width, height and depth, each an int32 in the machine's byte order.
+inline constexpr int32_t BLOCK_HEADER_BYTES = 12;
+inline constexpr int32_t BLOCK_PUT_MODES = 6;
+
+// Bytes of a width x height block at the open screen's depth; 0 with the error text when no
+// screen is open, a side is below 1 or it exceeds INT32_MAX.
+int32_t block_size(int32_t width, int32_t height);
+// Copies the work page's rectangle between pixel corners a and b (both included, any order) into
+// buffer; 0, or 1 with the error text when it reaches off the page, or buffer is null or shorter
+// than size says the block needs.
+int32_t get_block(PixelPoint a, PixelPoint b, void* buffer, int32_t size);
+// Puts the block with its top-left pixel at p in mode 0..5 (copy, xor, or, and, not, transparent),
+// clipped to the view, under the lock, marking its rows when the work page is shown; 0, or 1 with
+// the error text for a null buffer, a header that is not one of this screen's blocks, or another
+// mode.
+int32_t put_block(PixelPoint p, const void* buffer, int32_t mode);

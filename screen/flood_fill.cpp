@@ -1,0 +1,177 @@
+// Scanline flood fill: a seed is widened into the longest run of region pixels on its row, the run
+// is written and remembered in a bitmap, and the region pixels above and below it become seeds.
+// The bitmap, not the pixels' values, says what is done, so a region may hold the fill colour.
+// The seeds live on a stack of fixed size; seeds that do not fit are found again afterwards by
+// scanning the bitmap for done pixels beside region pixels not yet done.
+#include "screen/flood_fill.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "screen/presentation.h"
+#include "screen/screen.h"
+#include "screen/view_spans.h"
+
+namespace {
+
+struct Seed {
+    int32_t x, y;
+};
+
+struct Rect {
+    int64_t left, top, right, bottom;  // inclusive
+};
+
+template <typename P>
+class Fill {
+public:
+    Fill(GraphicsContext* ctx, Rect view, P match, bool same, uint64_t* done, Seed* stack, size_t capacity)
+        : ctx_(ctx), view_(view), match_(match), same_(same), done_(done), stack_(stack), capacity_(capacity),
+          words_per_row_(static_cast<size_t>((view.right - view.left + 64) / 64)) {}
+
+    void run(int64_t x, int64_t y, ViewSpans& spans) {
+        push(x, y);
+        for (;;) {
+            while (depth_ > 0) {
+                const Seed s = stack_[--depth_];
+                widen_and_write(s.x, s.y, spans);
+            }
+            if (!dropped_) return;
+            dropped_ = false;
+            rescan();
+        }
+    }
+
+private:
+    GraphicsContext* ctx_;
+    Rect view_;
+    P match_;
+    bool same_;
+    uint64_t* done_;
+    Seed* stack_;
+    size_t capacity_;
+    size_t words_per_row_;
+    size_t depth_ = 0;
+    bool dropped_ = false;
+
+    P pixel(int64_t x, int64_t y) const {
+        P v;
+        std::memcpy(&v, ctx_->line_starts[y] + x * static_cast<int64_t>(sizeof(P)), sizeof(P));
+        return v;
+    }
+    size_t bit_index(int64_t x, int64_t y, size_t& word) const {
+        word = static_cast<size_t>(y - view_.top) * words_per_row_ + static_cast<size_t>(x - view_.left) / 64;
+        return static_cast<size_t>(x - view_.left) % 64;
+    }
+    bool done(int64_t x, int64_t y) const {
+        size_t word;
+        const size_t bit = bit_index(x, y, word);
+        return (done_[word] >> bit) & 1;
+    }
+    bool in_region(int64_t x, int64_t y) const { return (pixel(x, y) == match_) == same_; }
+    bool fillable(int64_t x, int64_t y) const { return in_region(x, y) && !done(x, y); }
+
+    void push(int64_t x, int64_t y) {
+        if (depth_ == capacity_) {
+            dropped_ = true;
+            return;
+        }
+        stack_[depth_++] = Seed{static_cast<int32_t>(x), static_cast<int32_t>(y)};
+    }
+
+    void set_done(int64_t y, int64_t l, int64_t r) {
+        for (int64_t x = l; x <= r;) {
+            size_t word;
+            const size_t bit = bit_index(x, y, word);
+            const size_t n = std::min<size_t>(64 - bit, static_cast<size_t>(r - x + 1));
+            const uint64_t bits = n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1) << bit;
+            done_[word] |= bits;
+            x += static_cast<int64_t>(n);
+        }
+    }
+
+    // Seeds the first pixel of every run of fillable pixels of row y between l and r.
+    void seed_row(int64_t y, int64_t l, int64_t r) {
+        if (y < view_.top || y > view_.bottom) return;
+        for (int64_t x = l; x <= r; ++x) {
+            if (!fillable(x, y)) continue;
+            push(x, y);
+            while (x < r && fillable(x + 1, y)) ++x;
+        }
+    }
+
+    void widen_and_write(int64_t x, int64_t y, ViewSpans& spans) {
+        if (!fillable(x, y)) return;
+        int64_t l = x, r = x;
+        while (l > view_.left && fillable(l - 1, y)) --l;
+        while (r < view_.right && fillable(r + 1, y)) ++r;
+        set_done(y, l, r);
+        spans.run(y, l, r);
+        seed_row(y - 1, l, r);
+        seed_row(y + 1, l, r);
+    }
+
+    // Seeds every region pixel not yet done that borders a done one.
+    void rescan() {
+        for (int64_t y = view_.top; y <= view_.bottom; ++y)
+            for (int64_t x = view_.left; x <= view_.right; ++x) {
+                if (!done(x, y)) continue;
+                const Seed around[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+                for (const Seed& d : around) {
+                    const int64_t nx = x + d.x, ny = y + d.y;
+                    if (nx >= view_.left && nx <= view_.right && ny >= view_.top && ny <= view_.bottom &&
+                        fillable(nx, ny))
+                        push(nx, ny);
+                }
+            }
+    }
+};
+
+Rect view_on_page(const GraphicsContext* ctx) {
+    return Rect{std::max<int64_t>(ctx->view_x, 0), std::max<int64_t>(ctx->view_y, 0),
+                std::min<int64_t>(int64_t{ctx->view_x} + ctx->view_width, ctx->width) - 1,
+                std::min<int64_t>(int64_t{ctx->view_y} + ctx->view_height, ctx->height) - 1};
+}
+
+template <typename P>
+bool fill_with(GraphicsContext* ctx, Rect view, int64_t x, int64_t y, uint32_t colour, uint32_t border, bool same,
+               size_t stack_seeds) {
+    P start;
+    std::memcpy(&start, ctx->line_starts[y] + x * static_cast<int64_t>(sizeof(P)), sizeof(P));
+    const P match = same ? start : static_cast<P>(border);
+    // A start on the border, or a region already of the fill colour, leaves nothing to do.
+    if ((!same && start == match) || (same && start == static_cast<P>(colour))) return true;
+    const size_t words = static_cast<size_t>((view.right - view.left + 64) / 64) *
+                         static_cast<size_t>(view.bottom - view.top + 1);
+    auto* done = static_cast<uint64_t*>(std::calloc(words, sizeof(uint64_t)));
+    auto* stack = static_cast<Seed*>(std::malloc(std::max<size_t>(stack_seeds, 1) * sizeof(Seed)));
+    if (!done || !stack) {
+        std::free(done);
+        std::free(stack);
+        return false;
+    }
+    {
+        PresentationLock lock;
+        ViewSpans spans(ctx, colour);
+        Fill<P>(ctx, view, match, same, done, stack, std::max<size_t>(stack_seeds, 1)).run(x, y, spans);
+        spans.mark();
+    }
+    std::free(done);
+    std::free(stack);
+    return true;
+}
+
+}  // namespace
+
+bool flood_fill(int64_t x, int64_t y, uint32_t colour, uint32_t border, bool same, size_t stack_seeds) {
+    GraphicsContext* ctx = current_context;
+    if (!ctx) return true;
+    const Rect view = view_on_page(ctx);
+    if (x < view.left || x > view.right || y < view.top || y > view.bottom) return true;
+    switch (ctx->bytes_per_pixel) {
+        case 4: return fill_with<uint32_t>(ctx, view, x, y, colour, border, same, stack_seeds);
+        case 2: return fill_with<uint16_t>(ctx, view, x, y, colour, border, same, stack_seeds);
+        default: return fill_with<uint8_t>(ctx, view, x, y, colour, border, same, stack_seeds);
+    }
+}

@@ -1,0 +1,39 @@
+// Clipped runs on the work page.
+#include "screen/view_spans.h"
+
+#include <algorithm>
+
+#include "screen/presentation.h"
+
+ViewSpans::ViewSpans(GraphicsContext* ctx, uint32_t colour)
+    : ctx_(ctx),
+      colour_(colour),
+      left_(ctx->view_x),
+      right_(int64_t{ctx->view_x} + ctx->view_width - 1),
+      top_(ctx->view_y),
+      bottom_(int64_t{ctx->view_y} + ctx->view_height - 1) {
+    // The view lies on the page; this keeps a stale one from reaching past it.
+    left_ = std::max<int64_t>(left_, 0);
+    top_ = std::max<int64_t>(top_, 0);
+    right_ = std::min<int64_t>(right_, ctx->width - 1);
+    bottom_ = std::min<int64_t>(bottom_, ctx->height - 1);
+}
+
+void ViewSpans::run(int64_t y, int64_t x0, int64_t x1) {
+    if (y < top_ || y > bottom_) return;
+    x0 = std::max(x0, left_);
+    x1 = std::min(x1, right_);
+    if (x0 > x1) return;
+    ctx_->px.fill_span(ctx_->line_starts[y] + x0 * ctx_->bytes_per_pixel, colour_, static_cast<size_t>(x1 - x0 + 1));
+    touched(y, y);
+}
+
+void ViewSpans::touched(int64_t first, int64_t last) {
+    first_row_ = std::min(first_row_, first);
+    last_row_ = std::max(last_row_, last);
+}
+
+void ViewSpans::mark() const {
+    if (first_row_ > last_row_ || ctx_->line_starts[0] != ctx_->visible_page) return;
+    mark_page_rows_dirty(static_cast<int32_t>(first_row_), static_cast<int32_t>(last_row_));
+}
