@@ -1,8 +1,10 @@
 // Scanline flood fill: a seed is widened into the longest run of region pixels on its row, the run
-// is written and remembered in a bitmap, and the region pixels above and below it become seeds.
-// The bitmap, not the pixels' values, says what is done, so a region may hold the fill colour.
-// The seeds live on a stack of fixed size; seeds that do not fit are found again afterwards by
-// scanning the bitmap for done pixels beside region pixels not yet done.
+// is written and remembered in a bitmap, and the region pixels above and below it become seeds;
+// the row a seed came from is scanned only beyond the run that seeded it, which is done already.
+// The bitmap says what is done where the pixels' values cannot: a fill bounded by a border colour
+// other than its own may meet pixels already of the fill colour. The seeds live on a stack of
+// fixed size; seeds that do not fit are found again afterwards by scanning the bitmap for done
+// pixels beside region pixels not yet done.
 #include "screen/flood_fill.h"
 
 #include <algorithm>
@@ -15,15 +17,19 @@
 
 namespace {
 
+// A pixel to widen; the run of row y - dir from from_left to from_right seeded it (none when
+// from_left > from_right).
 struct Seed {
-    int32_t x, y;
+    int32_t x, y, dir, from_left, from_right;
 };
 
 struct Rect {
     int64_t left, top, right, bottom;  // inclusive
 };
 
-template <typename P>
+// Checked is whether region tests must consult the bitmap: not when writing the fill colour takes
+// a pixel out of the region by itself.
+template <typename P, bool Checked>
 class Fill {
 public:
     Fill(GraphicsContext* ctx, Rect view, P match, bool same, uint64_t* done, Seed* stack, size_t capacity)
@@ -31,12 +37,9 @@ public:
           words_per_row_(static_cast<size_t>((view.right - view.left + 64) / 64)) {}
 
     void run(int64_t x, int64_t y, ViewSpans& spans) {
-        push(x, y);
+        push(x, y, 1, 0, -1);
         for (;;) {
-            while (depth_ > 0) {
-                const Seed s = stack_[--depth_];
-                widen_and_write(s.x, s.y, spans);
-            }
+            while (depth_ > 0) widen_and_write(stack_[--depth_], spans);
             if (!dropped_) return;
             dropped_ = false;
             rescan();
@@ -70,14 +73,15 @@ private:
         return (done_[word] >> bit) & 1;
     }
     bool in_region(int64_t x, int64_t y) const { return (pixel(x, y) == match_) == same_; }
-    bool fillable(int64_t x, int64_t y) const { return in_region(x, y) && !done(x, y); }
+    bool fillable(int64_t x, int64_t y) const { return in_region(x, y) && (!Checked || !done(x, y)); }
 
-    void push(int64_t x, int64_t y) {
+    void push(int64_t x, int64_t y, int64_t dir, int64_t from_left, int64_t from_right) {
         if (depth_ == capacity_) {
             dropped_ = true;
             return;
         }
-        stack_[depth_++] = Seed{static_cast<int32_t>(x), static_cast<int32_t>(y)};
+        stack_[depth_++] = Seed{static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(dir),
+                                static_cast<int32_t>(from_left), static_cast<int32_t>(from_right)};
     }
 
     void set_done(int64_t y, int64_t l, int64_t r) {
@@ -91,25 +95,35 @@ private:
         }
     }
 
-    // Seeds the first pixel of every run of fillable pixels of row y between l and r.
-    void seed_row(int64_t y, int64_t l, int64_t r) {
-        if (y < view_.top || y > view_.bottom) return;
+    // Seeds the first pixel of every run of fillable pixels of row y + dir between l and r, each
+    // remembering the run l..r of row y.
+    void seed_row(int64_t y, int64_t dir, int64_t l, int64_t r, int64_t run_left, int64_t run_right) {
+        const int64_t row = y + dir;
+        if (row < view_.top || row > view_.bottom) return;
         for (int64_t x = l; x <= r; ++x) {
-            if (!fillable(x, y)) continue;
-            push(x, y);
-            while (x < r && fillable(x + 1, y)) ++x;
+            if (!fillable(x, row)) continue;
+            push(x, row, dir, run_left, run_right);
+            while (x < r && fillable(x + 1, row)) ++x;
         }
     }
 
-    void widen_and_write(int64_t x, int64_t y, ViewSpans& spans) {
-        if (!fillable(x, y)) return;
-        int64_t l = x, r = x;
+    // Takes the seed by value: the pushes below reuse its slot.
+    void widen_and_write(const Seed s, ViewSpans& spans) {
+        const int64_t y = s.y;
+        if (!fillable(s.x, y)) return;
+        int64_t l = s.x, r = s.x;
         while (l > view_.left && fillable(l - 1, y)) --l;
         while (r < view_.right && fillable(r + 1, y)) ++r;
         set_done(y, l, r);
         spans.run(y, l, r);
-        seed_row(y - 1, l, r);
-        seed_row(y + 1, l, r);
+        seed_row(y, s.dir, l, r, l, r);
+        // Back towards the seeding row, only where this run reaches beyond the run that seeded it.
+        if (s.from_left > s.from_right) {
+            seed_row(y, -s.dir, l, r, l, r);
+            return;
+        }
+        seed_row(y, -s.dir, l, s.from_left - 1, l, r);
+        seed_row(y, -s.dir, s.from_right + 1, r, l, r);
     }
 
     // Seeds every region pixel not yet done that borders a done one.
@@ -117,12 +131,12 @@ private:
         for (int64_t y = view_.top; y <= view_.bottom; ++y)
             for (int64_t x = view_.left; x <= view_.right; ++x) {
                 if (!done(x, y)) continue;
-                const Seed around[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-                for (const Seed& d : around) {
-                    const int64_t nx = x + d.x, ny = y + d.y;
+                static constexpr int64_t AROUND[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+                for (const auto& d : AROUND) {
+                    const int64_t nx = x + d[0], ny = y + d[1];
                     if (nx >= view_.left && nx <= view_.right && ny >= view_.top && ny <= view_.bottom &&
                         fillable(nx, ny))
-                        push(nx, ny);
+                        push(nx, ny, 1, 0, -1);
                 }
             }
     }
@@ -154,7 +168,11 @@ bool fill_with(GraphicsContext* ctx, Rect view, int64_t x, int64_t y, uint32_t c
     {
         PresentationLock lock;
         ViewSpans spans(ctx, colour);
-        Fill<P>(ctx, view, match, same, done, stack, std::max<size_t>(stack_seeds, 1)).run(x, y, spans);
+        const size_t seeds = std::max<size_t>(stack_seeds, 1);
+        if (!same && static_cast<P>(colour) != match)
+            Fill<P, true>(ctx, view, match, same, done, stack, seeds).run(x, y, spans);
+        else
+            Fill<P, false>(ctx, view, match, same, done, stack, seeds).run(x, y, spans);
         spans.mark();
     }
     std::free(done);
