@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "screen/error_text.h"
 #include "screen/presentation.h"
@@ -24,47 +25,82 @@ void store(uint8_t* at, P v) {
     std::memcpy(at, &v, sizeof(P));
 }
 
-// Combines page pixel d and block pixel s; Keep says whether the page pixel stays as it is.
-template <typename P, P (*Combine)(P d, P s), bool (*Keep)(P s)>
+// The ways a block pixel s meets the page pixel d under it, for any width of unsigned integer.
+struct Copy {
+    template <typename T> static T op(T, T s) { return s; }
+};
+struct Xor {
+    template <typename T> static T op(T d, T s) { return static_cast<T>(d ^ s); }
+};
+struct Or {
+    template <typename T> static T op(T d, T s) { return static_cast<T>(d | s); }
+};
+struct And {
+    template <typename T> static T op(T d, T s) { return static_cast<T>(d & s); }
+};
+struct Not {
+    template <typename T> static T op(T, T s) { return static_cast<T>(~s); }
+};
+
+// Pixel by pixel, the result kept within the mask; skip_zero leaves the page where s is 0.
+template <typename P, typename Op, bool skip_zero>
 void put_row(uint8_t* to, const uint8_t* from, size_t n, uint32_t mask) {
     const P m = static_cast<P>(mask);
     for (size_t i = 0; i < n; ++i) {
         const P s = load<P>(from + i * sizeof(P));
-        if (Keep(s)) continue;
+        if (skip_zero && s == 0) continue;
         uint8_t* at = to + i * sizeof(P);
-        store<P>(at, static_cast<P>(Combine(load<P>(at), s) & m));
+        store<P>(at, static_cast<P>(Op::template op<P>(load<P>(at), s) & m));
     }
 }
 
-template <typename P> P copy_pixel(P, P s) { return s; }
-template <typename P> P xor_pixel(P d, P s) { return static_cast<P>(d ^ s); }
-template <typename P> P or_pixel(P d, P s) { return static_cast<P>(d | s); }
-template <typename P> P and_pixel(P d, P s) { return static_cast<P>(d & s); }
-template <typename P> P not_pixel(P, P s) { return static_cast<P>(~s); }
-template <typename P> bool never(P) { return false; }
-template <typename P> bool is_zero(P s) { return s == 0; }
+// Where the mask covers the whole pixel, the bitwise modes need not see pixels at all: they run
+// eight bytes at a time, and a copy is a copy of bytes.
+template <typename P, typename Op>
+void bitwise_row(uint8_t* to, const uint8_t* from, size_t n, uint32_t mask) {
+    if (static_cast<P>(mask) != static_cast<P>(~P{0})) {
+        put_row<P, Op, false>(to, from, n, mask);
+        return;
+    }
+    const size_t bytes = n * sizeof(P);
+    if constexpr (std::is_same_v<Op, Copy>) {
+        mem_copy(to, from, bytes);
+        return;
+    }
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) store<uint64_t>(to + i, Op::template op<uint64_t>(load<uint64_t>(to + i), load<uint64_t>(from + i)));
+    for (; i < bytes; ++i) to[i] = Op::template op<uint8_t>(to[i], from[i]);
+}
 
-// Where the mask covers the whole pixel, a copy is a copy of bytes.
-template <typename P>
-void copy_row(uint8_t* to, const uint8_t* from, size_t n, uint32_t mask) {
-    if (static_cast<P>(mask) == static_cast<P>(~P{0})) mem_copy(to, from, n * sizeof(P));
-    else put_row<P, copy_pixel<P>, never<P>>(to, from, n, mask);
+// The transparent put of byte pixels, eight at a time: a mask of the block's zero bytes picks the
+// page's bytes there.
+void transparent_bytes(uint8_t* to, const uint8_t* from, size_t n, uint32_t mask) {
+    if ((mask & 0xFF) != 0xFF) {
+        put_row<uint8_t, Copy, true>(to, from, n, mask);
+        return;
+    }
+    constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Full;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const uint64_t s = load<uint64_t>(from + i);
+        // The top bit of each byte of s that is 0, then that bit spread over its byte.
+        const uint64_t zero_top = ~(((s & LOW7) + LOW7) | s | LOW7);
+        const uint64_t zero = (zero_top >> 7) * 0xFF;
+        store<uint64_t>(to + i, (load<uint64_t>(to + i) & zero) | (s & ~zero));
+    }
+    put_row<uint8_t, Copy, true>(to + i, from + i, n - i, mask);
 }
 
 template <typename P>
 constexpr PutRow PUT_ROWS[BLOCK_PUT_MODES] = {
-    copy_row<P>,
-    put_row<P, xor_pixel<P>, never<P>>,
-    put_row<P, or_pixel<P>, never<P>>,
-    put_row<P, and_pixel<P>, never<P>>,
-    put_row<P, not_pixel<P>, never<P>>,
-    put_row<P, copy_pixel<P>, is_zero<P>>,
+    bitwise_row<P, Copy>, bitwise_row<P, Xor>, bitwise_row<P, Or>,
+    bitwise_row<P, And>,  bitwise_row<P, Not>, put_row<P, Copy, true>,
 };
 
 PutRow put_row_for(int32_t bytes_per_pixel, int32_t mode) {
     if (bytes_per_pixel == 4) return PUT_ROWS<uint32_t>[mode];
     if (bytes_per_pixel == 2) return PUT_ROWS<uint16_t>[mode];
-    return PUT_ROWS<uint8_t>[mode];
+    return mode == BLOCK_PUT_MODES - 1 ? transparent_bytes : PUT_ROWS<uint8_t>[mode];
 }
 
 struct BlockHeader {
