@@ -9,14 +9,14 @@ SHAPES=${SHAPES:-$(dirname "$1")/shapes}
 [ -x "$SHAPES" ] || fail "shapes not found at $SHAPES"
 
 # Screenshots window $1 into $2 until the pixels on stdin ("X Y RRGGBB") all match; the picture
-# reaches the window within a tick or two. Fails with the mismatches after a generous wait.
+# reaches the window within a tick or two. Fails with the mismatches at the deadline.
 wait_pixels() {
-    local pixels
+    local pixels deadline=$((SECONDS + E2E_WAIT))
     pixels=$(cat)
-    for _ in $(seq 150); do
+    while [ "$SECONDS" -lt "$deadline" ]; do
         screenshot "$1" "$2"
         "$PY" "$E2E_LIB/pixels.py" check "$2" <<<"$pixels" >/dev/null && return 0
-        sleep 0.2
+        sleep 0.1
     done
     "$PY" "$E2E_LIB/pixels.py" check "$2" <<<"$pixels" | head -n 20 >&2
     fail "the picture in $2"
@@ -27,10 +27,11 @@ colour_moved() { "$PY" "$E2E_LIB/pixels.py" where "$1" "$2" | awk -v dx="$3" -v 
 
 # Screenshots window $1 into $2 until the pixels of colour $3 are exactly the lines of file $4.
 wait_colour_set() {
-    for _ in $(seq 150); do
+    local deadline=$((SECONDS + E2E_WAIT))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         screenshot "$1" "$2"
         "$PY" "$E2E_LIB/pixels.py" where "$2" "$3" | cmp -s - "$4" && return 0
-        sleep 0.2
+        sleep 0.1
     done
     diff <("$PY" "$E2E_LIB/pixels.py" where "$2" "$3") "$4" | head -n 20 >&2
     fail "the pixels of colour $3 in $2"
@@ -76,8 +77,7 @@ wait_pixels "$w" "$E2E_TMP/shapes.png" <<'PIXELS'
 200 334 5555ff
 PIXELS
 focus_window "$w"
-xdotool key Escape
-expect_clean_exit 20
+press_until_exit Escape
 
 note "sprites: XOR over two backgrounds, moved by the arrow keys"
 start_program "$SPRITES"
@@ -103,10 +103,14 @@ colour_moved "$E2E_TMP/sprite0.png" ffffff 24 0 >"$E2E_TMP/white1"
 wait_colour_set "$w" "$E2E_TMP/sprite1.png" ffffff "$E2E_TMP/white1"
 # Into the green half in steps of four keys (the key queue holds 15), then one down: yellow XOR
 # green is light red, in the same shape.
-for _ in 1 2 3 4 5 6 7; do xdotool key --delay 40 Right Right Right Right; sleep 0.3; done
+for i in 1 2 3 4 5 6 7; do
+    xdotool key --delay 40 Right Right Right Right
+    colour_moved "$E2E_TMP/sprite0.png" ffffff $(((3 + 4 * i) * 8)) 0 >"$E2E_TMP/moved"
+    # On the green half the white turns light red; only the steps over blue are waited for.
+    [ "$i" -le 4 ] && wait_colour_set "$w" "$E2E_TMP/sprite_$i.png" ffffff "$E2E_TMP/moved"
+done
 xdotool key --delay 40 Down
 colour_moved "$E2E_TMP/sprite0.png" ffffff $((31 * 8)) 8 >"$E2E_TMP/red"
 wait_colour_set "$w" "$E2E_TMP/sprite2.png" ff5555 "$E2E_TMP/red"
-xdotool key Escape
-expect_clean_exit 20
+press_until_exit Escape
 note "passed"
