@@ -1,14 +1,14 @@
 /* Ellipses, circles, arcs, pies and a flood fill on a 640 x 480 screen of 256 colours. S saves
  * the picture as shapes.png; Escape, another key or a close request ends the program, as does the
- * number of frames given as the first argument.
+ * number of frames given as the first argument. A second argument names a file that the picture
+ * is saved to at the end (PNG or BMP by its extension).
  * Builds on its own: cc shapes.c $(pkg-config --cflags --libs pscreen) */
 #include <pscreen.h>
 #include <stdio.h>
 #include <stdlib.h>
 
-/* Saves the shown picture as shapes.png.
- * TODO(images): call the image saving of pscreen/image.h here once it is in the library. */
-static int save_picture(void) { return 0; }
+/* Saves the shown picture as shapes.png. */
+static int save_picture(void) { return screen_save_image("shapes.png"); }
 
 static void draw_shapes(void) {
     screen_set_color(15, 0);
@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
         }
         pause_ms(15);
     }
+    if (argc > 2 && screen_save_image(argv[2]) != 0) fprintf(stderr, "shapes: %s\n", pscreen_error_text());
     screen_close();
     return 0;
 }

@@ -2,7 +2,8 @@
  * XOR, so that a second put at the same place takes it off again. Two pages are flipped: each
  * frame takes the sprite off the hidden page where that page last showed it, puts it at its new
  * place and shows the page. The arrow keys move it 8 pixels; Escape or a close request ends the
- * program, as does the number of frames given as the first argument.
+ * program, as does the number of frames given as the first argument. A second argument names a
+ * file that the shown picture is saved to at the end (PNG or BMP by its extension).
  * Builds on its own: cc sprites.c $(pkg-config --cflags --libs pscreen) */
 #include <pscreen.h>
 #include <stdio.h>
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
         else if (key == PSCREEN_KEY_DOWN) y += STEP;
         else if (key == PSCREEN_KEY_ESCAPE || key == PSCREEN_KEY_WINDOW_CLOSE) break;
     }
+    if (argc > 2 && screen_save_image(argv[2]) != 0) fprintf(stderr, "sprites: %s\n", pscreen_error_text());
     screen_close();
     return 0;
 }
