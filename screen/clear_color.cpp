@@ -56,10 +56,11 @@ void clear_view(GraphicsContext* ctx) {
     if (ctx->view_height > 0) move_last_point_to_view_centre(ctx);
 }
 
+// Colours above depth 8 are 0xRRGGBB, as 32-bit pages hold them; depth 16 keeps each channel's top bits.
 uint32_t reduce_colour(const GraphicsContext* ctx, int32_t value) {
     const auto v = static_cast<uint32_t>(value);
     if (ctx->depth <= 8) return v & ctx->color_mask;
-    if (ctx->depth == 16) return ((v >> 3) & 0x1F) << 11 | ((v >> 10) & 0x3F) << 5 | ((v >> 19) & 0x1F);
+    if (ctx->depth == 16) return ((v >> 19) & 0x1F) << 11 | ((v >> 10) & 0x3F) << 5 | ((v >> 3) & 0x1F);
     return v;
 }
 

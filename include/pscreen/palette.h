@@ -1,5 +1,6 @@
 /* The palette of screens of 8 bits per pixel or fewer. Colours are packed: red in bits 0-7, green in
- * bits 8-15, blue in bits 16-23; higher bits are ignored. A change shows on the next presentation. */
+ * bits 8-15, blue in bits 16-23; higher bits are ignored. A change shows on the next presentation.
+ * The direct colours of screen_set_color on deeper screens are the other way round, 0xRRGGBB. */
 #ifndef PSCREEN_PALETTE_H
 #define PSCREEN_PALETTE_H
 

@@ -90,7 +90,10 @@ PSCREEN_API void screen_line(uintptr_t target, float x1, float y1, float x2, flo
 /* --- clearing and colour --- */
 /* Clears the page, the view or the text rows (PSCREEN_CLEAR_*) to the background colour. */
 PSCREEN_API void screen_clear(int32_t kind);
-/* Sets foreground and background (-1 keeps one); returns the previous (background << 16) | foreground. */
+/* Sets foreground and background (-1 keeps one); returns the previous (background << 16) | foreground.
+ * At depth 8 or less a colour is a palette index; above, it is 0xRRGGBB, red in the high byte as
+ * 32-bit pages hold it, and depth 16 keeps the top 5-6-5 bits (0x123456 becomes 0x11AA). This is not
+ * the palette's packing (PSCREEN_RGB, red in the low byte). Call from the thread drawing on the screen. */
 PSCREEN_API int32_t screen_set_color(int32_t foreground, int32_t background);
 
 /* --- state --- */

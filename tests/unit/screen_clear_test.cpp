@@ -192,7 +192,7 @@ TEST_F(ClearTest, WiderDepthsFillWholePixels) {
         int32_t depth, background;
         uint32_t stored;
     };
-    const WideCase cases[] = {{32, 0x563412, 0x563412u}, {16, 0x563412, (2u << 11) | (13u << 5) | 10u}};
+    const WideCase cases[] = {{32, 0x123456, 0x123456u}, {16, 0x123456, 0x11AAu}};
     for (const WideCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "depth " << c.depth);
         ASSERT_EQ(screen_open(18, c.depth, 1, SCREEN_NO_WINDOW, 0), 0);
@@ -297,13 +297,14 @@ TEST_F(ColorTest, WiderDepths) {
         uint32_t stored;
     };
     const WideCase cases[] = {
-        {16, 0x563412, (2u << 11) | (13u << 5) | 10u},
+        {16, 0x123456, 0x11AA},  // red 0x12, green 0x34, blue 0x56: fields 2, 13, 10
         {16, 0xFFFFFF, 0xFFFF},
-        {16, 0x0000FF, 0xF800},  // red is the low byte
+        {16, 0xFF0000, 0xF800},  // red is the high byte, as at depth 32
         {16, 0x00FF00, 0x07E0},
-        {16, 0xFF0000, 0x001F},
+        {16, 0x0000FF, 0x001F},
+        {16, 0x070307, 0},  // bits below each field's top bits are dropped
         {16, 0x7F000000, 0},
-        {32, 0x563412, 0x563412},
+        {32, 0x123456, 0x123456},
         {32, 0x7FFFFFFF, 0x7FFFFFFF},
         {8, 0x563412, 0x12},
     };
