@@ -44,7 +44,7 @@ void write_wide_text(const char16_t* text, size_t n) {
         return;
     }
     std::string narrow;
-    for (size_t i = 0; i < n; ++i) narrow.push_back(static_cast<char>(unicode_to_cp437(text[i])));
+    for (const char32_t c : decode_utf16(text, n)) narrow.push_back(static_cast<char>(unicode_to_cp437(c)));
     console_print(narrow.data(), narrow.size());
 }
 

@@ -102,3 +102,19 @@ uint8_t cp1252_to_cp437(uint8_t c) {
     if (c >= 0x80 && c < 0xA0) return unicode_to_cp437(CP1252_C1[c - 0x80]);
     return unicode_to_cp437(c);
 }
+
+std::u32string decode_utf16(const char16_t* text, size_t n) {
+    std::u32string chars;
+    chars.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const char32_t c = text[i];
+        const bool high = c >= 0xD800 && c <= 0xDBFF;
+        if (high && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            chars.push_back(0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            chars.push_back(c);
+        }
+    }
+    return chars;
+}

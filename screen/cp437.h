@@ -2,7 +2,9 @@
 // and to Unicode and Windows-1252, by tables of our own so that every platform converts alike.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Code page 437 byte for a Unicode character; '?' where code page 437 has none. 0..127 (NUL, the
 // control characters and DEL included) map to themselves.
@@ -15,3 +17,6 @@ char16_t cp437_to_unicode(uint8_t c);
 // Code page 437 byte for a Windows-1252 byte, by way of Unicode; '?' where code page 437 has none
 // (the five bytes Windows-1252 leaves undefined included). 1252 é (0xE9) gives 130.
 uint8_t cp1252_to_cp437(uint8_t c);
+// The characters of UTF-16 text: a surrogate pair is one character; a lone surrogate stays a
+// character of its own (one that code page 437 lacks).
+std::u32string decode_utf16(const char16_t* text, size_t n);

@@ -37,6 +37,16 @@ void view_rows(const GraphicsContext* ctx, int32_t& top, int32_t& bottom) {
     }
 }
 
+// The mode's own columns always come back; any other count must fill the width with cells of one
+// or two font pixels across (8 or 16 pixels), within the columns the grids were made for.
+bool text_width_allowed(const GraphicsContext* ctx, int32_t columns) {
+    if (columns == ctx->text_grid_cols) return true;
+    if (columns > ctx->text_grid_cols) return false;
+    for (const int32_t scale : {1, 2})
+        if (static_cast<int64_t>(columns) * ctx->font->cell_width * scale == ctx->width) return true;
+    return false;
+}
+
 bool work_page_shown(const GraphicsContext* ctx) { return ctx->line_starts[0] == ctx->visible_page; }
 
 void draw_cell(GraphicsContext* ctx, int32_t row, int32_t col, uint8_t ch) {
@@ -77,6 +87,8 @@ void scroll_view(GraphicsContext* ctx, int32_t top, int32_t bottom) {
     if (y_end > y_first && work_page_shown(ctx)) mark_page_rows_dirty(y_first, y_end - 1);
 }
 
+// The view's last row scrolls the view. Outside the view the screen acts as a console without
+// one: the last screen row scrolls the whole screen, so no line is written over.
 void new_line(GraphicsContext* ctx) {
     ctx->clear(ctx_flag::text_wrap_pending);
     ctx->cursor_col = 0;
@@ -84,6 +96,7 @@ void new_line(GraphicsContext* ctx) {
     view_rows(ctx, top, bottom);
     if (ctx->cursor_row == bottom) scroll_view(ctx, top, bottom);
     else if (ctx->cursor_row < ctx->text_rows - 1) ++ctx->cursor_row;
+    else scroll_view(ctx, 0, ctx->text_rows - 1);
 }
 
 // Brings a cursor left outside the grid (a locate beyond it, a narrower text width) back inside;
@@ -122,7 +135,9 @@ void text_put_char(GraphicsContext* ctx, uint8_t ch) {
             if (ctx->cursor_col > 0) --ctx->cursor_col;
             return;
         case '\t':
-            ctx->clear(ctx_flag::text_wrap_pending);
+            // After a character in the last column the tab starts from the next line, so it
+            // never moves back over that character.
+            if (ctx->has(ctx_flag::text_wrap_pending)) new_line(ctx);
             ctx->cursor_col = std::min((ctx->cursor_col / TAB_STOP + 1) * TAB_STOP, ctx->text_cols - 1);
             return;
         case BELL:
@@ -166,8 +181,9 @@ void graphics_write_text(const char* text, size_t n) {
 }
 
 void graphics_write_wide_text(const char16_t* text, size_t n) {
-    // The control characters act; the PC's symbols for them draw.
-    write_all(text, n, [](GraphicsContext* ctx, char16_t c) {
+    // The control characters act; the PC's symbols for them draw. A surrogate pair is one character.
+    const std::u32string chars = decode_utf16(text, n);
+    write_all(chars.data(), chars.size(), [](GraphicsContext* ctx, char32_t c) {
         if (c < 32) text_put_char(ctx, static_cast<uint8_t>(c));
         else text_put_glyph(ctx, unicode_to_cp437_glyph(c));
     });
@@ -176,8 +192,9 @@ void graphics_write_wide_text(const char16_t* text, size_t n) {
 void graphics_locate(int32_t row, int32_t column) {
     GraphicsContext* ctx = current_context;
     if (!ctx) return;
-    if (row >= 1) ctx->cursor_row = row - 1;
-    if (column >= 1) ctx->cursor_col = column - 1;
+    // The cursor stays on the grid, where text written next really goes.
+    if (row >= 1) ctx->cursor_row = std::min(row - 1, std::max(ctx->text_rows - 1, 0));
+    if (column >= 1) ctx->cursor_col = std::min(column - 1, std::max(ctx->text_cols - 1, 0));
     ctx->clear(ctx_flag::text_wrap_pending);
     output_column = ctx->cursor_col;
     set_error(0);
@@ -186,11 +203,7 @@ void graphics_locate(int32_t row, int32_t column) {
 void graphics_set_text_width(int32_t columns) {
     GraphicsContext* ctx = current_context;
     if (!ctx || !ctx->font || !ctx->text_cells || columns <= 0) return;
-    // Cells stay whole font pixels wide (8 or 16 pixels), and never more columns than the grids
-    // were made for.
-    const int32_t natural = ctx->font->cell_width;
-    if ((columns != 40 && columns != 80) || columns > ctx->text_grid_cols || ctx->width % (columns * natural) != 0)
-        return;
+    if (!text_width_allowed(ctx, columns)) return;
     if (columns == ctx->text_cols) return;
     ctx->text_cols = columns;
     // The old cells no longer fit the new columns: start from a clear screen, as a mode change does.

@@ -27,8 +27,9 @@ PSCREEN_API void screen_locate(int32_t row, int32_t column);
 /* Sets the rows that text scrolls within (first 0 = row 1, last 0 = the last row) and puts the
  * cursor at the start of the first; any other rows are refused. */
 PSCREEN_API void screen_text_view(int32_t first, int32_t last);
-/* Sets 40 or 80 columns where the screen's width allows (cells of 16 or 8 pixels); clears the
- * screen. Other values change nothing. */
+/* Sets the text columns and clears the screen: the mode's own count, or a count whose cells are
+ * 8 or 16 pixels wide across the whole width (40 on a 640-pixel mode, 80 on a 1280-pixel one).
+ * Other values change nothing. */
 PSCREEN_API void screen_text_width(int32_t columns);
 /* The text columns and rows of the open screen; both 0 when none is open. Null pointers are
  * skipped. */

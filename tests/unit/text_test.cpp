@@ -99,6 +99,80 @@ TEST_F(TextTest, TextWrapsAtTheLineEndOnlyWhenMoreFollows) {
     EXPECT_EQ(cell(7, 1), 32);
 }
 
+// No character is written over by what follows it: a tab after the last column, a line feed
+// on the last screen row below a text view, a wrap there.
+TEST_F(TextTest, NoCharacterIsLostAtTheEdges) {
+    open_headless();
+    screen_locate(1, 1);
+    print(std::string(80, 'a') + "\tX");
+    EXPECT_EQ(cell(1, 80), 'a');
+    EXPECT_EQ(cell(2, 1), 32);
+    EXPECT_EQ(cell(2, 9), 'X');  // the tab starts from the next line's first column
+
+    screen_locate(1, 1);
+    print("top");
+    set_text_view(5, 10, false);
+    screen_locate(30, 1);
+    print("x\ny");  // below the view the whole screen scrolls, as on a console without one
+    EXPECT_EQ(cell(29, 1), 'x');
+    EXPECT_EQ(cell(30, 1), 'y');
+    EXPECT_EQ(screen_cursor_pos(), 30 << 16 | 2);
+    EXPECT_EQ(cell_rows(0, 29, 1, 15), glyph(FONT_8X16_GLYPHS, 16, 'x'));
+    screen_locate(30, 79);
+    print("abc");
+    EXPECT_EQ(cell(29, 79), 'a');
+    EXPECT_EQ(cell(29, 80), 'b');
+    EXPECT_EQ(cell(30, 1), 'c');
+    EXPECT_EQ(cell(28, 1), 'x');
+    set_text_view(0, 0, false);
+}
+
+// Each UTF-16 character is one cell: a surrogate pair is one character without a glyph.
+TEST_F(TextTest, ASurrogatePairIsOneCharacter) {
+    struct Case {
+        std::u16string text;
+        std::vector<int32_t> cells;
+    };
+    const Case cases[] = {
+        {u"\U0001F600Z", {'?', 'Z', 32}},
+        {u"a\xD83DZ", {'a', '?', 'Z'}},        // a lone high surrogate
+        {u"\xDE00\xD83D", {'?', '?', 32}},      // the halves in the wrong order
+        {u"\xD83D", {'?', 32, 32}},              // cut off at the end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.cells));
+        open_headless();
+        screen_locate(4, 10);
+        print_wide(c.text);
+        for (size_t i = 0; i < c.cells.size(); ++i) EXPECT_EQ(cell(4, 10 + static_cast<int32_t>(i)), c.cells[i]) << i;
+    }
+    EXPECT_EQ(decode_utf16(u"\U0001F600\u00e9", 3), std::u32string(U"\U0001F600\u00e9"));
+}
+
+// The cursor reports the cell text goes to: a place beyond the grid is its last row or column.
+TEST_F(TextTest, LocateKeepsTheCursorOnTheGrid) {
+    struct Case {
+        int32_t mode, row, col, at_row, at_col;
+    };
+    const Case cases[] = {
+        {18, 40000, 3, 30, 3}, {18, 2, 500, 2, 80}, {18, 2147483647, 2147483647, 30, 80},
+        {13, 26, 41, 25, 40},  {18, 30, 80, 30, 80}, {18, -5, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " at " << c.row << ", " << c.col);
+        open_headless(c.mode, 1);
+        screen_locate(c.row, c.col);
+        EXPECT_EQ(screen_cursor_row(), c.at_row);
+        EXPECT_EQ(screen_cursor_col(), c.at_col);
+        EXPECT_EQ(screen_cursor_pos(), c.at_row << 16 | c.at_col);
+        print("Q");
+        EXPECT_EQ(cell(c.at_row, c.at_col), 'Q');
+    }
+    ASSERT_EQ(screen_open_size(3, 2, 8, 1, SCREEN_NO_WINDOW, 0), 0);  // no text cells at all
+    screen_locate(5, 5);
+    EXPECT_EQ(screen_cursor_pos(), 1 << 16 | 1);
+}
+
 TEST_F(TextTest, ControlCharactersMoveTheCursorAndDrawNothing) {
     struct Case {
         const char* text;
@@ -217,6 +291,38 @@ TEST_F(TextTest, FortyColumnsDoubleTheCellsWhereTheModeAllows) {
     screen_text_width(80);
     screen_text_size(&cols, &rows);
     EXPECT_EQ(cols, 40);
+}
+
+// Each request on each mode, made from the mode's own columns: the own count comes back from
+// any width, other counts only with cells of 8 or 16 pixels.
+TEST_F(TextTest, TextWidthTakesTheOwnColumnsAndWholeCells) {
+    struct Case {
+        int32_t mode, first, request, columns;
+    };
+    const Case cases[] = {
+        {21, 80, 160, 160},  // 1280 pixels: the mode's own layout comes back
+        {21, 160, 80, 80},   // 16-pixel cells
+        {21, 160, 40, 160},  // 32-pixel cells: refused
+        {18, 40, 80, 80},     {18, 80, 20, 80},  {18, 80, 60, 80},
+        {13, 40, 20, 20},     {13, 20, 40, 40},  {16, 64, 32, 32}, {16, 32, 64, 64},
+        {19, 100, 50, 50},    {19, 100, 40, 100},
+        {20, 128, 64, 64},    {20, 128, 100, 128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << ": " << c.first << " then " << c.request);
+        open_headless(c.mode, 1);
+        screen_text_width(c.first);
+        int32_t cols = 0, rows = 0;
+        screen_text_size(&cols, &rows);
+        ASSERT_EQ(cols, c.first);
+        screen_text_width(c.request);
+        screen_text_size(&cols, &rows);
+        EXPECT_EQ(cols, c.columns);
+        screen_locate(1, cols);
+        print("W");
+        EXPECT_EQ(cell(1, cols), 'W');
+        EXPECT_EQ(cell_rows(0, 1, cols, 15), glyph(current_context->font->glyphs, current_context->font->cell_height, 'W'));
+    }
 }
 
 TEST_F(TextTest, TheLineEditorEchoesAndEditsQueuedKeys) {
