@@ -53,9 +53,20 @@ void pointer_moved(HWND window, LPARAM lparam) {
     window_on_pointer_move(window_picture(window), GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam), true);
 }
 
+// While a button is held the window captures the pointer, so a drag that leaves it still sees
+// its motion and the release (as X11's implicit grab does); the last release lets go.
 void pointer_button(HWND window, LPARAM lparam, int32_t bit, bool pressed) {
     pointer_moved(window, lparam);
     window_on_pointer_button(bit, pressed);
+    if (pressed) SetCapture(window);
+    else if (window_state.pointer.buttons == 0 && GetCapture() == window) ReleaseCapture();
+}
+
+// Capture taken away mid-drag (another window, the system): the buttons' releases will not come.
+void capture_lost(HWND window, HWND new_owner) {
+    if (new_owner == window) return;
+    for (const int32_t bit : {POINTER_LEFT, POINTER_RIGHT, POINTER_MIDDLE})
+        if (window_state.pointer.buttons & bit) window_on_pointer_button(bit, false);
 }
 
 // The pointer's messages; true when the message was one of them.
@@ -77,6 +88,7 @@ bool pointer_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_MBUTTONDOWN:
         case WM_MBUTTONUP: pointer_button(window, lparam, POINTER_MIDDLE, message == WM_MBUTTONDOWN); return true;
         case WM_MOUSEWHEEL: window_on_pointer_wheel(wheel_notches(GET_WHEEL_DELTA_WPARAM(wparam))); return true;
+        case WM_CAPTURECHANGED: capture_lost(window, reinterpret_cast<HWND>(lparam)); return true;
         default: return false;
     }
 }

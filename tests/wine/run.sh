@@ -656,6 +656,56 @@ done
 log "the mouse, title and modes through OpenGL"
 mouse_run "OpenGL-mouse" opengl LP_NUM_THREADS=0
 
+# --- a drag that leaves the window ---
+# drag_run NAME [VAR=value...]: the left button pressed over the picture, the pointer dragged off
+# the window and the button released there; coming back, the button reads released and nothing
+# more is painted.
+drag_run() {
+    local name=$1 wid pid x y w h cx cy ox oy painted i
+    shift
+    MOUSE_OUT=$WORK/$name.mouse
+    MOUSE_SEEN=0
+    env "$@" "$WINE" "$MOUSE_PROBE" >"$MOUSE_OUT" 2>"$MOUSE_OUT.err" &
+    pid=$!
+    WINE_PIDS+=("$pid")
+    wid=$(find_window "probe mouse")
+    if [ -z "$wid" ] || ! mouse_output '^modes'; then
+        fail "$name: no window titled 'probe mouse' listed the modes"
+        wait_exit "$pid" 1
+        return
+    fi
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    read -r x y w h < <(geometry "$wid")
+    client_origin "$w" "$h"
+    cx=$((x + CLIENT_X)) cy=$((y + CLIENT_Y))
+    # Off the window on the screen: right of it where there is room, else above it.
+    if [ $((x + w + 20)) -lt "$(xdotool getdisplaygeometry | cut -d' ' -f1)" ]; then
+        ox=$((x + w + 10)) oy=$((cy + 50))
+    else
+        ox=$((cx + 639)) oy=$((y - 10))
+    fi
+    mouse_steps "xdotool mousemove $((cx + 100)) $((cy + 50))|^100 50 0 0 0$" "xdotool mousedown 1|^100 50 0 1 0$" \
+        "xdotool mousemove $ox $oy|^639 [0-9]+ 0 1 1$" "xdotool mouseup 1|^639 [0-9]+ 0 0 1$" \
+        "xdotool mousemove $((cx + 300)) $((cy + 150))|^300 150 0 0 0$"
+    if [ "$STEPS" = 5 ]; then ok "$name: the release off the window reached the program"; else fail "$name: pointer states after $STEPS of 5 steps: $(tail -n 3 "$MOUSE_OUT" | tr '\n' '|')"; fi
+    for ((i = 0; i < 100; i++)); do
+        screenshot "$wid" "$WORK/$name.png"
+        painted=$("$CONVERT" "$WORK/$name.png" -crop "640x480+$CLIENT_X+$CLIENT_Y" +repage -depth 8 txt:- |
+            awk 'NR > 1 && $2 != "(0,0,0)" { split($1, p, "[,:]"); print p[1] "," p[2] }' | sort | tr '\n' ' ')
+        [[ "$painted" == *100,50* ]] && break
+        sleep 0.1
+    done
+    if [ "$painted" = "100,50 " ]; then ok "$name: nothing painted after the drag left"; else fail "$name: painted '$painted'"; fi
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    xdotool key q
+    wait_exit "$pid" 60
+    [ "$STATUS" = 0 ] || fail "$name: mouse probe ended with status $STATUS"
+}
+for driver in DirectX GDI; do
+    log "a drag off the window with SCREEN_DRIVER=$driver"
+    drag_run "$driver-drag" SCREEN_DRIVER=$driver
+done
+
 # --- text: charset.exe's glyphs and a typed line, through both back ends ---
 CHARSET=$BUILD/charset.exe
 TEXT_PROBE=$BUILD/tests/text_probe.exe

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "input/key_queue.h"
+#include "pscreen/mouse.h"
 #include "screen/driver_choice.h"
 #include "screen/window_title.h"
 #include "present/window_system.h"
@@ -113,6 +114,50 @@ TEST_F(GdiWindow, SystemKeysQueueNothingWhileInactive) {
     post(WM_ACTIVATEAPP, TRUE, 0);
     post(WM_SYSKEYDOWN, VK_F10, 0x44 << 16 | 1);
     EXPECT_EQ(next_key(), "\xff\x44");
+}
+
+// The window that has the pointer captured on the window's own thread.
+HWND captured() {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    const DWORD thread = GetWindowThreadProcessId(window_now(), nullptr);
+    return GetGUIThreadInfo(thread, &info) ? info.hwndCapture : nullptr;
+}
+
+// Waits a generous time for the pointer read to report just these buttons; false if it never does.
+// (Where the pointer reads depends on the real cursor as well, which these posted messages do not move.)
+bool buttons_read(int32_t buttons) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < give_up) {
+        int32_t held = -1;
+        screen_read_mouse(nullptr, nullptr, nullptr, &held);
+        if (held == buttons) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// A held button keeps the pointer: the release outside the window still reaches it.
+TEST_F(GdiWindow, AHeldButtonCapturesThePointerUntilItsRelease) {
+    const LPARAM inside = MAKELPARAM(100, 50);
+    const LPARAM outside = MAKELPARAM(static_cast<WORD>(-30), 50);
+    post(WM_LBUTTONDOWN, MK_LBUTTON, inside);
+    ASSERT_TRUE(buttons_read(PSCREEN_BUTTON_LEFT));
+    EXPECT_EQ(captured(), window_now());
+    post(WM_MOUSEMOVE, MK_LBUTTON, outside);
+    EXPECT_TRUE(buttons_read(PSCREEN_BUTTON_LEFT));
+    post(WM_LBUTTONUP, 0, outside);
+    EXPECT_TRUE(buttons_read(0));
+    EXPECT_EQ(captured(), nullptr);
+    // Two buttons: capture lasts until the last of them is released.
+    post(WM_LBUTTONDOWN, MK_LBUTTON, inside);
+    post(WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, inside);
+    post(WM_LBUTTONUP, MK_RBUTTON, inside);
+    ASSERT_TRUE(buttons_read(PSCREEN_BUTTON_RIGHT));
+    EXPECT_EQ(captured(), window_now());
+    post(WM_RBUTTONUP, 0, inside);
+    EXPECT_TRUE(buttons_read(0));
+    EXPECT_EQ(captured(), nullptr);
 }
 
 TEST_F(GdiWindow, MaximiseRequestRebuildsTheWindowStillWindowed) {
