@@ -4,6 +4,7 @@
 // and input contexts from window_start to window_stop.
 #pragma once
 
+#include "present/x11/x11_errors.h"
 #include "present/x11/xlib.h"
 
 #include <atomic>
@@ -104,38 +105,6 @@ struct X11WindowData {
 
 // The back end's one record; a start resets it with one assignment.
 extern X11WindowData x11;
-
-// Set by the error handlers, which Xlib calls on whichever thread made the failing call.
-struct X11ErrorState {
-    std::atomic<bool> io_error;       // the update thread's connection broke
-    std::atomic<bool> window_gone;    // BadWindow / BadDrawable naming the current window
-    std::atomic<bool> trapping;       // collect the next error instead of judging it
-    std::atomic<int> trapped_code;    // first error seen while trapping, 0 = none
-    std::atomic<Display*> watched_display;
-    std::atomic<unsigned long> watched_window;
-};
-
-extern X11ErrorState x11_errors;
-
-// Installs the process's silent error handlers and the connection's own I/O exit handler.
-void x11_install_error_handlers(Display* display);
-
-// Thrown by the I/O exit handler of a broken connection, so that the Xlib call that met the break
-// never returns into the connection (it would release the display lock a second time on its way
-// out). Every entry from the shared window layer catches it through x11_unless_lost.
-struct X11ConnectionLost {};
-
-// Runs step; a broken connection met on the way only records the loss. False in that case.
-template <typename Step>
-bool x11_unless_lost(Step step) {
-    try {
-        step();
-        return true;
-    } catch (const X11ConnectionLost&) {
-        x11_errors.io_error.store(true);
-        return false;
-    }
-}
 
 // Opens the window thread's connection and reads what stays the same for it; false when the
 // display cannot be reached. display_bits is 0 when no converter serves the default visual.

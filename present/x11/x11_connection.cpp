@@ -93,12 +93,14 @@ bool x11_open_connection() {
     x11_errors.io_error.store(false);
     x11.display = XOpenDisplay(nullptr);
     if (!x11.display) {
-        start_failure("cannot open display '%s'", XDisplayName(nullptr));
+        const char* name = XDisplayName(nullptr);
+        if (!name || name[0] == '\0') start_failure("DISPLAY is not set");
+        else start_failure("cannot open display '%s'", name);
         return false;
     }
     Display* d = x11.display;
     x11_errors.watched_display.store(d);
-    x11_install_error_handlers(d);
+    x11_own_connection(d);
     x11.screen = DefaultScreen(d);
     x11.root = RootWindow(d, x11.screen);
     x11.visual = DefaultVisual(d, x11.screen);
@@ -121,8 +123,9 @@ namespace {
 void close_connection() {
     if (XIM method = std::exchange(x11.input_method, nullptr)) XCloseIM(method);
     x11_errors.watched_display.store(nullptr);
-    XCloseDisplay(x11.display);  // safe after an I/O error too: it only frees memory then
-    x11.display = nullptr;
+    Display* closed = std::exchange(x11.display, nullptr);
+    XCloseDisplay(closed);  // safe after an I/O error too: it only frees memory then
+    x11_disown_connection(closed);
 }
 }  // namespace
 

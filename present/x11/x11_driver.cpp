@@ -10,34 +10,8 @@
 #include "screen/screen.h"
 
 X11WindowData x11;
-X11ErrorState x11_errors;
 
 namespace {
-
-// Xlib's default handlers print and exit the process; a vanished display or window must instead
-// end the program through its ordinary close path, so errors are only recorded.
-int on_x_error(Display* display, XErrorEvent* error) {
-    if (x11_errors.trapping.load()) {
-        int none = 0;
-        x11_errors.trapped_code.compare_exchange_strong(none, error->error_code);
-        return 0;
-    }
-    if (display == x11_errors.watched_display.load() &&
-        (error->error_code == BadWindow || error->error_code == BadDrawable) &&
-        error->resourceid == x11_errors.watched_window.load())
-        x11_errors.window_gone.store(true);
-    return 0;
-}
-
-int on_io_error(Display*) { return 0; }
-
-// Called instead of exit() once a connection has broken. Xlib has released the display lock by
-// now, and the call that met the break would release it again on its way out; the throw keeps it
-// from returning into the connection at all.
-void on_io_error_exit(Display* display, void*) {
-    if (display == x11_errors.watched_display.load()) x11_errors.io_error.store(true);
-    throw X11ConnectionLost{};
-}
 
 const WindowHooks X11_HOOKS = {
     .window_start = x11_window_start,
@@ -73,12 +47,6 @@ void x11_stop() {
 }
 
 }  // namespace
-
-void x11_install_error_handlers(Display* display) {
-    XSetErrorHandler(on_x_error);
-    XSetIOErrorHandler(on_io_error);
-    XSetIOErrorExitHandler(display, on_io_error_exit, nullptr);
-}
 
 const PresentationDriver X11_DRIVER = {
     .name = "X11",

@@ -20,7 +20,7 @@ Display* put_connection() {
     if (!x11.put_display && !x11.put_display_refused) {
         Display* p = XOpenDisplay(DisplayString(x11.display));
         if (p && XShmQueryExtension(p)) {
-            x11_install_error_handlers(p);
+            x11_own_connection(p);
             x11.put_display = p;
             x11.put_completion = XShmGetEventBase(p) + ShmCompletion;
         } else {
@@ -34,7 +34,10 @@ Display* put_connection() {
 }  // namespace
 
 void x11_close_put_connection() {
-    if (Display* p = std::exchange(x11.put_display, nullptr)) XCloseDisplay(p);  // only frees memory after a break
+    if (Display* p = std::exchange(x11.put_display, nullptr)) {
+        XCloseDisplay(p);  // only frees memory after a break
+        x11_disown_connection(p);
+    }
     x11.put_display_refused = false;
 }
 

@@ -37,13 +37,15 @@ int32_t* x11_list_modes(int32_t depth, int32_t* count) {
     if (depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32) return nullptr;
     Display* d = XOpenDisplay(nullptr);
     if (!d) return nullptr;
-    x11_install_error_handlers(d);
+    x11_own_connection(d);
     std::vector<int32_t> modes;
     try {
         modes = read_modes(d);
         XCloseDisplay(d);
+        x11_disown_connection(d);
     } catch (const X11ConnectionLost&) {
         // The connection broke under the query; Xlib has given it up, and nothing was read.
+        x11_disown_connection(d);
         return nullptr;
     }
     return mode_array(std::move(modes), count);
