@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "present/damage.h"
+#include "screen/delay.h"
 #include "screen/graphics_context.h"
 #include "screen/presentation.h"
 #include "screen/screen.h"
@@ -184,8 +185,8 @@ void window_set_palette_entry(int32_t index, int32_t red, int32_t green, int32_t
 
 void window_wait_retrace() {
     const GraphicsContext* ctx = current_context;
-    const int32_t rate = ctx ? ctx->refresh_rate : 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(rate > 0 ? 1000 / rate : 16));
+    // The display's rate as the back end found it; 60 Hz where it found none.
+    sleep_until_next_refresh(ctx && ctx->refresh_rate > 0 ? ctx->refresh_rate : 60);
 }
 
 void window_on_activate(bool gained) {

@@ -133,7 +133,7 @@ void presentation_lock_take();     // takes window_state.presentation_lock
 void presentation_lock_release();  // releases it
 // Stores a palette entry for the next present step; nothing is drawn at once. Caller holds the lock.
 void window_set_palette_entry(int32_t index, int32_t red, int32_t green, int32_t blue);
-// Sleeps one display refresh (1000 / refresh rate ms, 16 ms when the rate is unknown).
+// Sleeps until the display's next refresh, at the rate the back end found (60 Hz when unknown).
 void window_wait_retrace();
 
 // Event rules shared by every platform; called from handle_events with the lock held.

@@ -20,3 +20,19 @@ void pause_watching(int32_t ms, bool (*key_came)()) {
     }
     std::this_thread::sleep_for(milliseconds(ms));
 }
+
+int64_t next_refresh_ns(int64_t now_ns, int32_t rate) {
+    constexpr int64_t SECOND = 1000000000;
+    if (rate < 1 || rate > 1000) rate = 60;
+    if (now_ns < 0) now_ns = 0;
+    // Whole seconds and the refresh within the second apart, so nothing overflows on any clock.
+    const int64_t seconds = now_ns / SECOND, within = now_ns % SECOND;
+    const int64_t index = within * rate / SECOND + 1;
+    return seconds * SECOND + (index * SECOND + rate - 1) / rate;
+}
+
+void sleep_until_next_refresh(int32_t rate) {
+    using clock = std::chrono::steady_clock;
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(clock::now().time_since_epoch()).count();
+    std::this_thread::sleep_until(clock::time_point(std::chrono::nanoseconds(next_refresh_ns(now, rate))));
+}

@@ -6,3 +6,10 @@
 // -1 waits for key_came, 100 ms or more checks it every 50 ms while more than 50 ms remain, 1..99
 // only sleeps, the rest returns at once.
 void pause_watching(int32_t ms, bool (*key_came)());
+
+// When the next refresh of a display at rate Hz (1 to 1000; others count as 60) comes after now,
+// in nanoseconds of the same clock: refreshes fall on the clock's multiples of 1/rate s, so waits
+// one after another keep the rate exactly, however long each sleep overshoots.
+int64_t next_refresh_ns(int64_t now_ns, int32_t rate);
+// Sleeps until the next refresh of a display at rate Hz (as next_refresh_ns, on the steady clock).
+void sleep_until_next_refresh(int32_t rate);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "screen/driver_choice.h"
 #include "screen/graphics_context.h"
@@ -34,15 +35,22 @@ bool diagnostics_on() {
     return v && v[0] != '\0' && std::strcmp(v, "0") != 0;
 }
 
+// The lines printed during the current choice: its passes repeat attempts, each is told once.
+std::string told;
+
 void diagnose(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void diagnose(const char* format, ...) {
     if (!diagnostics_on()) return;
-    std::fputs("screen: ", stderr);
+    char line[sizeof attempt_reason + 128];
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    std::fputc('\n', stderr);
+    const std::string entry = std::string(line) + '\n';
+    if (told.find(entry) != std::string::npos) return;
+    told += entry;
+    std::fputs("screen: ", stderr);
+    std::fputs(entry.c_str(), stderr);
 }
 
 // Appends "name: reason" to the failure text unless the same entry is already there.
@@ -53,6 +61,11 @@ void add_failure(const char* name, const char* reason) {
     const size_t used = std::strlen(failure_text);
     std::snprintf(failure_text + used, sizeof failure_text - used, "%s%s",
                   failure_text[used - 1] == ':' ? " " : "; ", entry);
+}
+
+// The display's refresh rate as the started back end found it, for the diagnostics.
+std::string display_rate_text(const GraphicsContext* ctx) {
+    return ctx->refresh_rate > 0 ? ", display refresh " + std::to_string(ctx->refresh_rate) + " Hz" : "";
 }
 
 bool names_a_driver(const char* setting, std::span<const PresentationDriver* const> list) {
@@ -84,6 +97,7 @@ int32_t choose_driver(int32_t flags, int32_t refresh_rate) {
     GraphicsContext* ctx = current_context;
     if (!ctx) return -1;
     std::strcpy(failure_text, "no back end could show the screen:");
+    told.clear();
     if (window_title[0] == '\0') {
         std::strncpy(window_title, program_title(), WINDOW_TITLE_SIZE - 1);
         window_title[WINDOW_TITLE_SIZE - 1] = '\0';
@@ -100,6 +114,7 @@ int32_t choose_driver(int32_t flags, int32_t refresh_rate) {
         return 0;
     }
     const int32_t w = ctx->width, h = ctx->height * ctx->line_multiplier, d = ctx->depth;
+    const bool draws_with_opengl = flags >= 0 && (flags & SCREEN_OPENGL) != 0;
     const auto list = driver_list();
     if (setting && !names_a_driver(setting, list)) {
         diagnose("%s=%s names no back end; trying all", DRIVER_ENV, setting);
@@ -115,13 +130,16 @@ int32_t choose_driver(int32_t flags, int32_t refresh_rate) {
             const char* shape = flags >= 0 && (flags & SCREEN_FULLSCREEN) ? "full screen" : "window";
             attempt_reason[0] = '\0';
             if (drv->start(window_title, w, h, d, refresh, flags) == 0) {
-                diagnose("%s (%s %dx%d, depth %d, refresh %d): started", drv->name, shape, w, h, d, refresh);
+                diagnose("%s (%s %dx%d, depth %d, refresh %d): started%s", drv->name, shape, w, h, d, refresh,
+                         display_rate_text(ctx).c_str());
                 ctx->driver = drv;
                 return 0;
             }
             if (attempt_reason[0] == '\0') std::strcpy(attempt_reason, "did not start");
-            diagnose("%s (%s %dx%d, depth %d, refresh %d): %s", drv->name, shape, w, h, d, refresh, attempt_reason);
-            add_failure(drv->name, attempt_reason);
+            if (!drv->opengl_only || draws_with_opengl) {
+                diagnose("%s (%s %dx%d, depth %d, refresh %d): %s", drv->name, shape, w, h, d, refresh, attempt_reason);
+                add_failure(drv->name, attempt_reason);
+            }
             if (drv->stop) drv->stop();
         }
         if (!setting || passes == 2) flags ^= SCREEN_FULLSCREEN;

@@ -29,6 +29,9 @@ struct PresentationDriver {
     // The size in pixels of what the screen is shown on (the window's inside, the display in full
     // screen). Called with the presentation lock held; null: the screen's own size.
     void (*drawable_size)(int32_t* width, int32_t* height) = nullptr;
+    // Serves only programs that draw through OpenGL: its refusal of any other program tells
+    // nothing, so the choice leaves it out of what it reports.
+    bool opengl_only = false;
 };
 
 // The headless back end (present/null): starts without an attempt, shows nothing.

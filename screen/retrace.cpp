@@ -1,9 +1,7 @@
 // The retrace wait shared by the input status port and the program's own wait.
 #include "screen/retrace.h"
 
-#include <chrono>
-#include <thread>
-
+#include "screen/delay.h"
 #include "screen/presentation.h"
 
 namespace {
@@ -17,5 +15,5 @@ void wait_for_retrace() {
         return;
     }
     const int32_t rate = ctx && ctx->refresh_rate > 0 ? ctx->refresh_rate : HEADLESS_RATE;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000 / rate));
+    sleep_until_next_refresh(rate);
 }

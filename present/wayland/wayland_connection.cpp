@@ -20,10 +20,11 @@ const xdg_wm_base_listener WM_BASE_LISTENER = {.ping = wm_base_ping};
 
 void output_geometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*,
                      int32_t) {}
-void output_mode(void*, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
+void output_mode(void*, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t refresh) {
     if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
     wayland.output_width = width > 0 ? width : 0;
     wayland.output_height = height > 0 ? height : 0;
+    wayland.output_refresh_mhz = refresh > 0 ? refresh : 0;
 }
 void output_done(void*, wl_output*) {}
 void output_text(void*, wl_output*, const char*) {}

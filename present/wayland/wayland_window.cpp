@@ -3,8 +3,10 @@
 #include <utility>
 
 #include "present/damage.h"
+#include "present/display_modes.h"
 #include "present/wayland/window_data_wayland.h"
 #include "present/window_system.h"
+#include "screen/graphics_context.h"
 #include "screen/screen.h"
 
 namespace {
@@ -106,8 +108,15 @@ int32_t wayland_window_start() {
         return -1;
     }
     window_state.converter = select_converter(32, ChannelOrder::blue_low);
-    if (!window_state.converter) start_failure("no converter for 32-bit pixels");
-    return window_state.converter ? 0 : -1;
+    if (!window_state.converter) {
+        start_failure("no converter for 32-bit pixels");
+        return -1;
+    }
+    // The retrace waits follow the output's own rate; told once per start, while the program's
+    // thread waits for the start and reads nothing.
+    if (!w.refresh_told && current_context) current_context->refresh_rate = refresh_from_millihertz(w.output_refresh_mhz);
+    w.refresh_told = true;
+    return 0;
 }
 
 void wayland_drawable_size(int32_t* width, int32_t* height) {

@@ -43,6 +43,8 @@ struct WaylandWindowData {
     int32_t output_scale;  // the output's scale factor, 1 until it tells
     int32_t output_width;  // the output's current mode, 0 until it tells
     int32_t output_height;
+    int32_t output_refresh_mhz;  // the current mode's refresh in mHz, 0 until it tells
+    bool refresh_told;           // the refresh rate has gone to the screen at this start
 
     wl_surface* surface;
     xdg_surface* shell_surface;

@@ -189,4 +189,5 @@ const PresentationDriver OPENGL_DRIVER = {
     .list_modes = wgl_list_modes,
     .flip = wgl_flip,
     .drawable_size = wgl_drawable_size,
+    .opengl_only = true,
 };

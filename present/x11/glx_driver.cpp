@@ -176,4 +176,5 @@ const PresentationDriver OPENGL_DRIVER = {
     .list_modes = x11_list_modes,
     .flip = glx_flip,
     .drawable_size = x11_drawable_size,
+    .opengl_only = true,
 };

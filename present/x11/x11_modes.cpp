@@ -29,6 +29,31 @@ std::vector<int32_t> read_modes(Display* d) {
     return modes;
 }
 
+// The refresh rate of the mode a CRTC shows; 0 when it shows none or its timing is unknown.
+int32_t crtc_rate(Display* d, XRRScreenResources* res, RRCrtc crtc) {
+    int32_t rate = 0;
+    XRRCrtcInfo* info = crtc ? XRRGetCrtcInfo(d, res, crtc) : nullptr;
+    if (!info) return 0;
+    for (int i = 0; i < res->nmode && info->mode != None; ++i) {
+        const XRRModeInfo& m = res->modes[i];
+        if (m.id == info->mode)
+            rate = refresh_from_timing(m.dotClock, m.hTotal, m.vTotal, (m.modeFlags & RR_Interlace) != 0,
+                                       (m.modeFlags & RR_DoubleScan) != 0);
+    }
+    XRRFreeCrtcInfo(info);
+    return rate;
+}
+
+// The CRTC of the primary output, or 0.
+RRCrtc primary_crtc(Display* d, XRRScreenResources* res) {
+    const RROutput primary = XRRGetOutputPrimary(d, DefaultRootWindow(d));
+    XRROutputInfo* output = primary ? XRRGetOutputInfo(d, res, primary) : nullptr;
+    if (!output) return 0;
+    const RRCrtc crtc = output->crtc;
+    XRRFreeOutputInfo(output);
+    return crtc;
+}
+
 }  // namespace
 
 int32_t* x11_list_modes(int32_t depth, int32_t* count) {
@@ -49,4 +74,18 @@ int32_t* x11_list_modes(int32_t depth, int32_t* count) {
         return nullptr;
     }
     return mode_array(std::move(modes), count);
+}
+
+int32_t x11_refresh_rate(Display* d) {
+    int event_base = 0, error_base = 0, major = 0, minor = 0;
+    // Primary outputs and current resources need RandR 1.3.
+    if (!XRRQueryExtension(d, &event_base, &error_base) || !XRRQueryVersion(d, &major, &minor) ||
+        major * 100 + minor < 103)
+        return 0;
+    XRRScreenResources* res = XRRGetScreenResourcesCurrent(d, DefaultRootWindow(d));
+    if (!res) return 0;
+    int32_t rate = crtc_rate(d, res, primary_crtc(d, res));
+    for (int i = 0; i < res->ncrtc && rate == 0; ++i) rate = crtc_rate(d, res, res->crtcs[i]);
+    XRRFreeScreenResources(res);
+    return rate;
 }

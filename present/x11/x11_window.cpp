@@ -7,7 +7,9 @@
 
 #include "present/damage.h"
 #include "present/window_system.h"
+#include "present/x11/drivers.h"
 #include "present/x11/window_data_x11.h"
+#include "screen/graphics_context.h"
 #include "screen/presentation.h"
 #include "screen/screen.h"
 
@@ -379,6 +381,9 @@ bool x11_open_window(bool (*before_showing)()) {
     if (window_state.pointer.cursor_hidden) apply_cursor();
     create_input_context();
     show_window();
+    // The retrace waits follow the display's own rate; told once per start, while the program's
+    // thread waits for the start and reads nothing.
+    if (x11.generation == 1 && current_context) current_context->refresh_rate = x11_refresh_rate(x11.display);
     XSync(x11.display, False);
     return !x11_errors.io_error.load();
 }

@@ -1,4 +1,4 @@
-// The display-mode array every back end's list_modes returns.
+// The display-mode array every back end's list_modes returns, and the refresh rates of modes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,6 +34,32 @@ TEST(DisplayModes, PackedLargestFirstEachOnceOnlySizesThatFit) {
     count = -1;
     EXPECT_EQ(mode_array({}, &count), nullptr);
     EXPECT_EQ(count, 0);
+}
+
+// The rate RandR's mode timings and Wayland's millihertz give, rounded to whole Hz.
+TEST(DisplayModes, RefreshRatesFromTimingsAndMillihertz) {
+    struct Timing {
+        uint64_t clock;
+        uint32_t h_total, v_total;
+        bool interlaced, double_scan;
+        int32_t hz;
+    };
+    const Timing timings[] = {
+        {78750000, 1312, 800, false, false, 75},   // 1024x768 at 75.03 Hz
+        {148500000, 2200, 1125, false, false, 60}, // 1920x1080 at 60
+        {74250000, 2200, 1125, true, false, 60},   // 1920x1080 interlaced: 60 fields a second
+        {25175000, 800, 449, false, true, 35},     // double-scanned: each line shown twice
+        {148352000, 2200, 1125, false, false, 60}, // 59.94 rounds to 60
+        {0, 1312, 800, false, false, 0},           // Xvfb's modes have no clock
+        {78750000, 0, 800, false, false, 0},
+        {78750000, 1312, 0, false, false, 0},
+        {~0ull, 1, 1, true, false, 0},             // nonsense: no rate rather than a huge one
+    };
+    for (const Timing& t : timings)
+        EXPECT_EQ(refresh_from_timing(t.clock, t.h_total, t.v_total, t.interlaced, t.double_scan), t.hz) << t.clock;
+    const std::pair<int32_t, int32_t> millihertz[] = {{60000, 60}, {59940, 60}, {74973, 75}, {143856, 144},
+                                                      {0, 0},      {-1, 0},     {2000000000, 0}};
+    for (const auto& [mhz, hz] : millihertz) EXPECT_EQ(refresh_from_millihertz(mhz), hz) << mhz;
 }
 
 }  // namespace

@@ -389,6 +389,73 @@ TEST_F(PublicTest, DiagnosticsPrintEachAttemptOnlyWhenAskedFor) {
     set_env(PSCREEN_DIAGNOSTICS_ENV, nullptr);
 }
 
+// A back end for OpenGL programs only, refusing the rest as the real one does.
+int32_t opengl_only_start(const char*, int32_t, int32_t, int32_t, int32_t, int32_t flags) {
+    if (flags < 0 || (flags & SCREEN_OPENGL) == 0) start_failure("serves only programs that draw through OpenGL");
+    else start_failure("no OpenGL window format");
+    return -1;
+}
+const PresentationDriver OPENGL_ONLY = {.name = "OpenGL", .start = opengl_only_start, .opengl_only = true};
+const PresentationDriver* const REFUSING_OPENGL_FAKE[] = {&REFUSING, &OPENGL_ONLY, &ALPHA};
+
+// A back end that finds the display's refresh rate as it starts.
+int32_t rate_finding_start(const char*, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    current_context->refresh_rate = 75;
+    return 0;
+}
+const PresentationDriver RATE_FINDING = {.name = "Found",
+                                         .start = rate_finding_start,
+                                         .lock = driver_nothing,
+                                         .unlock = driver_nothing,
+                                         .set_palette_entry = driver_ignore_palette_entry};
+const PresentationDriver* const RATE_FINDING_ONLY[] = {&RATE_FINDING};
+
+// The passes repeat attempts: each distinct one is told once. The OpenGL back end's refusal of a
+// program that does not draw through OpenGL is no news, in the diagnostics or the failure.
+TEST_F(PublicTest, DiagnosticsTellEachDistinctAttemptOnce) {
+    set_driver_list(REFUSING_OPENGL_FAKE);
+    set_env(PSCREEN_DIAGNOSTICS_ENV, "1");
+    struct Case {
+        int32_t flags;
+        const char* printed;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {0,
+         "screen: Remote (window 640x480, depth 8, refresh 0): cannot open display ':99'\n"
+         "screen: Alpha (window 640x480, depth 8, refresh 0): did not start\n"
+         "screen: Remote (full screen 640x480, depth 8, refresh 0): cannot open display ':99'\n"
+         "screen: Alpha (full screen 640x480, depth 8, refresh 0): did not start\n"
+         "screen: no back end could show the screen: Remote: cannot open display ':99'; Alpha: did not start\n",
+         "no back end could show the screen: Remote: cannot open display ':99'; Alpha: did not start"},
+        {SCREEN_OPENGL,
+         "screen: Remote (window 640x480, depth 16, refresh 0): cannot open display ':99'\n"
+         "screen: OpenGL (window 640x480, depth 16, refresh 0): no OpenGL window format\n"
+         "screen: Alpha (window 640x480, depth 16, refresh 0): did not start\n"
+         "screen: Remote (full screen 640x480, depth 16, refresh 0): cannot open display ':99'\n"
+         "screen: OpenGL (full screen 640x480, depth 16, refresh 0): no OpenGL window format\n"
+         "screen: Alpha (full screen 640x480, depth 16, refresh 0): did not start\n"
+         "screen: no back end could show the screen: Remote: cannot open display ':99'; OpenGL: no OpenGL "
+         "window format; Alpha: did not start\n",
+         "no back end could show the screen: Remote: cannot open display ':99'; OpenGL: no OpenGL window format; "
+         "Alpha: did not start"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(screen_open(18, 8, 1, c.flags, 0), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.printed);
+        EXPECT_EQ(error_text_now(), c.failure);
+    }
+    // A started back end tells the display's rate it found.
+    set_driver_list(RATE_FINDING_ONLY);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(screen_open(18, 8, 1, 0, 0), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "screen: Found (window 640x480, depth 8, refresh 0): started, display refresh 75 Hz\n");
+    set_env(PSCREEN_DIAGNOSTICS_ENV, nullptr);
+}
+
 TEST_F(PublicTest, AnEmptyBackEndListSaysSo) {
     // The headless back end has no start: it is never tried.
     const PresentationDriver* const only_unstartable[] = {&NULL_DRIVER};
