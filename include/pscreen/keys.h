@@ -85,7 +85,10 @@ PSCREEN_BEGIN_DECLS
 
 /* Takes the next pending key code; 0 when none is pending. Never waits. */
 PSCREEN_API int32_t key_poll(void);
-/* Waits for and takes the next key code; 0 at once when there is nothing to wait on. */
+/* Waits for and takes the next key code. With a screen open it waits until a key comes, also on a
+ * headless screen (PSCREEN_NO_WINDOW, SCREEN_DRIVER=null), where only a terminal on standard input
+ * gives keys: without one it waits for ever. With no screen open it reads the terminal, and
+ * returns 0 at once when standard input is none. Program thread. */
 PSCREEN_API int32_t key_wait(void);
 /* 1 when a key code is pending, else 0; takes nothing. */
 PSCREEN_API int32_t key_hit(void);
