@@ -12,17 +12,19 @@
 PSCREEN_BEGIN_DECLS
 
 /* Writes length bytes of code page 437 text at the cursor in the current colours on the work page.
- * The line wraps when more follows its last column; a line feed on the text view's last row
- * scrolls the view. CR, LF, BS and TAB move the cursor as on a console, BEL is silent; every other
- * code draws its glyph. */
+ * The line wraps when more follows its last column (a tab too); a line feed on the text view's
+ * last row scrolls the view, on the screen's last row below the view the whole screen, so no
+ * character is written over. CR, LF, BS and TAB move the cursor as on a console, BEL is silent;
+ * every other code draws its glyph. */
 PSCREEN_API void screen_print(const char* text, size_t length);
-/* The same for UTF-16 text: each character becomes its code page 437 glyph ('?' where there is
- * none; the PC symbols such as U+263A reach codes 1-31 and 127). */
+/* The same for UTF-16 text: each character, a surrogate pair being one, becomes its code page 437
+ * glyph ('?' where there is none; the PC symbols such as U+263A reach codes 1-31 and 127). */
 PSCREEN_API void screen_print_wide(const uint16_t* text, size_t length);
 /* Draws the glyph of code (0-255) at the cursor and advances it as text does, whatever the code:
  * 10 shows its symbol instead of starting a line. Other values draw nothing. */
 PSCREEN_API void screen_put_glyph(int32_t code);
-/* Places the cursor at row, column; a value below 1 keeps that coordinate. */
+/* Places the cursor at row, column; a value below 1 keeps that coordinate, one beyond the grid
+ * means its last row or column, where text then goes and what the cursor reports. */
 PSCREEN_API void screen_locate(int32_t row, int32_t column);
 /* Sets the rows that text scrolls within (first 0 = row 1, last 0 = the last row) and puts the
  * cursor at the start of the first; any other rows are refused. */

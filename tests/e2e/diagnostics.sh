@@ -8,19 +8,10 @@ CUBE=$1
 GL_CUBE=$(dirname "$CUBE")/gl_cube
 [ -x "$GL_CUBE" ] || fail "gl_cube not found at $GL_CUBE"
 
-# Waits until the program's standard error has a line matching $1; fails after a generous time.
-wait_stderr() {
-    for _ in $(seq 1200); do
-        grep -qE "$1" "$E2E_TMP/program.err" && return 0
-        kill -0 "$PROGRAM_PID" 2>/dev/null || break
-        sleep 0.05
-    done
-    grep -qE "$1" "$E2E_TMP/program.err" || fail "no line '$1' on stderr: $(head -c 600 "$E2E_TMP/program.err")"
-}
-stop_program() {
-    kill "$PROGRAM_PID" 2>/dev/null || true
-    wait "$PROGRAM_PID" 2>/dev/null || true
-}
+stderr_has() { grep -qE "$1" "$E2E_TMP/program.err"; }
+# Waits until the program's standard error has a line matching $1.
+wait_stderr() { wait_until "no line '$1' on stderr" stderr_has "$1"; }
+stop_program() { stop_pid "$PROGRAM_PID"; }
 
 start_xvfb
 # A 1024x768 mode at 75.03 Hz: Xvfb's own mode has no timing, so RandR tells no rate for it.

@@ -9,7 +9,7 @@ start_xvfb
 for kind in x11 opengl; do
     note "the program's handlers with a screen through $kind"
     if [ "$kind" = x11 ]; then SCREEN_DRIVER=x11 start_program "$PROBE"; else LP_NUM_THREADS=0 start_program "$PROBE" opengl; fi
-    wait_exit 60
+    wait_exit "$E2E_WAIT"
     cat "$E2E_TMP/program.out"
     grep -q '^FAIL' "$E2E_TMP/program.out" && fail "$kind: $(grep '^FAIL' "$E2E_TMP/program.out" | head -n1)"
     [ "$(grep -c '^ok' "$E2E_TMP/program.out")" = 7 ] || fail "$kind: the probe ended early with status $EXIT_STATUS"

@@ -661,17 +661,18 @@ mouse_run "OpenGL-mouse" opengl LP_NUM_THREADS=0
 # the window and the button released there; coming back, the button reads released and nothing
 # more is painted.
 drag_run() {
-    local name=$1 wid pid x y w h cx cy ox oy painted i
+    local name=$1 wid pid x y w h cx cy ox oy painted
     shift
     MOUSE_OUT=$WORK/$name.mouse
     MOUSE_SEEN=0
     env "$@" "$WINE" "$MOUSE_PROBE" >"$MOUSE_OUT" 2>"$MOUSE_OUT.err" &
     pid=$!
     WINE_PIDS+=("$pid")
-    wid=$(find_window "probe mouse")
+    wid=$(find_window "probe mouse" "$pid")
     if [ -z "$wid" ] || ! mouse_output '^modes'; then
         fail "$name: no window titled 'probe mouse' listed the modes"
         wait_exit "$pid" 1
+        report_program "$name" "$MOUSE_OUT"
         return
     fi
     xdotool windowfocus --sync "$wid" 2>/dev/null || true
@@ -688,18 +689,12 @@ drag_run() {
         "xdotool mousemove $ox $oy|^639 [0-9]+ 0 1 1$" "xdotool mouseup 1|^639 [0-9]+ 0 0 1$" \
         "xdotool mousemove $((cx + 300)) $((cy + 150))|^300 150 0 0 0$"
     if [ "$STEPS" = 5 ]; then ok "$name: the release off the window reached the program"; else fail "$name: pointer states after $STEPS of 5 steps: $(tail -n 3 "$MOUSE_OUT" | tr '\n' '|')"; fi
-    for ((i = 0; i < 100; i++)); do
-        screenshot "$wid" "$WORK/$name.png"
-        painted=$("$CONVERT" "$WORK/$name.png" -crop "640x480+$CLIENT_X+$CLIENT_Y" +repage -depth 8 txt:- |
-            awk 'NR > 1 && $2 != "(0,0,0)" { split($1, p, "[,:]"); print p[1] "," p[2] }' | sort | tr '\n' ' ')
-        [[ "$painted" == *100,50* ]] && break
-        sleep 0.1
-    done
+    wait_painted "$wid" "$WORK/$name.png" "100,50 "
     if [ "$painted" = "100,50 " ]; then ok "$name: nothing painted after the drag left"; else fail "$name: painted '$painted'"; fi
     xdotool windowfocus --sync "$wid" 2>/dev/null || true
     xdotool key q
-    wait_exit "$pid" 60
-    [ "$STATUS" = 0 ] || fail "$name: mouse probe ended with status $STATUS"
+    wait_exit "$pid" "$WAIT"
+    [ "$STATUS" = 0 ] || { fail "$name: mouse probe ended with status $STATUS"; report_program "$name" "$MOUSE_OUT"; }
 }
 for driver in DirectX GDI; do
     log "a drag off the window with SCREEN_DRIVER=$driver"
