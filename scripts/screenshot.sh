@@ -33,3 +33,7 @@ shoot charset "$BUILD/charset"
 "$CONVERT" "$E2E_TMP/lines_and_pages.png" -strip "$ROOT/docs/lines_and_pages.png"
 "$CONVERT" "$E2E_TMP/charset.png" -strip "$ROOT/docs/charset.png"
 note "wrote docs/cube.png, docs/lines_and_pages.png and docs/charset.png"
+# The shapes and sprites pictures are saved by the examples themselves, headless.
+SCREEN_DRIVER=null "$BUILD/shapes" 2 "$ROOT/docs/shapes.png" || fail "shapes did not save its picture"
+SCREEN_DRIVER=null "$BUILD/sprites" 12 "$ROOT/docs/sprites.png" || fail "sprites did not save its picture"
+note "wrote docs/shapes.png and docs/sprites.png through screen_save_image"
