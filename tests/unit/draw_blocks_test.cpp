@@ -244,8 +244,13 @@ TEST_F(BlockTest, TicksGoForwardAndTheRetraceWaitAsksTheBackEnd) {
     pause_ms(30);
     const uint64_t t1 = screen_ticks_ms();
     EXPECT_GE(t1, t0 + 30);
-    screen_wait_retrace();  // no screen: a 60 Hz period
-    EXPECT_GE(screen_ticks_ms(), t1 + 16);
+    // No screen: the waits fall on a 60 Hz grid. The first may end at once on the grid; after it,
+    // two more take at least one whole period, however late each wakes.
+    screen_wait_retrace();
+    const uint64_t t2 = screen_ticks_ms();
+    screen_wait_retrace();
+    screen_wait_retrace();
+    EXPECT_GE(screen_ticks_ms(), t2 + 16);
     static const PresentationDriver counting = {
         .name = "Counting",
         .start = [](const char*, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; },
