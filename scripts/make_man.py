@@ -112,7 +112,7 @@ def functions_of(path):
         elif kind == "declaration":
             if contract is None:
                 raise SystemExit(f"{path}: no contract comment above: {text}")
-            declaration = " ".join(ATTRIBUTES.sub("", text).split()).replace("( ", "(")
+            declaration = " ".join(ATTRIBUTES.sub("", text).split()).replace("( ", "(").replace(" ;", ";")
             match = API_NAME.search(declaration)
             if not match:
                 raise SystemExit(f"{path}: no function name in: {text}")
