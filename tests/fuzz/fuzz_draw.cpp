@@ -7,23 +7,11 @@
 
 #include "pscreen/draw.h"
 #include "screen/screen.h"
+#include "tests/fuzz/fuzz_reader.h"
 
 namespace {
 
-struct Reader {
-    const uint8_t* p;
-    size_t n;
-    template <typename T>
-    T take() {
-        T v{};
-        const size_t k = n < sizeof(T) ? n : sizeof(T);
-        std::memcpy(&v, p, k);
-        p += k;
-        n -= k;
-        return v;
-    }
-    bool empty() const { return n == 0; }
-};
+using Reader = FuzzReader;
 
 bool open_some_screen(Reader& in) {
     const uint8_t pick = in.take<uint8_t>();
