@@ -38,22 +38,7 @@ fail() {
     failures=$((failures + 1))
 }
 
-# Stops process PID: SIGTERM, SIGKILL when it is still there after 5 s, then a wait that cannot
-# block. Says so when it had to kill.
-stop_pid() {
-    local pid=$1 i
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
-    kill -TERM "$pid" 2>/dev/null || true
-    for ((i = 0; i < 100; i++)); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        log "had to kill $(ps -o comm= -p "$pid" 2>/dev/null || echo process) $pid: SIGTERM did not end it in 5 s"
-        kill -KILL "$pid" 2>/dev/null || true
-    fi
-    wait "$pid" 2>/dev/null || true
-}
+source tests/e2e/lib/processes.bash
 
 cleanup() {
     set +e
