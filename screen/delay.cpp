@@ -34,5 +34,8 @@ int64_t next_refresh_ns(int64_t now_ns, int32_t rate) {
 void sleep_until_next_refresh(int32_t rate) {
     using clock = std::chrono::steady_clock;
     const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(clock::now().time_since_epoch()).count();
-    std::this_thread::sleep_until(clock::time_point(std::chrono::nanoseconds(next_refresh_ns(now, rate))));
+    const clock::time_point tick(std::chrono::nanoseconds(next_refresh_ns(now, rate)));
+    // Some platforms' sleeps end a little early; one that ended before the tick would make the next
+    // wait aim at the same tick and end at once.
+    while (clock::now() < tick) std::this_thread::sleep_until(tick);
 }
