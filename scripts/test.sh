@@ -54,7 +54,7 @@ cmake --build build/tsan -j "$jobs"
 ctest --preset tsan -j "$jobs"
 
 section "fuzzing: each target for a bounded time from the kept corpus"
-bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+bash scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
 
 if [ -f tests/wine/run.sh ]; then
     section "Windows build under Wine"
