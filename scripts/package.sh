@@ -47,6 +47,9 @@ build_and_stage() {
     DESTDIR=$WORK/stage cmake --install "$BUILD" >"$WORK/log" 2>&1 || { cat "$WORK/log"; fail "install failed"; }
     [ -f "$WORK/stage/$LIBDIR/pkgconfig/pscreen.pc" ] ||
         fail "the library was not installed into /$LIBDIR (GNUInstallDirs' multiarch directory)"
+    # The licence texts the install puts beside the library are in each package's copyright file,
+    # as Debian keeps them.
+    rm -rf "$WORK/stage/usr/share/doc"
     local extra
     extra=$(cd "$WORK/stage" && find . -mindepth 2 -maxdepth 3 -type d |
         grep -vxE "\./usr(/include(/.*)?|/lib|/lib/$MULTIARCH|/share|/share/man(/.*)?)" || true)
@@ -144,8 +147,19 @@ dev_dependencies() {
             fail "no package owns $file (for -l$lib)"
         [ -n "$owner" ] || fail "no package owns $file (for -l$lib)"
         echo "$owner"
-    done | sort -u | paste -sd, | sed 's/,/, /g'
+    done
+    # The modules it requires privately (pkg-config needs their .pc files even for --cflags).
+    local module dir
+    for module in $(sed -n 's/^Requires.private: *//p' "$pc" | tr ',' ' '); do
+        dir=$(pkg-config --variable=pcfiledir "$module") || fail "no pkg-config module $module"
+        owner=$(dpkg-query -S "$dir/$module.pc" 2>/dev/null | head -n1 | cut -d: -f1) || true
+        [ -n "$owner" ] || fail "no package owns $dir/$module.pc"
+        echo "$owner"
+    done
 }
+
+# All of them, once each, as a Depends list.
+dev_dependency_list() { dev_dependencies "$1" | sort -u | paste -sd, | sed 's/,/, /g'; }
 
 shlib_dependencies() {
     mkdir -p "$WORK/shlibdeps/debian"
@@ -211,7 +225,7 @@ strip --strip-debug --remove-section=.comment --remove-section=.note --enable-de
 find "$DEV/usr/share/man" -type f -exec gzip -9n {} +
 write_docs "$DEV" "$DEVPKG"
 DEV_DEPENDS="$LIBPKG (= $DEBVERSION)"
-extra=$(dev_dependencies "$DEV")
+extra=$(dev_dependency_list "$DEV")
 [ -z "$extra" ] || DEV_DEPENDS="$DEV_DEPENDS, $extra"
 
 # The library's shlibs entry for packages built against it, and the trigger that runs ldconfig.

@@ -105,7 +105,10 @@ run_program() {
 }
 
 note "the README's program with pkg-config"
-export PKG_CONFIG_SYSROOT_DIR=$TARGET PKG_CONFIG_LIBDIR=$TARGET/$LIBDIR/pkgconfig
+# The packaged module from the root, the modules it requires (libpng) from the system, as its
+# Depends install them.
+export PKG_CONFIG_SYSROOT_DIR=$TARGET
+export PKG_CONFIG_LIBDIR=$TARGET/$LIBDIR/pkgconfig:/$LIBDIR/pkgconfig:/usr/share/pkgconfig
 [ "$(pkg-config --modversion pscreen)" = "$UPSTREAM" ] || fail "pkg-config version $(pkg-config --modversion pscreen)"
 # shellcheck disable=SC2046
 "$CC" -std=c11 -Wall -Wextra -Werror -o "$WORK/readme_pkgconfig" "$WORK/readme.c" "$WORK/headless_key.c" \
