@@ -17,9 +17,9 @@ import unittest
 
 SOURCE, GENERATED = sys.argv[1], sys.argv[2]
 del sys.argv[1:]
-spec = importlib.util.spec_from_file_location("make_man", os.path.join(SOURCE, "scripts", "make_man.py"))
-make_man = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(make_man)
+loader_source = importlib.util.spec_from_file_location("make_man", os.path.join(SOURCE, "scripts", "make_man.py"))
+make_man = importlib.util.module_from_spec(loader_source)
+loader_source.loader.exec_module(make_man)
 
 FIXTURE = """/* Widgets on the screen. Every call here belongs to the program's thread: it owns the widgets. */
 #ifndef W_H

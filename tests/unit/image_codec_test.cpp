@@ -23,7 +23,7 @@ void put32(Bytes& b, size_t at, uint32_t v) {
     put16(b, at + 2, v >> 16);
 }
 
-struct BmpSpec {
+struct BmpLayout {
     int32_t width;
     int32_t height;  // negative: top-down
     uint16_t bits;
@@ -35,7 +35,7 @@ struct BmpSpec {
     uint32_t colours_used = 0;
 };
 
-Bytes bmp(const BmpSpec& s) {
+Bytes bmp(const BmpLayout& s) {
     const uint32_t offset = 14 + s.header + static_cast<uint32_t>(s.masks.size() * 4 + s.palette.size());
     Bytes b(offset, 0);
     b[0] = 'B';
