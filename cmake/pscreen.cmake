@@ -1,5 +1,5 @@
 # The pscreen library: one set of objects compiled with hidden visibility, from which come
-#   screenlib          - the internal static library that the tests and the demonstration link,
+#   pscreen_internal   - the internal static library that the tests and the demonstration link,
 #   pscreen            - the shared library (versioned, with a SONAME) exporting the public interface,
 #   pscreen_static     - the static library, prelinked into one object whose non-public symbols are
 #                        made local, so internal names cannot clash with a user's own.
@@ -74,12 +74,12 @@ else()
     target_include_directories(pscreen_objects PRIVATE ${WAYLAND_GENERATED_DIR})
 endif()
 # Unique-binding inline variables would stay global in the prelinked static library.
-target_compile_options(pscreen_objects PRIVATE ${CUBE_WARNINGS} $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+target_compile_options(pscreen_objects PRIVATE ${PSCREEN_WARNINGS} $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 set_target_properties(pscreen_objects PROPERTIES
     POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
-add_library(screenlib STATIC)
-target_link_libraries(screenlib PUBLIC pscreen_objects)
+add_library(pscreen_internal STATIC)
+target_link_libraries(pscreen_internal PUBLIC pscreen_objects)
 
 if(WIN32)
     add_library(pscreen STATIC $<TARGET_OBJECTS:pscreen_objects>)

@@ -6,7 +6,7 @@
 # server sees them (DAMAGE notifications, counted by a small python3-xlib client), and the peak
 # resident memory of the program. Prints every run, the medians and the ratios demo / SDL2.
 # Usage: compare-sdl2.sh [ROUNDS] [SECONDS] [BUILD]   (defaults: 5, 8, build/default; the build
-# needs the benchmarks, CUBE_BUILD_BENCH=ON as in the default preset)
+# needs the benchmarks, PSCREEN_BUILD_BENCH=ON as in the default preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROUNDS=${1:-5}

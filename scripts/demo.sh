@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh demo
-cmake --preset default -DCUBE_BUILD_TESTS=OFF -DCUBE_BUILD_BENCH=OFF >/dev/null
+cmake --preset default -DPSCREEN_BUILD_TESTS=OFF -DPSCREEN_BUILD_BENCH=OFF >/dev/null
 cmake --build build/default --target cube
 if [ -z "${DISPLAY:-}" ] && [ "${SCREEN_DRIVER:-}" = "" ]; then
     echo "No X display (DISPLAY is not set), so no window can open. Set DISPLAY to see the cube."

@@ -38,7 +38,7 @@ build_and_stage() {
     cppflags=$(dpkg-buildflags --get CPPFLAGS)
     ldflags=$(dpkg-buildflags --get LDFLAGS)
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-        -DCUBE_BUILD_TESTS=OFF -DCUBE_BUILD_DEMO=OFF -DCUBE_BUILD_BENCH=OFF -DCUBE_BUILD_FUZZ=OFF \
+        -DPSCREEN_BUILD_TESTS=OFF -DPSCREEN_BUILD_DEMO=OFF -DPSCREEN_BUILD_EXAMPLES=OFF -DPSCREEN_BUILD_BENCH=OFF -DPSCREEN_BUILD_FUZZ=OFF \
         -DPSCREEN_INSTALL=ON -DPSCREEN_DOCS=OFF \
         -DCMAKE_C_FLAGS="$cppflags $cflags" -DCMAKE_CXX_FLAGS="$cppflags $cxxflags" \
         -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >"$WORK/log" 2>&1 ||

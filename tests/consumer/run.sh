@@ -18,9 +18,11 @@ note() { echo "-- $*"; }
 
 note "library: configure, build, install into $PREFIX"
 cmake -S "$ROOT" -B "$WORK/lib" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
-    -DCUBE_BUILD_TESTS=OFF -DCUBE_BUILD_DEMO=OFF >"$WORK/log" 2>&1 || { cat "$WORK/log"; fail "configure"; }
+    -DPSCREEN_BUILD_TESTS=OFF -DPSCREEN_BUILD_DEMO=OFF -DPSCREEN_BUILD_EXAMPLES=OFF >"$WORK/log" 2>&1 ||
+    { cat "$WORK/log"; fail "configure"; }
 cmake --build "$WORK/lib" -j2 >"$WORK/log" 2>&1 || { cat "$WORK/log"; fail "build"; }
 [ ! -e "$WORK/lib/cube" ] || fail "the demonstration was built though not asked for"
+[ ! -e "$WORK/lib/palette_cycle" ] || fail "the examples were built though not asked for"
 cmake --install "$WORK/lib" >"$WORK/log" 2>&1 || { cat "$WORK/log"; fail "install"; }
 
 LIBDIR=$(dirname "$(find "$PREFIX" -name libpscreen.a)")
