@@ -78,8 +78,53 @@ enum {
     PSCREEN_KEY_INSERT = 0x52FF,
     PSCREEN_KEY_DELETE = 0x53FF,
     /* A close request of the window (also what Alt+F4 gives). */
-    PSCREEN_KEY_WINDOW_CLOSE = 0x6BFF
+    PSCREEN_KEY_WINDOW_CLOSE = 0x6BFF,
+    /* Ctrl with the cursor keys, as word moves and document ends are usually bound. */
+    PSCREEN_KEY_CTRL_LEFT = 0x73FF,
+    PSCREEN_KEY_CTRL_RIGHT = 0x74FF,
+    PSCREEN_KEY_CTRL_END = 0x75FF,
+    PSCREEN_KEY_CTRL_PAGE_DOWN = 0x76FF,
+    PSCREEN_KEY_CTRL_HOME = 0x77FF,
+    PSCREEN_KEY_CTRL_PAGE_UP = 0x84FF,
+    PSCREEN_KEY_CTRL_UP = 0x8DFF,
+    PSCREEN_KEY_CTRL_DOWN = 0x91FF
 };
+
+/* The key code of Alt with a letter (either case) or a digit, e.g. PSCREEN_KEY_ALT('X'); 0 for any
+ * other character. The code follows the key's place on a US keyboard, not its character, so it
+ * is the same whatever the layout. A constant expression when c is one, so usable in case labels. */
+#define PSCREEN_KEY_ALT(c) PSCREEN_KEY_ALT_CODE_(PSCREEN_ALT_SCAN_((c) >= 'a' && (c) <= 'z' ? (c) - 32 : (c)))
+#define PSCREEN_KEY_ALT_CODE_(e) ((e) ? PSCREEN_KEY_EXTENDED(e) : 0)
+#define PSCREEN_ALT_SCAN_(c)                                                                      \
+    ((c) == 'Q'   ? 0x10                                                                           \
+     : (c) == 'W' ? 0x11                                                                           \
+     : (c) == 'E' ? 0x12                                                                           \
+     : (c) == 'R' ? 0x13                                                                           \
+     : (c) == 'T' ? 0x14                                                                           \
+     : (c) == 'Y' ? 0x15                                                                           \
+     : (c) == 'U' ? 0x16                                                                           \
+     : (c) == 'I' ? 0x17                                                                           \
+     : (c) == 'O' ? 0x18                                                                           \
+     : (c) == 'P' ? 0x19                                                                           \
+     : (c) == 'A' ? 0x1E                                                                           \
+     : (c) == 'S' ? 0x1F                                                                           \
+     : (c) == 'D' ? 0x20                                                                           \
+     : (c) == 'F' ? 0x21                                                                           \
+     : (c) == 'G' ? 0x22                                                                           \
+     : (c) == 'H' ? 0x23                                                                           \
+     : (c) == 'J' ? 0x24                                                                           \
+     : (c) == 'K' ? 0x25                                                                           \
+     : (c) == 'L' ? 0x26                                                                           \
+     : (c) == 'Z' ? 0x2C                                                                           \
+     : (c) == 'X' ? 0x2D                                                                           \
+     : (c) == 'C' ? 0x2E                                                                           \
+     : (c) == 'V' ? 0x2F                                                                           \
+     : (c) == 'B' ? 0x30                                                                           \
+     : (c) == 'N' ? 0x31                                                                           \
+     : (c) == 'M' ? 0x32                                                                           \
+     : (c) == '0' ? 0x81                                                                           \
+     : (c) >= '1' && (c) <= '9' ? 0x78 + ((c) - '1')                                               \
+                                : 0)
 
 PSCREEN_BEGIN_DECLS
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <pscreen/keys.h>
+
 #include "input/key_queue.h"
 #include "input/key_translate.h"
 #include "screen/screen.h"
@@ -475,6 +477,54 @@ TEST(KeyTranslate, TranslateKeyDownResults) {
     EXPECT_EQ(translate_key_down('a', 0x1E, 'A', MOD_LEFT_ALT), ext(0x1E));
     EXPECT_EQ(translate_key_down('A', 0x1E, 'A', MOD_LEFT_ALT), ext(0x1E));
     EXPECT_EQ(translate_key_down('b', 0x1E, 'A', MOD_LEFT_ALT), 'b');
+}
+
+// The named modified keys are what the translation gives for those keys: the letter and digit keys
+// found by their place on a US keyboard, the cursor keys both grey and on the keypad.
+TEST(KeyTranslate, NamedModifiedKeysAreTheTranslatedCodes) {
+    const struct {
+        const char* keys;
+        uint8_t first_scan;
+    } rows[] = {{"1234567890", 0x02}, {"QWERTYUIOP", 0x10}, {"ASDFGHJKL", 0x1E}, {"ZXCVBNM", 0x2C}};
+    for (const auto& row : rows) {
+        for (int i = 0; row.keys[i] != 0; ++i) {
+            const char c = row.keys[i];
+            const auto scan = static_cast<uint8_t>(row.first_scan + i);
+            const auto lower = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            SCOPED_TRACE(std::string("Alt+") + c);
+            EXPECT_EQ(translate_key_down(static_cast<uint8_t>(lower), scan, static_cast<uint8_t>(c), MOD_LEFT_ALT),
+                      PSCREEN_KEY_ALT(c));
+            EXPECT_EQ(PSCREEN_KEY_ALT(lower), PSCREEN_KEY_ALT(c));
+        }
+    }
+    for (const char other : {'!', '-', ' ', '\0', '@', '['}) EXPECT_EQ(PSCREEN_KEY_ALT(other), 0) << other;
+
+    const struct {
+        uint8_t scan;
+        int32_t code;
+    } ctrl_keys[] = {{0x4B, PSCREEN_KEY_CTRL_LEFT},      {0x4D, PSCREEN_KEY_CTRL_RIGHT},  {0x48, PSCREEN_KEY_CTRL_UP},
+                     {0x50, PSCREEN_KEY_CTRL_DOWN},      {0x47, PSCREEN_KEY_CTRL_HOME},   {0x4F, PSCREEN_KEY_CTRL_END},
+                     {0x49, PSCREEN_KEY_CTRL_PAGE_UP}, {0x51, PSCREEN_KEY_CTRL_PAGE_DOWN}};
+    for (const auto& k : ctrl_keys) {
+        EXPECT_EQ(translate_key_down(0, k.scan, 0, MOD_LEFT_CTRL | MOD_EXTENDED), k.code) << "grey " << int{k.scan};
+        EXPECT_EQ(translate_key_down(0, k.scan, 0, MOD_RIGHT_CTRL), k.code) << "keypad " << int{k.scan};
+    }
+}
+
+// A program's key switch takes the Alt codes as case labels.
+TEST(KeyTranslate, AltCodesAreCaseLabels) {
+    const auto name = [](int32_t key) {
+        switch (key) {
+        case PSCREEN_KEY_ALT('X'): return "exit";
+        case PSCREEN_KEY_ALT('f'): return "file";
+        case PSCREEN_KEY_ALT('1'): return "first";
+        default: return "other";
+        }
+    };
+    EXPECT_STREQ(name(PSCREEN_KEY_EXTENDED(0x2D)), "exit");
+    EXPECT_STREQ(name(PSCREEN_KEY_EXTENDED(0x21)), "file");
+    EXPECT_STREQ(name(PSCREEN_KEY_EXTENDED(0x78)), "first");
+    EXPECT_STREQ(name('x'), "other");
 }
 
 TEST(KeyTranslate, RulesCalledDirectly) {
