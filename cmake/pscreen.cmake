@@ -12,28 +12,63 @@ cmake_path(NORMAL_PATH PSCREEN_ROOT)
 file(GLOB PSCREEN_CORE_SOURCES CONFIGURE_DEPENDS
     ${PSCREEN_ROOT}/screen/*.cpp ${PSCREEN_ROOT}/present/*.cpp ${PSCREEN_ROOT}/present/null/*.cpp
     ${PSCREEN_ROOT}/input/*.cpp ${PSCREEN_ROOT}/api/*.cpp ${PSCREEN_ROOT}/image/*.cpp)
-if(WIN32)
-    file(GLOB PSCREEN_PLATFORM_SOURCES CONFIGURE_DEPENDS
-        ${PSCREEN_ROOT}/present/windows/*.cpp ${PSCREEN_ROOT}/input/console/*_windows.cpp)
-else()
-    file(GLOB PSCREEN_PLATFORM_SOURCES CONFIGURE_DEPENDS
-        ${PSCREEN_ROOT}/present/linux/*.cpp ${PSCREEN_ROOT}/present/x11/*.cpp ${PSCREEN_ROOT}/present/wayland/*.cpp
-        ${PSCREEN_ROOT}/present/posix/*.cpp ${PSCREEN_ROOT}/input/console/*_posix.cpp)
-endif()
-
 include(GNUInstallDirs)
 find_package(Threads REQUIRED)
-if(NOT WIN32)
-    find_package(X11 REQUIRED)
-    if(NOT TARGET X11::Xss)
-        message(FATAL_ERROR "libXss (Debian: libxss-dev) is needed to hold the screen saver off")
+
+# The platform's back ends, a row each: the sources, the CMake targets the objects are compiled and
+# linked with, and the plain library names of the static link list, which the CMake package and the
+# pkg-config file give to a user's program. Every link list below is made from these rows.
+set(PSCREEN_PLATFORM_SOURCES "")
+set(PSCREEN_PLATFORM_TARGETS "")
+set(PSCREEN_STATIC_LIBS "")
+set(PSCREEN_BACKEND_DEFINITIONS "")
+macro(pscreen_backend name)
+    cmake_parse_arguments(ROW "" "" "SOURCES;TARGETS;LIBS" ${ARGN})
+    list(APPEND PSCREEN_PLATFORM_SOURCES ${ROW_SOURCES})
+    list(APPEND PSCREEN_PLATFORM_TARGETS ${ROW_TARGETS})
+    list(APPEND PSCREEN_STATIC_LIBS ${ROW_LIBS})
+    list(APPEND PSCREEN_BACKEND_DEFINITIONS PSCREEN_HAVE_${name}=1)
+endmacro()
+
+if(WIN32)
+    file(GLOB windows_sources CONFIGURE_DEPENDS
+        ${PSCREEN_ROOT}/present/windows/*.cpp ${PSCREEN_ROOT}/input/console/*_windows.cpp)
+    pscreen_backend(WINDOWS SOURCES ${windows_sources} TARGETS gdi32 user32 LIBS gdi32 user32)
+else()
+    option(PSCREEN_X11 "Build the X11 back end" ON)
+    option(PSCREEN_WAYLAND "Build the Wayland back end" ON)
+    option(PSCREEN_OPENGL "Build the OpenGL (GLX) back end; it draws in an X11 window" ON)
+    if(PSCREEN_OPENGL AND NOT PSCREEN_X11)
+        message(FATAL_ERROR "PSCREEN_OPENGL needs PSCREEN_X11: the OpenGL back end draws in an X11 window")
     endif()
-    if(NOT TARGET X11::Xrandr)
-        message(FATAL_ERROR "libXrandr (Debian: libxrandr-dev) is needed to list the display's modes")
+    file(GLOB linux_sources CONFIGURE_DEPENDS ${PSCREEN_ROOT}/present/linux/*.cpp
+        ${PSCREEN_ROOT}/present/posix/*.cpp ${PSCREEN_ROOT}/input/console/*_posix.cpp)
+    pscreen_backend(LINUX SOURCES ${linux_sources} LIBS m)
+    if(PSCREEN_X11)
+        find_package(X11 REQUIRED)
+        if(NOT TARGET X11::Xss)
+            message(FATAL_ERROR "libXss (Debian: libxss-dev) is needed to hold the screen saver off")
+        endif()
+        if(NOT TARGET X11::Xrandr)
+            message(FATAL_ERROR "libXrandr (Debian: libxrandr-dev) is needed to list the display's modes")
+        endif()
+        file(GLOB x11_sources CONFIGURE_DEPENDS ${PSCREEN_ROOT}/present/x11/*.cpp)
+        list(REMOVE_ITEM x11_sources ${PSCREEN_ROOT}/present/x11/glx_driver.cpp)
+        pscreen_backend(X11 SOURCES ${x11_sources} TARGETS X11::X11 X11::Xext X11::Xss X11::Xrandr
+            LIBS X11 Xext Xss Xrandr)
     endif()
-    # The "OpenGL" back end uses GLX as Debian ships it (libglvnd's libGL).
-    find_package(OpenGL REQUIRED COMPONENTS GLX)
-    include(${PSCREEN_ROOT}/cmake/wayland-protocols.cmake)
+    if(PSCREEN_OPENGL)
+        # GLX as Debian ships it (libglvnd's libGL).
+        find_package(OpenGL REQUIRED COMPONENTS GLX)
+        pscreen_backend(OPENGL SOURCES ${PSCREEN_ROOT}/present/x11/glx_driver.cpp TARGETS OpenGL::GLX LIBS GL)
+    endif()
+    if(PSCREEN_WAYLAND)
+        include(${PSCREEN_ROOT}/cmake/wayland-protocols.cmake)
+        file(GLOB wayland_sources CONFIGURE_DEPENDS ${PSCREEN_ROOT}/present/wayland/*.cpp)
+        pscreen_backend(WAYLAND SOURCES ${wayland_sources} ${WAYLAND_GENERATED_SOURCES}
+            TARGETS PkgConfig::WAYLAND_CLIENT PkgConfig::WAYLAND_CURSOR PkgConfig::XKBCOMMON
+            LIBS wayland-client wayland-cursor xkbcommon)
+    endif()
 endif()
 
 # PNG files go through libpng. No libpng exists for the Windows cross build: there the PNG reader
@@ -63,14 +98,13 @@ target_include_directories(pscreen_headers INTERFACE
 file(GLOB PSCREEN_PUBLIC_HEADERS CONFIGURE_DEPENDS ${PSCREEN_ROOT}/include/pscreen/*.h)
 list(APPEND PSCREEN_PUBLIC_HEADERS ${PSCREEN_GENERATED_INCLUDE}/pscreen/version.h)
 
-add_library(pscreen_objects OBJECT ${PSCREEN_CORE_SOURCES} ${PSCREEN_PLATFORM_SOURCES} ${WAYLAND_GENERATED_SOURCES})
+add_library(pscreen_objects OBJECT ${PSCREEN_CORE_SOURCES} ${PSCREEN_PLATFORM_SOURCES})
 target_include_directories(pscreen_objects PUBLIC $<BUILD_INTERFACE:${PSCREEN_ROOT}>)
-target_link_libraries(pscreen_objects PUBLIC pscreen_headers Threads::Threads ${PSCREEN_PNG_LIBRARY})
-if(WIN32)
-    target_link_libraries(pscreen_objects PUBLIC gdi32 user32)
-else()
-    target_link_libraries(pscreen_objects PUBLIC X11::X11 X11::Xext X11::Xss X11::Xrandr OpenGL::GLX
-                          PkgConfig::WAYLAND_CLIENT PkgConfig::WAYLAND_CURSOR PkgConfig::XKBCOMMON)
+target_link_libraries(pscreen_objects PUBLIC pscreen_headers Threads::Threads ${PSCREEN_PNG_LIBRARY}
+    ${PSCREEN_PLATFORM_TARGETS})
+# The back-end list, and the tests, name only the back ends built.
+target_compile_definitions(pscreen_objects PUBLIC ${PSCREEN_BACKEND_DEFINITIONS})
+if(PSCREEN_WAYLAND)
     target_include_directories(pscreen_objects PRIVATE ${WAYLAND_GENERATED_DIR})
 endif()
 # Unique-binding inline variables would stay global in the prelinked static library.
@@ -83,7 +117,7 @@ target_link_libraries(pscreen_internal PUBLIC pscreen_objects)
 
 if(WIN32)
     add_library(pscreen STATIC $<TARGET_OBJECTS:pscreen_objects>)
-    target_link_libraries(pscreen INTERFACE gdi32 user32 Threads::Threads ${PSCREEN_PNG_LIBRARY})
+    target_link_libraries(pscreen INTERFACE ${PSCREEN_STATIC_LIBS} Threads::Threads ${PSCREEN_PNG_LIBRARY})
     set(PSCREEN_INSTALL_TARGETS pscreen)
 else()
     # The exported names are exactly the functions the public headers declare with PSCREEN_API;
@@ -122,8 +156,7 @@ else()
     set_source_files_properties(${PSCREEN_PRELINKED} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
     add_library(pscreen_static STATIC ${PSCREEN_PRELINKED})
     set_target_properties(pscreen_static PROPERTIES OUTPUT_NAME pscreen LINKER_LANGUAGE CXX)
-    target_link_libraries(pscreen_static INTERFACE pscreen_headers Threads::Threads X11::X11 X11::Xext X11::Xss X11::Xrandr
-                          OpenGL::GLX wayland-client wayland-cursor xkbcommon PNG::PNG)
+    target_link_libraries(pscreen_static INTERFACE pscreen_headers ${PSCREEN_STATIC_LIBS} Threads::Threads PNG::PNG)
     set(PSCREEN_INSTALL_TARGETS pscreen pscreen_static)
 endif()
 target_link_libraries(pscreen INTERFACE pscreen_headers)
@@ -151,14 +184,11 @@ if(PSCREEN_INSTALL)
         VERSION ${PSCREEN_VERSION} COMPATIBILITY SameMajorVersion)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pscreenConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/pscreenConfigVersion.cmake
         DESTINATION ${PSCREEN_CMAKE_DIR})
-    if(WIN32)
-        set(PSCREEN_PC_LIBS_PRIVATE "-lgdi32 -luser32 -lstdc++ -lpthread")
-        set(PSCREEN_PC_REQUIRES_PRIVATE "")
-        if(PNG_FOUND)
-            set(PSCREEN_PC_REQUIRES_PRIVATE "libpng")
-        endif()
-    else()
-        set(PSCREEN_PC_LIBS_PRIVATE "-lX11 -lXext -lXss -lXrandr -lGL -lwayland-client -lwayland-cursor -lxkbcommon -lstdc++ -lm -lpthread")
+    list(TRANSFORM PSCREEN_STATIC_LIBS PREPEND -l OUTPUT_VARIABLE pc_libs)
+    list(JOIN pc_libs " " PSCREEN_PC_LIBS_PRIVATE)
+    string(APPEND PSCREEN_PC_LIBS_PRIVATE " -lstdc++ -lpthread")
+    set(PSCREEN_PC_REQUIRES_PRIVATE "")
+    if(PNG_FOUND)
         set(PSCREEN_PC_REQUIRES_PRIVATE "libpng")
     endif()
     configure_file(${PSCREEN_ROOT}/cmake/pscreen.pc.in ${CMAKE_CURRENT_BINARY_DIR}/pscreen.pc @ONLY)

@@ -109,15 +109,30 @@ cp -r "$ROOT/app" "$WORK/demo/"
 c++ -std=c++20 -Wall -Wextra -Werror -iquote "$WORK/demo" -o "$WORK/cube" "$WORK"/demo/app/*.cpp \
     $(pkg-config --cflags --libs pscreen) || fail "the demonstration needs more than the public interface"
 
-note "add_subdirectory: the examples built with the source tree get the library and nothing else"
-cmake -S "$ROOT/examples" -B "$WORK/tree" -G Ninja -DPSCREEN_SOURCE_DIR="$ROOT" >"$WORK/log" 2>&1 ||
+note "add_subdirectory, without the Wayland and OpenGL back ends: the library and nothing else"
+# The build, the pkg-config file and the CMake package follow the choice of back ends.
+cmake -S "$ROOT/examples" -B "$WORK/tree" -G Ninja -DPSCREEN_SOURCE_DIR="$ROOT" -DPSCREEN_WAYLAND=OFF \
+    -DPSCREEN_OPENGL=OFF -DPSCREEN_INSTALL=ON >"$WORK/log" 2>&1 ||
     { cat "$WORK/log"; fail "examples with the source tree: configure"; }
-cmake --build "$WORK/tree" -j2 --target page_pointer >"$WORK/log" 2>&1 || { cat "$WORK/log"; fail "examples with the source tree: build"; }
+cmake --build "$WORK/tree" -j2 --target page_pointer >"$WORK/log" 2>&1 ||
+    { cat "$WORK/log"; fail "examples with the source tree: build"; }
 grep -q "GTest\|gtest" "$WORK/tree/CMakeCache.txt" && fail "the source tree looked for GoogleTest as a subproject"
 [ ! -e "$WORK/tree/pscreen/cube" ] || fail "the source tree built its demonstration as a subproject"
+grep -qiE "wayland|glx_driver" "$WORK/tree/build.ninja" && fail "Wayland or OpenGL code built though switched off"
+[ ! -e "$WORK/tree/gl_cube" ] || fail "the OpenGL example was built without the OpenGL back end"
+libs=$(sed -n 's/^Libs.private: //p' "$WORK/tree/pscreen/pscreen.pc")
+grep -qw -- -lX11 <<<"$libs" || fail "the pkg-config file lacks X11: $libs"
+grep -qE -- "-lwayland|-lxkbcommon|-lGL\b" <<<"$libs" && fail "the pkg-config file names back ends not built: $libs"
+exported=$(cat "$WORK"/tree/pscreen/CMakeFiles/Export/*/pscreenTargets.cmake)
+grep -q "Xrandr" <<<"$exported" || fail "the CMake package's static link list lacks X11"
+grep -qE "wayland|xkbcommon|;GL;" <<<"$exported" && fail "the CMake package names back ends not built"
 status=0
 SCREEN_DRIVER=null timeout 60 "$WORK/tree/page_pointer" 3 || status=$?
 [ "$status" = 0 ] || fail "page_pointer (source tree) ended with status $status"
+SCREEN_DRIVER=wayland DISPLAY=:nowhere timeout 60 "$WORK/tree/page_pointer" 3 2>"$WORK/err" &&
+    fail "a screen opened with no Wayland back end and no display"
+grep -q "(SCREEN_DRIVER=wayland names none): X11: cannot open display" "$WORK/err" ||
+    fail "unexpected reason without a Wayland back end: $(cat "$WORK/err")"
 
 note "an open that no back end can show: status 1 and the reason"
 status=0

@@ -7,8 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "present/wayland/wayland_driver.h"
 #include "screen/presentation.h"
+#if PSCREEN_HAVE_WAYLAND
+#include "present/wayland/wayland_driver.h"
+#endif
+
+#ifndef PSCREEN_HAVE_WAYLAND
+#define PSCREEN_HAVE_WAYLAND 0
+#endif
+#ifndef PSCREEN_HAVE_X11
+#define PSCREEN_HAVE_X11 0
+#endif
+#ifndef PSCREEN_HAVE_OPENGL
+#define PSCREEN_HAVE_OPENGL 0
+#endif
 
 namespace {
 
@@ -31,15 +43,25 @@ private:
     std::optional<std::string> saved_;
 };
 
-TEST_F(WaylandSession, OrderFollowsTheSession) {
-    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
-    EXPECT_EQ(names(), (std::vector<std::string>{"Wayland", "X11", "OpenGL"}));
-    setenv("WAYLAND_DISPLAY", "", 1);
-    EXPECT_EQ(names(), (std::vector<std::string>{"X11", "Wayland", "OpenGL"}));
-    unsetenv("WAYLAND_DISPLAY");
-    EXPECT_EQ(names(), (std::vector<std::string>{"X11", "Wayland", "OpenGL"}));
+// The order of the back ends of a full build, less those the build left out.
+std::vector<std::string> built(std::vector<std::string> order) {
+    std::erase_if(order, [](const std::string& name) {
+        return (name == "Wayland" && !PSCREEN_HAVE_WAYLAND) || (name == "X11" && !PSCREEN_HAVE_X11) ||
+               (name == "OpenGL" && !PSCREEN_HAVE_OPENGL);
+    });
+    return order;
 }
 
+TEST_F(WaylandSession, OrderFollowsTheSession) {
+    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    EXPECT_EQ(names(), built({"Wayland", "X11", "OpenGL"}));
+    setenv("WAYLAND_DISPLAY", "", 1);
+    EXPECT_EQ(names(), built({"X11", "Wayland", "OpenGL"}));
+    unsetenv("WAYLAND_DISPLAY");
+    EXPECT_EQ(names(), built({"X11", "Wayland", "OpenGL"}));
+}
+
+#if PSCREEN_HAVE_WAYLAND
 TEST_F(WaylandSession, StartWithoutCompositorFailsAndStopIsHarmless) {
     setenv("WAYLAND_DISPLAY", "/nonexistent/wayland-9", 1);
     EXPECT_EQ(WAYLAND_DRIVER.start("t", 640, 480, 8, 0, 0), -1);
@@ -48,5 +70,6 @@ TEST_F(WaylandSession, StartWithoutCompositorFailsAndStopIsHarmless) {
     EXPECT_EQ(WAYLAND_DRIVER.start("t", 640, 480, 8, 0, 0), -1);
     WAYLAND_DRIVER.stop();
 }
+#endif
 
 }  // namespace
