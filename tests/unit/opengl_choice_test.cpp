@@ -74,8 +74,12 @@ TEST_F(OpenGLChoiceTest, PlatformRowsRefuseWhatTheyCannotServeBeforeStartingAnyt
             EXPECT_EQ(row->set_palette_entry, driver_ignore_palette_entry);
         }
     }
-    EXPECT_EQ(opengl_rows, 1);
-    EXPECT_STREQ(platform_driver_list().back()->name, "OpenGL") << "tried last, so ordinary screens never meet it first";
+    // A build may leave the OpenGL back end out (the back-end list tests check which are built).
+    EXPECT_LE(opengl_rows, 1);
+    if (opengl_rows == 1) {
+        EXPECT_STREQ(platform_driver_list().back()->name, "OpenGL")
+            << "tried last, so ordinary screens never meet it first";
+    }
     screen_close();
     set_env("DISPLAY", display ? saved_display.c_str() : nullptr);
 }
