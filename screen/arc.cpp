@@ -46,8 +46,14 @@ struct ArcWalk {
     bool in_sweep(int64_t ox, int64_t oy) const {
         return sweep_contains(*sweep, static_cast<double>(ox) * sx, -static_cast<double>(oy) * sy);
     }
-    // Writes the pixels of offsets x0..x1 on offset row oy that lie in the sweep, as runs.
+    // Writes the pixels of offsets x0..x1 on offset row oy that lie in the sweep, as runs. Only the
+    // part inside the view is looked at, so a filled pie costs at most the view's area, whatever
+    // its radius.
     void sweep_run(int64_t oy, int64_t x0, int64_t x1) const {
+        int64_t first = cx + x0, last = cx + x1;
+        if (!spans->clip(cy + oy, first, last)) return;
+        x0 = first - cx;
+        x1 = last - cx;
         int64_t start = x0;
         for (int64_t ox = x0; ox <= x1 + 1; ++ox) {
             if (ox <= x1 && in_sweep(ox, oy)) continue;

@@ -19,11 +19,15 @@ ViewSpans::ViewSpans(GraphicsContext* ctx, uint32_t colour)
     bottom_ = std::min<int64_t>(bottom_, ctx->height - 1);
 }
 
-void ViewSpans::run(int64_t y, int64_t x0, int64_t x1) {
-    if (y < top_ || y > bottom_) return;
+bool ViewSpans::clip(int64_t y, int64_t& x0, int64_t& x1) const {
+    if (y < top_ || y > bottom_) return false;
     x0 = std::max(x0, left_);
     x1 = std::min(x1, right_);
-    if (x0 > x1) return;
+    return x0 <= x1;
+}
+
+void ViewSpans::run(int64_t y, int64_t x0, int64_t x1) {
+    if (!clip(y, x0, x1)) return;
     ctx_->px.fill_span(ctx_->line_starts[y] + x0 * ctx_->bytes_per_pixel, colour_, static_cast<size_t>(x1 - x0 + 1));
     touched(y, y);
 }

@@ -13,6 +13,8 @@ public:
     ViewSpans(GraphicsContext* ctx, uint32_t colour);
     // Writes pixels x0..x1 (x0 <= x1) of page row y, the part inside the view.
     void run(int64_t y, int64_t x0, int64_t x1);
+    // Narrows x0..x1 of page row y to the view; false when none of it lies inside.
+    bool clip(int64_t y, int64_t& x0, int64_t& x1) const;
     // Widens the rows written by rows first..last, written by other means.
     void touched(int64_t first, int64_t last);
     // Marks the rows written when the work page is the one shown. The caller holds the lock.

@@ -172,6 +172,17 @@ TEST_F(ArcTest, ClippedToTheViewAndThePage) {
     EXPECT_EQ(painted(), clipped_to_page(want));
 }
 
+// Only the view is walked: a filled quarter of the largest radius is the page's quarter beside
+// the centre, axes included, and takes no longer than the page's area.
+TEST_F(ArcTest, FilledPieOfTheLargestRadiusCoversItsQuarterOfThePage) {
+    open_depth(8);
+    screen_arc(80, 60, 262144, 262144, 0, 90, 1, PSCREEN_PIE_FILLED);
+    PixelSet want;
+    for (int64_t y = 0; y <= 60; ++y)
+        for (int64_t x = 80; x < current_context->width; ++x) want.insert({x, y});
+    EXPECT_EQ(painted(), want);
+}
+
 TEST_F(ArcTest, OtherKindsAndAnglesThatAreNoNumberDrawNothing) {
     open_depth(8);
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
