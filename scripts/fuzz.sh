@@ -16,7 +16,9 @@ trap 'rm -rf "$scratch"' EXIT
 fuzz_one() {
     local target=$1 name=$2
     mkdir -p "$scratch/$name/new" "tests/fuzz/corpus/$name"
-    "$target" -max_total_time="$seconds" -artifact_prefix="$scratch/$name/" -print_final_stats=1 \
+    # An input that runs for two minutes is a hang found, reported at once rather than after
+    # libFuzzer's default twenty.
+    "$target" -max_total_time="$seconds" -timeout=120 -artifact_prefix="$scratch/$name/" -print_final_stats=1 \
         "$scratch/$name/new" "tests/fuzz/corpus/$name" >"$scratch/$name.log" 2>&1
 }
 
