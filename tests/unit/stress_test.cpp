@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -96,13 +97,25 @@ TEST_F(Stress, TenMillionPushesKeepOrderAndDropExactlyTheOldest) {
     RecordProperty("pushes", total);
 }
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool UNDER_THREAD_SANITIZER = true;
+#elif defined(__has_feature)
+constexpr bool UNDER_THREAD_SANITIZER = __has_feature(thread_sanitizer);
+#else
+constexpr bool UNDER_THREAD_SANITIZER = false;
+#endif
+
 // Opens with every mode, depth, page count and flag value give the defined results.
 TEST_F(Stress, EveryOpenArgumentGivesTheDefinedResult) {
     setenv(DRIVER_ENV, "null", 1);
     const int32_t modes[] = {-2147483647 - 1, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 1000};
     const int32_t depths[] = {-1, 0, 1, 4, 8, 15, 16, 24, 32, 64};
     const int32_t pages[] = {-5, 0, 1, 3};
-    const int32_t flags[] = {0, SCREEN_NO_WINDOW, SCREEN_FULLSCREEN, SCREEN_OPENGL, SCREEN_NO_SWITCH, SCREEN_QUIET, 0x7FFFFFFF};
+    const int32_t all_flags[] = {0, SCREEN_NO_WINDOW, SCREEN_FULLSCREEN, SCREEN_OPENGL, SCREEN_NO_SWITCH, SCREEN_QUIET, 0x7FFFFFFF};
+    // Under ThreadSanitizer an open costs a hundred times more, and what it looks for (the threads
+    // of an open and a close) is the same for every flag value: two values do there, the other
+    // builds take the whole sweep.
+    const std::span<const int32_t> flags(all_flags, UNDER_THREAD_SANITIZER ? 2 : std::size(all_flags));
     for (int32_t mode : modes)
         for (int32_t depth : depths)
             for (int32_t p : pages)
