@@ -15,7 +15,7 @@ wait_focus "$w"
 wait_cube_picture "$w" "$E2E_TMP/window.png" 320 239 155.2
 xdotool key alt+Return
 w=$(wait_window_geometry cube "0 0 1024 768")
-xprop -id "$w" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN || fail "not in the full-screen state"
+xprop -id "$w" _NET_WM_STATE | grep _NET_WM_STATE_FULLSCREEN >/dev/null || fail "not in the full-screen state"
 wait_cube_picture root "$E2E_TMP/full.png" $((192 + 320)) $((144 + 239)) 155.2
 xdotool key alt+Return
 w=$(wait_window_size cube "640 480")

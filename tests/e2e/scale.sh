@@ -42,7 +42,7 @@ start_xvfb -screen 0 1920x1080x24
 start_program "$CUBE"
 w=$(wait_window cube)
 wait_geometry "$w" "320 60 1280 960"
-! xprop -id "$w" WM_NORMAL_HINTS | grep -q 'program specified maximum size' || fail "the window is of fixed size"
+! xprop -id "$w" WM_NORMAL_HINTS | grep 'program specified maximum size' >/dev/null || fail "the window is of fixed size"
 check_picture "$w" 0 0 1280 960 2
 # A wider window: the largest integer factor that fits its height, centred between black bars.
 xdotool windowsize "$w" 1500 1000
@@ -70,7 +70,7 @@ check_picture "$w" 0 0 1280 960 2
 wait_focus "$w"
 xdotool key alt+Return
 w=$(wait_window_geometry cube "0 0 1920 1080")
-xprop -id "$w" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN || fail "not in the full-screen state"
+xprop -id "$w" _NET_WM_STATE | grep _NET_WM_STATE_FULLSCREEN >/dev/null || fail "not in the full-screen state"
 check_picture "$w" 320 60 1280 960 2
 xdotool key alt+Return
 w=$(wait_window_size cube "1280 960")

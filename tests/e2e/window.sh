@@ -10,14 +10,14 @@ check_window_and_picture() {
     w=$(wait_window cube)
     # Centred on the 1024 x 768 screen; no window manager, so the inside is where the window is.
     wait_geometry "$w" "192 144 640 480"
-    xprop -id "$w" WM_NAME | grep -qx 'WM_NAME(STRING) = "cube"' || fail "WM_NAME: $(xprop -id "$w" WM_NAME)"
-    xprop -id "$w" _NET_WM_NAME | grep -qx '_NET_WM_NAME(UTF8_STRING) = "cube"' || fail "_NET_WM_NAME missing"
-    xprop -id "$w" WM_CLASS | grep -qx 'WM_CLASS(STRING) = "cube", "ScreenWindow_cube"' ||
+    xprop -id "$w" WM_NAME | grep -x 'WM_NAME(STRING) = "cube"' >/dev/null || fail "WM_NAME: $(xprop -id "$w" WM_NAME)"
+    xprop -id "$w" _NET_WM_NAME | grep -x '_NET_WM_NAME(UTF8_STRING) = "cube"' >/dev/null || fail "_NET_WM_NAME missing"
+    xprop -id "$w" WM_CLASS | grep -x 'WM_CLASS(STRING) = "cube", "ScreenWindow_cube"' >/dev/null ||
         fail "WM_CLASS: $(xprop -id "$w" WM_CLASS)"
-    xprop -id "$w" WM_PROTOCOLS | grep -q WM_DELETE_WINDOW || fail "WM_DELETE_WINDOW not registered"
+    xprop -id "$w" WM_PROTOCOLS | grep WM_DELETE_WINDOW >/dev/null || fail "WM_DELETE_WINDOW not registered"
     # Resizable: no largest size, and a smallest size in which the picture still shows.
-    ! xprop -id "$w" WM_NORMAL_HINTS | grep -q 'program specified maximum size' || fail "the window is of fixed size"
-    xprop -id "$w" WM_NORMAL_HINTS | grep -q 'program specified minimum size: 160 by 120' ||
+    ! xprop -id "$w" WM_NORMAL_HINTS | grep 'program specified maximum size' >/dev/null || fail "the window is of fixed size"
+    xprop -id "$w" WM_NORMAL_HINTS | grep 'program specified minimum size: 160 by 120' >/dev/null ||
         fail "no smallest size: $(xprop -id "$w" WM_NORMAL_HINTS)"
 
     # The cube reaches at most 0.4804 of the half width from the picture's centre (320, 239);

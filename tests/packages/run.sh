@@ -6,6 +6,8 @@
 # printed).
 # Usage: run.sh [SOURCE_DIR]
 set -euo pipefail
+# Under pipefail "cmd | grep -q" fails whenever grep's early exit kills cmd with SIGPIPE; the
+# checks read the whole output ("grep ... >/dev/null") instead.
 ROOT=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -63,16 +65,16 @@ for deb in "$LIBDEB" "$DEVDEB"; do
         fail "$deb: no machine-readable copyright"
     grep -qx 'License: MIT' "$doc/copyright" || fail "$deb: no MIT stanza"
     grep -qx 'License: BSD-2-Clause' "$doc/copyright" || fail "$deb: no BSD-2-Clause stanza"
-    zcat "$doc/changelog.Debian.gz" | head -n1 | grep -q "^pscreen ($VERSION) " || fail "$deb: changelog"
+    zcat "$doc/changelog.Debian.gz" | sed -n 1p | grep "^pscreen ($VERSION) " >/dev/null || fail "$deb: changelog"
 done
 SONAME=$(readelf -d "$TARGET/$LIBDIR/libpscreen.so" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
 [ "$LIBPKG" = "libpscreen${SONAME#libpscreen.so.}" ] || fail "package $LIBPKG does not match SONAME $SONAME"
-dpkg-deb -c "$LIBDEB" | grep -q "/$LIBDIR/$SONAME -> " || fail "no SONAME link in $LIBPKG"
+dpkg-deb -c "$LIBDEB" | grep "/$LIBDIR/$SONAME -> " >/dev/null || fail "no SONAME link in $LIBPKG"
 for f in usr/include/pscreen.h usr/include/pscreen/version.h "$LIBDIR/libpscreen.a" "$LIBDIR/pkgconfig/pscreen.pc" \
     "$LIBDIR/cmake/pscreen/pscreenConfig.cmake" usr/share/man/man3/screen_open.3.gz usr/share/man/man3/pscreen.3.gz; do
     [ -e "$TARGET/$f" ] || fail "not in libpscreen-dev: /$f"
 done
-MANWIDTH=80 man -M "$TARGET/usr/share/man" 3 screen_open 2>"$WORK/man.err" | grep -q '^SYNOPSIS' ||
+MANWIDTH=80 man -M "$TARGET/usr/share/man" 3 screen_open 2>"$WORK/man.err" | grep '^SYNOPSIS' >/dev/null ||
     fail "man 3 screen_open: $(cat "$WORK/man.err")"
 
 # The README's program, built unchanged; a second file ends its wait for a key once it has drawn,
@@ -100,7 +102,7 @@ run_program() {
     SCREEN_DRIVER=null LD_LIBRARY_PATH=$TARGET/$LIBDIR timeout 60 "$program" >"$WORK/out" 2>&1 || status=$?
     [ "$status" = 0 ] || { cat "$WORK/out"; fail "$(basename "$program") ended with status $status"; }
     grep -qE "^version $UPSTREAM, [1-9][0-9]* pixels drawn$" "$WORK/out" || fail "$(basename "$program"): $(cat "$WORK/out")"
-    LD_LIBRARY_PATH=$TARGET/$LIBDIR ldd "$program" | grep -q "$SONAME => $TARGET/$LIBDIR/$SONAME" ||
+    LD_LIBRARY_PATH=$TARGET/$LIBDIR ldd "$program" | grep "$SONAME => $TARGET/$LIBDIR/$SONAME" >/dev/null ||
         fail "$(basename "$program") is not linked to the packaged library"
 }
 

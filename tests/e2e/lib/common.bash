@@ -2,6 +2,8 @@
 # under test, and checks on windows and screenshots. Every process is started here and stopped by
 # its own process id when the script ends.
 set -euo pipefail
+# Under pipefail "cmd | grep -q" fails whenever grep's early exit kills cmd with SIGPIPE; the
+# checks read the whole output ("grep ... >/dev/null") instead.
 
 E2E_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 PY=/usr/bin/python3            # Debian's python, with python3-xlib
@@ -99,7 +101,7 @@ start_xvfb() {
 start_openbox() {
     openbox --sm-disable >/dev/null 2>&1 &
     started $!
-    openbox_ready() { xprop -root _NET_SUPPORTING_WM_CHECK _OB_THEME 2>/dev/null | grep -q '^_OB_THEME('; }
+    openbox_ready() { xprop -root _NET_SUPPORTING_WM_CHECK _OB_THEME 2>/dev/null | grep '^_OB_THEME(' >/dev/null; }
     wait_until "openbox did not start" openbox_ready
 }
 
@@ -278,7 +280,7 @@ repeat_until_exit() {
 # and is centred on it to the pixel.
 check_frame_centred() {
     local x y w h left right top bottom
-    extents_set() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q =; }
+    extents_set() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep = >/dev/null; }
     wait_until "openbox gave window $1 no frame extents" extents_set "$1"
     read -r x y w h <<<"$(window_geometry "$1")"
     read -r left right top bottom <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
@@ -329,7 +331,7 @@ sync_key_printer() {
     done
     $2
     wait_output '^71$'
-    KEY_START=$(grep -nx 71 "$E2E_TMP/program.out" | head -n1 | cut -d: -f1)
+    KEY_START=$(grep -m1 -nx 71 "$E2E_TMP/program.out" | cut -d: -f1)
 }
 
 # The number of separators among the cases' lines.

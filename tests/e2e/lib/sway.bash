@@ -57,7 +57,7 @@ start_sway() {
 hold_keyboard() {
     wtype -s 3600000 >/dev/null 2>&1 &
     started $!
-    keyboard_on_seat() { sway_msg -t get_inputs 2>/dev/null | grep -q '"type": "keyboard"'; }
+    keyboard_on_seat() { sway_msg -t get_inputs 2>/dev/null | grep '"type": "keyboard"' >/dev/null; }
     wait_until "no virtual keyboard appeared" keyboard_on_seat
 }
 
