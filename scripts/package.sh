@@ -32,6 +32,9 @@ build_and_stage() {
     # Debian's flags (hardening included); the preprocessor's go with the compilers' as CMake
     # reads no CPPFLAGS.
     export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    # The binaries are stripped and no debug-symbol package is made: debug information would only
+    # double the compile time.
+    export DEB_CFLAGS_MAINT_STRIP=-g DEB_CXXFLAGS_MAINT_STRIP=-g
     local cflags cxxflags ldflags cppflags
     cflags=$(dpkg-buildflags --get CFLAGS)
     cxxflags=$(dpkg-buildflags --get CXXFLAGS)
