@@ -53,13 +53,21 @@ cmake --preset tsan >/dev/null
 cmake --build build/tsan -j "$jobs"
 ctest --preset tsan -j "$jobs"
 
-section "fuzzing: each target for a bounded time from the kept corpus"
-bash scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
-
-if [ -f tests/wine/run.sh ]; then
-    section "Windows build under Wine"
-    bash tests/wine/run.sh
-fi
+# The fuzzers run for a fixed time whatever the load; the Windows stage spends much of its time
+# waiting for Wine. Side by side they take little more than the longer of the two.
+section "fuzzing (each target for a bounded time) beside the Windows build under Wine"
+fuzz_log=$(mktemp)
+bash scripts/fuzz.sh "${FUZZ_SECONDS:-30}" >"$fuzz_log" 2>&1 &
+fuzz_pid=$!
+wine_status=0
+bash tests/wine/run.sh || wine_status=$?
+fuzz_status=0
+wait "$fuzz_pid" || fuzz_status=$?
+printf '\n---- fuzzing ----\n'
+cat "$fuzz_log"
+rm -f "$fuzz_log"
+[ "$wine_status" = 0 ] || { echo "FAIL: the Windows stage (status $wine_status)"; exit 1; }
+[ "$fuzz_status" = 0 ] || { echo "FAIL: fuzzing (status $fuzz_status)"; exit 1; }
 
 section "benchmarks (figures only, no pass/fail)"
 for b in build/default/bench/bench_*; do
