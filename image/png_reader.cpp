@@ -96,11 +96,31 @@ struct PngReadState {
     ~PngReadState() { png_destroy_read_struct(&job.png, &job.info, nullptr); }
 };
 
+// Whether every chunk's declared length fits in what is left of the file. libpng takes a chunk's
+// buffer at its declared length before reading the data, and over its own limit only warns, so a
+// damaged length would ask for up to 2 GiB for a file of a hundred bytes.
+bool chunk_lengths_fit(std::span<const uint8_t> file) {
+    for (size_t at = 8; file.size() - at >= 8;) {
+        const size_t length =
+            size_t{file[at]} << 24 | size_t{file[at + 1]} << 16 | size_t{file[at + 2]} << 8 | file[at + 3];
+        if (length > file.size() - at - 8) return false;
+        if (std::memcmp(&file[at + 4], "IEND", 4) == 0) return true;
+        at += 8 + length;
+        if (file.size() - at < 4) return true;  // a cut checksum: libpng reports the file as truncated
+        at += 4;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool read_png(std::span<const uint8_t> file, RasterImage& image, std::string& fault) {
     if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) {
         fault = "not a PNG file (no PNG signature)";
+        return false;
+    }
+    if (!chunk_lengths_fit(file)) {
+        fault = "damaged PNG: a chunk is longer than the file";
         return false;
     }
     PngReadJob job{};
