@@ -118,3 +118,8 @@ void key_push(KeyCode code);
 // typed at the terminal while the headless back end is in use. The key ring calls it before each
 // read; the input layer defines it, as the platform folders define platform_driver_list.
 void take_typed_keys();
+// Takes over the crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) still at their default
+// action, so that a crash restores the terminal and says on standard error which signal ended the
+// process and which library it ran before the signal does so. Called at each open; the input
+// layer defines it where the platform has such signals.
+void catch_crash_signals();

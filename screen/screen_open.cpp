@@ -9,6 +9,7 @@
 #include "screen/error_text.h"
 #include "screen/operation_switch.h"
 #include "screen/pixel_routines.h"
+#include "screen/presentation.h"
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
 
@@ -165,6 +166,7 @@ int32_t open_graphics(int32_t mode_number, const ScreenMode& row, int32_t d, int
     ctx->view_height = ctx->height;
     ctx->line_capacity = ctx->height;
     blank_text_grid(ctx, ctx->work_page, 0, ctx->text_rows - 1);
+    catch_crash_signals();
     if (!exit_handler_registered) {
         exit_handler_registered = true;
         std::atexit(exit_close);

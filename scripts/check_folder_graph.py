@@ -20,7 +20,7 @@ ALLOWED = {
     "include": {"include/pscreen"},
     "screen": {"include/pscreen"},
     "input": {"screen", "include/pscreen"},
-    "input/console": {"input", "screen"},
+    "input/console": {"input", "screen", "include/pscreen"},
     "present": {"screen"},
     "present/null": {"screen"},
     "present/posix": set(),

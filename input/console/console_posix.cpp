@@ -13,7 +13,9 @@
 #include "input/console.h"
 #include "input/key_queue.h"
 #include "input/terminal_keys.h"
+#include "pscreen/version.h"
 #include "screen/delay.h"
+#include "screen/presentation.h"
 
 namespace {
 
@@ -25,33 +27,71 @@ volatile sig_atomic_t raw_mode = 0;
 // terminal is switched. SIGKILL cannot be caught; the terminal then stays as it is.
 constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
+// The signals of a crash, each with the line that says so: the one sign a user sees of a fault in
+// a program whose window simply vanishes, and what a bug report needs first.
+struct CrashSignal {
+    int number;
+    const char* name;
+    const char* meaning;
+};
+constexpr CrashSignal CRASH_SIGNALS[] = {
+    {SIGSEGV, "SIGSEGV", "invalid memory access"}, {SIGBUS, "SIGBUS", "bus error"},
+    {SIGFPE, "SIGFPE", "arithmetic fault"},        {SIGILL, "SIGILL", "illegal instruction"},
+    {SIGABRT, "SIGABRT", "aborted"},
+};
+
 void restore_terminal() {
     if (raw_mode) tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
     raw_mode = 0;
 }
 
-// Async-signal-safe: tcsetattr and raise only. The action was reset to the default on entry, so
-// the raised signal ends the process as it would have without this handler once it returns.
+// Appends text to line at *used, cut to fit; no library call, so the signal handler may use it.
+void append(char* line, size_t size, size_t* used, const char* text) {
+    while (*text != '\0' && *used + 1 < size) line[(*used)++] = *text++;
+}
+
+// One line on standard error, "pscreen 1.2.3: fatal signal SIGSEGV (invalid memory access)",
+// composed on the stack and written at once: async-signal-safe.
+void report_crash(int signal_number) {
+    for (const CrashSignal& c : CRASH_SIGNALS) {
+        if (c.number != signal_number) continue;
+        char line[128];
+        size_t used = 0;
+        for (const char* part : {"pscreen " PSCREEN_VERSION_STRING ": fatal signal ", c.name, " (", c.meaning, ")"})
+            append(line, sizeof line, &used, part);
+        line[used++] = '\n';
+        ssize_t ignored = write(STDERR_FILENO, line, used);
+        (void)ignored;
+        return;
+    }
+}
+
+// Async-signal-safe: tcsetattr, write and raise only. The action was reset to the default on
+// entry, so the raised signal ends the process as it would have without this handler once it
+// returns.
 void restore_and_reraise(int signal_number) {
     const int saved_errno = errno;
     if (raw_mode) tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
     raw_mode = 0;
+    report_crash(signal_number);
     raise(signal_number);
     errno = saved_errno;
 }
 
 // Only signals still at their default action are taken over: an ignored signal (nohup) stays
-// ignored, and a handler the program installed itself stays in charge.
+// ignored, and a handler the program (or a sanitizer) installed itself stays in charge.
+void catch_signal(int s) {
+    struct sigaction current {};
+    if (sigaction(s, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction action {};
+    action.sa_handler = restore_and_reraise;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(s, &action, nullptr);
+}
+
 void catch_ending_signals() {
-    for (int s : ENDING_SIGNALS) {
-        struct sigaction current {};
-        if (sigaction(s, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-        struct sigaction action {};
-        action.sa_handler = restore_and_reraise;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND;
-        sigaction(s, &action, nullptr);
-    }
+    for (int s : ENDING_SIGNALS) catch_signal(s);
 }
 
 // Keys typed are read byte by byte and not echoed; Ctrl+C still interrupts. A process in the
@@ -112,6 +152,10 @@ KeyCode next_key() {
 }
 
 }  // namespace
+
+void catch_crash_signals() {
+    for (const CrashSignal& c : CRASH_SIGNALS) catch_signal(c.number);
+}
 
 bool console_has_terminal() { return terminal_ready(); }
 

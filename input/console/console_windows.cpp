@@ -7,12 +7,16 @@
 #include "input/console.h"
 #include "input/key_queue.h"
 #include "screen/delay.h"
+#include "screen/presentation.h"
 
 namespace {
 bool has_console() { return _isatty(_fileno(stdin)) != 0; }
 }  // namespace
 
 bool console_has_terminal() { return has_console(); }
+
+// Windows reports a crash through its own error reporting; the C runtime's signals are left alone.
+void catch_crash_signals() {}
 
 std::string console_key_poll() {
     if (!has_console() || !_kbhit()) return {};

@@ -2,10 +2,12 @@
 
 Usage: terminal.py CUBE
 Headless, a key typed at the terminal ends the program with status 0; Ctrl+C, SIGTERM and SIGHUP
-end it by their signal; every way, the terminal is back in its line mode with echo afterwards.
+end it by their signal; a crash signal too, after one line naming it; every way, the terminal is
+back in its line mode with echo afterwards.
 """
 import os
 import pty
+import re
 import select
 import signal
 import sys
@@ -30,12 +32,16 @@ def start(cube, with_display_driver):
     return pid, master
 
 
-def drain(master):
+def drain(master, output):
     try:
         while True:
             ready, _, _ = select.select([master], [], [], 0)
-            if not ready or not os.read(master, 4096):
+            if not ready:
                 return
+            data = os.read(master, 4096)
+            if not data:
+                return
+            output += data
     except OSError:
         return
 
@@ -52,12 +58,13 @@ def wait_raw(pid, master, what):
     sys.exit(f"FAIL: {what}: the terminal never left line mode")
 
 
-def wait_end(pid, master, what):
+def wait_end(pid, master, what, output):
     end = time.monotonic() + 20
     while time.monotonic() < end:
-        drain(master)
+        drain(master, output)
         done, status = os.waitpid(pid, os.WNOHANG)
         if done == pid:
+            drain(master, output)
             return status
         time.sleep(0.02)
     os.kill(pid, signal.SIGKILL)
@@ -65,12 +72,13 @@ def wait_end(pid, master, what):
     sys.exit(f"FAIL: {what}: the program did not end")
 
 
-def run(cube, what, headless, act, expect):
+def run(cube, what, headless, act, expect, said=None):
     pid, master = start(cube, headless)
+    output = bytearray()
     try:
         wait_raw(pid, master, what)
         act(pid, master)
-        status = wait_end(pid, master, what)
+        status = wait_end(pid, master, what, output)
         if expect == 0:
             ok = os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0
         else:
@@ -80,6 +88,8 @@ def run(cube, what, headless, act, expect):
                      + ("exit 0" if expect == 0 else signal.Signals(expect).name))
         if local_flags(master) & LINE_MODE != LINE_MODE:
             sys.exit(f"FAIL: {what}: the terminal was left without line mode or echo")
+        if said is not None and not re.search(said, output.decode("latin-1")):
+            sys.exit(f"FAIL: {what}: no line matching {said!r} in the output {bytes(output)!r}")
         print(f"-- {what}: ended as expected, terminal restored")
     finally:
         os.close(master)
@@ -100,6 +110,9 @@ def main():
     run(cube, "headless, Ctrl+C", True, typed(b"\x03"), signal.SIGINT)
     run(cube, "headless, SIGTERM", True, sent(signal.SIGTERM), signal.SIGTERM)
     run(cube, "headless, SIGHUP", True, sent(signal.SIGHUP), signal.SIGHUP)
+    # A sanitizer build keeps the crash signals it handles itself; SIGABRT it leaves to the program.
+    run(cube, "headless, SIGABRT", True, sent(signal.SIGABRT), signal.SIGABRT,
+        r"(^|\n)pscreen [0-9]+\.[0-9]+\.[0-9]+: fatal signal SIGABRT \(aborted\)\r?\n")
     run(cube, "no display, Ctrl+C", False, typed(b"\x03"), signal.SIGINT)
     run(cube, "no display, a typed key", False, typed(b"x"), 0)
     print("PASS")
