@@ -125,7 +125,7 @@ int32_t window_system_start(const WindowHooks* hooks, const char* title, int32_t
     ws.pointer = WindowPointer{};
     ws.started_by_layer = true;
     ws.running.store(true, std::memory_order_release);
-    if (flags >= 0 && (flags & SCREEN_OPENGL)) return 0;  // that back end runs without a thread
+    if (open_asks(flags, SCREEN_OPENGL)) return 0;  // that back end runs without a thread
     if (!hooks->window_start || !hooks->window_stop || !hooks->present_step || !hooks->handle_events) return -1;
 
     ws.thread_started = ws.thread_ended = false;
@@ -204,7 +204,7 @@ bool window_on_switch_request() {
     WindowState& ws = window_state;
     const WindowHooks& hooks = *ws.hooks;
     if (!ws.focused.load(std::memory_order_relaxed)) return false;
-    if (ws.flags >= 0 && (ws.flags & SCREEN_NO_SWITCH)) return true;
+    if (open_asks(ws.flags, SCREEN_NO_SWITCH)) return true;
     hooks.window_stop();
     ws.flags ^= SCREEN_FULLSCREEN;
     if (hooks.window_start() != 0) {

@@ -114,7 +114,7 @@ int32_t choose_driver(int32_t flags, int32_t refresh_rate) {
         return 0;
     }
     const int32_t w = ctx->width, h = ctx->height * ctx->line_multiplier, d = ctx->depth;
-    const bool draws_with_opengl = flags >= 0 && (flags & SCREEN_OPENGL) != 0;
+    const bool draws_with_opengl = open_asks(flags, SCREEN_OPENGL);
     const auto list = driver_list();
     if (setting && !names_a_driver(setting, list)) {
         diagnose("%s=%s names no back end; trying all", DRIVER_ENV, setting);
@@ -127,7 +127,7 @@ int32_t choose_driver(int32_t flags, int32_t refresh_rate) {
             if (setting && passes % 2 == 0 && !same_name(drv->name, setting)) continue;
             if (!drv->start) continue;
             const int32_t refresh = k % 2 == 0 ? refresh_rate : 0;
-            const char* shape = flags >= 0 && (flags & SCREEN_FULLSCREEN) ? "full screen" : "window";
+            const char* shape = open_asks(flags, SCREEN_FULLSCREEN) ? "full screen" : "window";
             attempt_reason[0] = '\0';
             if (drv->start(window_title, w, h, d, refresh, flags) == 0) {
                 diagnose("%s (%s %dx%d, depth %d, refresh %d): started%s", drv->name, shape, w, h, d, refresh,

@@ -18,6 +18,14 @@ inline constexpr int32_t SCREEN_ACCUMULATION = 0x20;
 inline constexpr int32_t SCREEN_NO_WINDOW = -1;
 inline constexpr int32_t SCREEN_QUIET = static_cast<int32_t>(0x80000000u);
 
+// Whether an open with these flags asks for bit; the two whole values ask for none. The one test
+// of the flags, so that no caller mistakes SCREEN_NO_WINDOW (all bits set) for a set of bits.
+constexpr bool open_asks(int32_t flags, int32_t bit) { return flags >= 0 && (flags & bit) != 0; }
+// The flags with bit set or cleared; a whole value stays what it is.
+constexpr int32_t open_flags_with(int32_t flags, int32_t bit, bool on) {
+    return flags < 0 ? flags : on ? flags | bit : flags & ~bit;
+}
+
 // Line colour meaning "the current foreground colour".
 inline constexpr uint32_t COLOR_CURRENT = 0xFEFF00FFu;
 // Clear argument meaning "no argument given: choose the kind".

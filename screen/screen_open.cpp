@@ -112,7 +112,7 @@ int32_t normalised_depth(int32_t mode_number, int32_t row_depth, int32_t request
     int32_t d = row_depth;
     const bool accepted = requested == 8 || requested == 15 || requested == 16 || requested == 24 || requested == 32;
     if ((mode_number > 13 || mode_number < 0) && accepted) d = requested;
-    if (flags >= 0 && (flags & SCREEN_OPENGL) && d < 16) d = 16;
+    if (open_asks(flags, SCREEN_OPENGL) && d < 16) d = 16;
     if (d == 24) d = 32;
     if (d == 15) d = 16;
     return d;

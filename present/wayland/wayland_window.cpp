@@ -42,8 +42,7 @@ void shell_surface_configure(void*, xdg_surface* surface, uint32_t serial) {
     if (w.pending_fullscreen != w.fullscreen) {
         // The compositor's own switch (its full-screen command): the open flags follow it.
         w.fullscreen = w.pending_fullscreen;
-        const bool flag = window_state.flags >= 0 && (window_state.flags & SCREEN_FULLSCREEN);
-        if (flag != w.fullscreen && window_state.flags >= 0) window_state.flags ^= SCREEN_FULLSCREEN;
+        window_state.flags = open_flags_with(window_state.flags, SCREEN_FULLSCREEN, w.fullscreen);
     }
     // The compositor's size where it gives one (the picture placed in it, centred on black), else ours.
     int32_t width = w.pending_width, height = w.pending_height;
@@ -90,7 +89,7 @@ int32_t wayland_window_start() {
     xdg_toplevel_add_listener(w.toplevel, &TOPLEVEL_LISTENER, nullptr);
     xdg_toplevel_set_title(w.toplevel, window_state.title ? window_state.title : "");
     xdg_toplevel_set_app_id(w.toplevel, window_state.class_name);
-    if (window_state.flags >= 0 && (window_state.flags & SCREEN_FULLSCREEN)) {
+    if (open_asks(window_state.flags, SCREEN_FULLSCREEN)) {
         xdg_toplevel_set_fullscreen(w.toplevel, nullptr);
     }
     if (w.decoration_manager) {

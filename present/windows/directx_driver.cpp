@@ -35,7 +35,7 @@ void release(T*& object) {
     object = nullptr;
 }
 
-bool fullscreen_requested() { return window_state.flags >= 0 && (window_state.flags & SCREEN_FULLSCREEN); }
+bool fullscreen_requested() { return open_asks(window_state.flags, SCREEN_FULLSCREEN); }
 
 // Object i reports key i in byte i of a 256-byte state.
 void build_key_format() {
@@ -215,7 +215,7 @@ bool load_directx() {
 // in full screen, clipped to the window otherwise.
 bool create_window_for_mode() {
     const HWND window = dx.fullscreen ? create_fullscreen_window()
-                                      : create_framed_window((window_state.flags & SCREEN_NO_SWITCH) == 0);
+                                      : create_framed_window(!open_asks(window_state.flags, SCREEN_NO_SWITCH));
     if (!window) return false;
     if (dx.fullscreen) {
         if (dx.ddraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT) != DD_OK)

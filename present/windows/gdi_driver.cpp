@@ -30,7 +30,7 @@ void gdi_window_stop() {
 int32_t gdi_window_start() {
     WindowState& ws = window_state;
     gdi = GdiWindowData{};
-    if (ws.flags >= 0 && (ws.flags & SCREEN_FULLSCREEN)) {
+    if (open_asks(ws.flags, SCREEN_FULLSCREEN)) {
         start_failure("shows only in a window");
         return -1;
     }

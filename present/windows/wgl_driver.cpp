@@ -59,8 +59,8 @@ bool set_pixel_format(HDC dc) {
     format.iPixelType = PFD_TYPE_RGBA;
     format.cColorBits = static_cast<BYTE>(window_state.depth > 16 ? 24 : 16);
     format.cDepthBits = 16;
-    format.cStencilBits = static_cast<BYTE>((flags & SCREEN_STENCIL) ? 8 : 0);
-    format.cAccumBits = static_cast<BYTE>((flags & SCREEN_ACCUMULATION) ? 32 : 0);
+    format.cStencilBits = static_cast<BYTE>(open_asks(flags, SCREEN_STENCIL) ? 8 : 0);
+    format.cAccumBits = static_cast<BYTE>(open_asks(flags, SCREEN_ACCUMULATION) ? 32 : 0);
     format.iLayerType = PFD_MAIN_PLANE;
     const int chosen = ChoosePixelFormat(dc, &format);
     return chosen != 0 && SetPixelFormat(dc, chosen, &format);
@@ -70,11 +70,11 @@ bool set_pixel_format(HDC dc) {
 // screen's own display mode where the display has it). The context is made current on it.
 int32_t wgl_window_start() {
     const WindowState& ws = window_state;
-    const bool fullscreen = ws.flags >= 0 && (ws.flags & SCREEN_FULLSCREEN);
+    const bool fullscreen = open_asks(ws.flags, SCREEN_FULLSCREEN);
     if (fullscreen) {
         wgl.mode_changed = change_display_mode();
         if (!create_fullscreen_window()) return -1;
-    } else if (!create_framed_window((ws.flags & SCREEN_NO_SWITCH) == 0)) {
+    } else if (!create_framed_window(!open_asks(ws.flags, SCREEN_NO_SWITCH))) {
         return -1;
     }
     wgl.dc = GetDC(windows_window.window);
@@ -112,7 +112,7 @@ int32_t wgl_start(const char* title, int32_t width, int32_t height, int32_t dept
     // Nothing of an earlier attempt may survive into this one.
     window_state_clear();
     wgl = WglData{};
-    if (flags < 0 || (flags & SCREEN_OPENGL) == 0) {
+    if (!open_asks(flags, SCREEN_OPENGL)) {
         start_failure("serves only programs that draw through OpenGL");
         return -1;
     }

@@ -132,7 +132,7 @@ int32_t windows_register_class() {
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     WNDCLASSA wc{};
     wc.style = CS_HREDRAW | CS_VREDRAW;
-    if (window_state.flags >= 0 && (window_state.flags & SCREEN_OPENGL)) wc.style |= CS_OWNDC;
+    if (open_asks(window_state.flags, SCREEN_OPENGL)) wc.style |= CS_OWNDC;
     wc.lpfnWndProc = window_procedure;
     wc.hInstance = instance;
     wc.hIcon = LoadIconA(instance, PROGRAM_ICON_NAME);
@@ -175,7 +175,7 @@ int32_t windows_start(const WindowHooks* hooks, const char* title, int32_t width
                       int32_t refresh_rate, int32_t flags) {
     window_state_clear();
     message_thread.store(0, std::memory_order_relaxed);  // the new update thread names itself
-    if (flags >= 0 && (flags & SCREEN_OPENGL)) {
+    if (open_asks(flags, SCREEN_OPENGL)) {
         start_failure("does not serve programs that draw through OpenGL");
         return -1;
     }

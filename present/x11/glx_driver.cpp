@@ -17,7 +17,7 @@ namespace {
 // A double-buffered RGBA window format with a depth buffer, plus what the open flags ask for.
 bool choose_config(int32_t flags) {
     Display* d = x11.display;
-    const bool stencil = (flags & SCREEN_STENCIL) != 0, accumulation = (flags & SCREEN_ACCUMULATION) != 0;
+    const bool stencil = open_asks(flags, SCREEN_STENCIL), accumulation = open_asks(flags, SCREEN_ACCUMULATION);
     const int attributes[] = {
         GLX_X_RENDERABLE, True,
         GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,
@@ -62,8 +62,9 @@ bool open_display(int32_t flags) {
         return false;
     }
     if (!choose_config(flags)) {
-        start_failure("no double-buffered RGBA OpenGL window format%s%s", (flags & SCREEN_STENCIL) ? " with stencil" : "",
-                      (flags & SCREEN_ACCUMULATION) ? " with accumulation" : "");
+        start_failure("no double-buffered RGBA OpenGL window format%s%s",
+                      open_asks(flags, SCREEN_STENCIL) ? " with stencil" : "",
+                      open_asks(flags, SCREEN_ACCUMULATION) ? " with accumulation" : "");
         return false;
     }
     return true;
@@ -122,7 +123,7 @@ int32_t glx_start(const char* title, int32_t width, int32_t height, int32_t dept
     window_state_clear();
     x11 = X11WindowData{};
     glx = GlxData{};
-    if (flags < 0 || (flags & SCREEN_OPENGL) == 0) {
+    if (!open_asks(flags, SCREEN_OPENGL)) {
         start_failure("serves only programs that draw through OpenGL");
         return -1;
     }

@@ -30,7 +30,7 @@ const WindowHooks X11_HOOKS = {
 int32_t x11_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
                   int32_t flags) {
     window_state_clear();
-    if (flags >= 0 && (flags & SCREEN_OPENGL)) {
+    if (open_asks(flags, SCREEN_OPENGL)) {
         start_failure("does not serve programs that draw through OpenGL");
         return -1;
     }

@@ -154,7 +154,7 @@ bool create_window() {
     Display* d = x11.display;
     const WindowState& ws = window_state;
     const int32_t screen_width = DisplayWidth(d, x11.screen), screen_height = DisplayHeight(d, x11.screen);
-    x11.fullscreen = ws.flags >= 0 && (ws.flags & SCREEN_FULLSCREEN);
+    x11.fullscreen = open_asks(ws.flags, SCREEN_FULLSCREEN);
     int32_t x = 0, y = 0, w = screen_width, h = screen_height;
     if (!x11.fullscreen) {
         // Placed again once the manager has told its frame (place_frame).
