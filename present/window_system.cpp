@@ -125,7 +125,7 @@ int32_t window_system_start(const WindowHooks* hooks, const char* title, int32_t
     ws.pointer = WindowPointer{};
     ws.started_by_layer = true;
     ws.running.store(true, std::memory_order_release);
-    if (open_asks(flags, SCREEN_OPENGL)) return 0;  // that back end runs without a thread
+    if (hooks->program_thread_presents) return 0;
     if (!hooks->window_start || !hooks->window_stop || !hooks->present_step || !hooks->handle_events) return -1;
 
     ws.thread_started = ws.thread_ended = false;

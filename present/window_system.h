@@ -70,6 +70,11 @@ struct WindowHooks {
     // the focus the thread keeps presenting every TICK_MS (each present refreshes key_down), instead
     // of waiting for marks.
     bool keys_by_polling = false;
+    // The program's thread presents (OpenGL swaps its own buffers in flip): the layer records the
+    // window's parameters and registers the class but starts no update thread, and the window and
+    // event hooks are the back end's to call. The other rows need window_start, window_stop,
+    // present_step and handle_events.
+    bool program_thread_presents = false;
 };
 
 // The part of the window state that a start resets in one assignment.
@@ -119,9 +124,10 @@ extern WindowState window_state;
 // Must not be called while an update thread runs.
 void window_state_clear();
 
-// Points the state at the back end's hooks, records the window's parameters, registers the class
-// and starts the update thread, which holds the screen saver off; returns 0 once the window
-// exists, -1 when the thread ended without one.
+// Points the state at the back end's hooks, records the window's parameters (depth raised to at
+// least 8), registers the class and starts the update thread, which holds the screen saver off;
+// returns 0 once the window exists, -1 when the thread ended without one or a required hook is
+// missing. For a row whose program thread presents, returns 0 after the class, with no thread.
 int32_t window_system_start(const WindowHooks* hooks, const char* title, int32_t width, int32_t height,
                             int32_t depth, int32_t refresh_rate, int32_t flags);
 // Ends the update thread (which destroys the window and lets the screen saver go), unregisters the

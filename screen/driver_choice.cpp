@@ -68,6 +68,59 @@ std::string display_rate_text(const GraphicsContext* ctx) {
     return ctx->refresh_rate > 0 ? ", display refresh " + std::to_string(ctx->refresh_rate) + " Hz" : "";
 }
 
+// The passes of a choice. With a named back end: that one, then all, then that one again, then all
+// in the other shape (window or full screen); without: all, then all in the other shape. In each
+// pass every row it tries comes up twice: at the asked refresh rate, then at the display's own.
+enum class Rows { named, all };
+enum class Shape { asked, other };
+struct Pass {
+    Rows rows;
+    Shape shape;
+};
+constexpr Pass PASSES_WITH_SETTING[] = {
+    {Rows::named, Shape::asked}, {Rows::all, Shape::asked}, {Rows::named, Shape::asked}, {Rows::all, Shape::other}};
+constexpr Pass PASSES_WITHOUT_SETTING[] = {{Rows::all, Shape::asked}, {Rows::all, Shape::other}};
+
+// What every attempt of one choice shares.
+struct Choice {
+    GraphicsContext* ctx;
+    int32_t width, height, depth;
+};
+
+bool serves(const PresentationDriver& drv, int32_t flags) {
+    return open_asks(flags, SCREEN_OPENGL) ? drv.serves_opengl : drv.serves_pages;
+}
+
+// Tells one attempt's outcome in the diagnostics.
+void tell(const Choice& c, const PresentationDriver& drv, int32_t flags, int32_t refresh, const char* outcome) {
+    const char* shape = open_asks(flags, SCREEN_FULLSCREEN) ? "full screen" : "window";
+    diagnose("%s (%s %dx%d, depth %d, refresh %d): %s", drv.name, shape, c.width, c.height, c.depth, refresh, outcome);
+}
+
+// One attempt: true when the row started and is now the screen's driver. A row that does not serve
+// the program is not started at all; a failed start is undone by the row's stop.
+bool attempt(const Choice& c, const PresentationDriver& drv, int32_t flags, int32_t refresh) {
+    if (!drv.start) return false;
+    if (!serves(drv, flags)) {
+        if (!open_asks(flags, SCREEN_OPENGL)) return false;
+        const char* reason = "does not serve programs that draw through OpenGL";
+        tell(c, drv, flags, refresh, reason);
+        add_failure(drv.name, reason);
+        return false;
+    }
+    attempt_reason[0] = '\0';
+    if (drv.start(window_title, c.width, c.height, c.depth, refresh, flags) == 0) {
+        c.ctx->driver = &drv;
+        tell(c, drv, flags, refresh, ("started" + display_rate_text(c.ctx)).c_str());
+        return true;
+    }
+    if (attempt_reason[0] == '\0') std::strcpy(attempt_reason, "did not start");
+    tell(c, drv, flags, refresh, attempt_reason);
+    add_failure(drv.name, attempt_reason);
+    if (drv.stop) drv.stop();
+    return false;
+}
+
 bool names_a_driver(const char* setting, std::span<const PresentationDriver* const> list) {
     if (same_name(setting, "null")) return true;
     for (const PresentationDriver* drv : list)
@@ -113,36 +166,20 @@ int32_t choose_driver(int32_t flags, int32_t refresh_rate) {
         ctx->driver = &NULL_DRIVER;
         return 0;
     }
-    const int32_t w = ctx->width, h = ctx->height * ctx->line_multiplier, d = ctx->depth;
-    const bool draws_with_opengl = open_asks(flags, SCREEN_OPENGL);
     const auto list = driver_list();
     if (setting && !names_a_driver(setting, list)) {
         diagnose("%s=%s names no back end; trying all", DRIVER_ENV, setting);
         std::snprintf(failure_text, sizeof failure_text,
                       "no back end could show the screen (%s=%s names none):", DRIVER_ENV, setting);
     }
-    for (int passes = setting ? 4 : 2; passes > 0; --passes) {
-        for (size_t k = 0; k / 2 < list.size(); ++k) {
-            const PresentationDriver* drv = list[k / 2];
-            if (setting && passes % 2 == 0 && !same_name(drv->name, setting)) continue;
-            if (!drv->start) continue;
-            const int32_t refresh = k % 2 == 0 ? refresh_rate : 0;
-            const char* shape = open_asks(flags, SCREEN_FULLSCREEN) ? "full screen" : "window";
-            attempt_reason[0] = '\0';
-            if (drv->start(window_title, w, h, d, refresh, flags) == 0) {
-                diagnose("%s (%s %dx%d, depth %d, refresh %d): started%s", drv->name, shape, w, h, d, refresh,
-                         display_rate_text(ctx).c_str());
-                ctx->driver = drv;
-                return 0;
-            }
-            if (attempt_reason[0] == '\0') std::strcpy(attempt_reason, "did not start");
-            if (!drv->opengl_only || draws_with_opengl) {
-                diagnose("%s (%s %dx%d, depth %d, refresh %d): %s", drv->name, shape, w, h, d, refresh, attempt_reason);
-                add_failure(drv->name, attempt_reason);
-            }
-            if (drv->stop) drv->stop();
+    const Choice choice{ctx, ctx->width, ctx->height * ctx->line_multiplier, ctx->depth};
+    for (const Pass& pass : setting ? std::span<const Pass>(PASSES_WITH_SETTING) : PASSES_WITHOUT_SETTING) {
+        const int32_t pass_flags = pass.shape == Shape::asked ? flags : flags ^ SCREEN_FULLSCREEN;
+        for (const PresentationDriver* drv : list) {
+            if (pass.rows == Rows::named && !same_name(drv->name, setting)) continue;
+            for (const int32_t refresh : {refresh_rate, 0})
+                if (attempt(choice, *drv, pass_flags, refresh)) return 0;
         }
-        if (!setting || passes == 2) flags ^= SCREEN_FULLSCREEN;
     }
     if (failure_text[std::strlen(failure_text) - 1] == ':') std::strcat(failure_text, " none tried");
     diagnose("%s", failure_text);

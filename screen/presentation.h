@@ -29,9 +29,12 @@ struct PresentationDriver {
     // The size in pixels of what the screen is shown on (the window's inside, the display in full
     // screen). Called with the presentation lock held; null: the screen's own size.
     void (*drawable_size)(int32_t* width, int32_t* height) = nullptr;
-    // Serves only programs that draw through OpenGL: its refusal of any other program tells
-    // nothing, so the choice leaves it out of what it reports.
-    bool opengl_only = false;
+    // Which programs the back end serves: those that draw into pages, those that draw through
+    // OpenGL (SCREEN_OPENGL), or both. The choice starts a row only for a program it serves, so no
+    // start tests the flag. It reports a page back end's refusal of an OpenGL program, but not an
+    // OpenGL-only back end's refusal of every ordinary program, which tells nothing.
+    bool serves_pages = true;
+    bool serves_opengl = false;
 };
 
 // The headless back end (present/null): starts without an attempt, shows nothing.

@@ -30,14 +30,10 @@ const WindowHooks WAYLAND_HOOKS = {
 int32_t wayland_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
                       int32_t flags) {
     window_state_clear();
-    if (open_asks(flags, SCREEN_OPENGL)) {
-        start_failure("does not serve programs that draw through OpenGL");
-        return -1;
-    }
     wayland = WaylandWindowData{};
     // Without it the thread still runs, waking every tick instead of when the program marks lines.
     wayland.wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    return window_system_start(&WAYLAND_HOOKS, title, width, height, depth < 8 ? 8 : depth, refresh_rate, flags);
+    return window_system_start(&WAYLAND_HOOKS, title, width, height, depth, refresh_rate, flags);
 }
 
 void wayland_stop() {

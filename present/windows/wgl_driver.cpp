@@ -104,18 +104,14 @@ const WindowHooks WGL_HOOKS = {
     .apply_requests = windows_apply_requests,
     .register_class = windows_register_class,
     .unregister_class = windows_unregister_class,
+    .program_thread_presents = true,
 };
 
 int32_t wgl_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
                   int32_t flags) {
-    if (depth < 8) depth = 8;
     // Nothing of an earlier attempt may survive into this one.
     window_state_clear();
     wgl = WglData{};
-    if (!open_asks(flags, SCREEN_OPENGL)) {
-        start_failure("serves only programs that draw through OpenGL");
-        return -1;
-    }
     if (window_system_start(&WGL_HOOKS, title, width, height, depth, refresh_rate, flags) != 0) {
         start_failure("cannot register the window class");
         return -1;
@@ -189,5 +185,6 @@ const PresentationDriver OPENGL_DRIVER = {
     .list_modes = wgl_list_modes,
     .flip = wgl_flip,
     .drawable_size = wgl_drawable_size,
-    .opengl_only = true,
+    .serves_pages = false,
+    .serves_opengl = true,
 };

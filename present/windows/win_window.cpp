@@ -175,11 +175,7 @@ int32_t windows_start(const WindowHooks* hooks, const char* title, int32_t width
                       int32_t refresh_rate, int32_t flags) {
     window_state_clear();
     message_thread.store(0, std::memory_order_relaxed);  // the new update thread names itself
-    if (open_asks(flags, SCREEN_OPENGL)) {
-        start_failure("does not serve programs that draw through OpenGL");
-        return -1;
-    }
-    return window_system_start(hooks, title, width, height, depth < 8 ? 8 : depth, refresh_rate, flags);
+    return window_system_start(hooks, title, width, height, depth, refresh_rate, flags);
 }
 
 WindowPlacement window_placement(ScaleSetting setting, int32_t width, int32_t height, const RECT& frame,

@@ -115,18 +115,14 @@ const WindowHooks GLX_HOOKS = {
     .window_stop = glx_window_stop,
     .handle_events = x11_handle_events,
     .apply_requests = x11_apply_requests,
+    .program_thread_presents = true,
 };
 
 int32_t glx_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
                   int32_t flags) {
-    if (depth < 8) depth = 8;
     window_state_clear();
     x11 = X11WindowData{};
     glx = GlxData{};
-    if (!open_asks(flags, SCREEN_OPENGL)) {
-        start_failure("serves only programs that draw through OpenGL");
-        return -1;
-    }
     if (window_system_start(&GLX_HOOKS, title, width, height, depth, refresh_rate, flags) != 0) return -1;
     bool opened = false;
     x11_unless_lost([&] { opened = open_display(flags); });
@@ -177,5 +173,6 @@ const PresentationDriver OPENGL_DRIVER = {
     .list_modes = x11_list_modes,
     .flip = glx_flip,
     .drawable_size = x11_drawable_size,
-    .opengl_only = true,
+    .serves_pages = false,
+    .serves_opengl = true,
 };

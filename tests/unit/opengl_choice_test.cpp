@@ -1,6 +1,6 @@
 // Screens drawn through OpenGL: the flag reaches every attempt of the choice with the depth raised
-// to 16, and the platform's rows refuse what they cannot serve before anything of theirs exists:
-// "OpenGL" every screen without the flag, every other back end every screen with it.
+// to 16, and a row is started only for the programs it serves: the platform's "OpenGL" only for
+// screens with the flag, every other back end only for screens without it.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -42,32 +42,16 @@ TEST_F(OpenGLChoiceTest, EveryAttemptCarriesTheFlagAndAtLeastDepth16) {
     }
 }
 
-TEST_F(OpenGLChoiceTest, PlatformRowsRefuseWhatTheyCannotServeBeforeStartingAnything) {
-    // Without a display a start that went on would fail later; the refusal must come first, which
-    // the shared window layer shows: it is never started.
-    const char* display = std::getenv("DISPLAY");
-    const std::string saved_display = display ? display : "";
-    set_env("DISPLAY", nullptr);
-    ASSERT_EQ(screen_open(18, 8, 1, SCREEN_NO_WINDOW, 0), 0);  // the rows may look at the screen
-    const int32_t without_flag[] = {0, SCREEN_FULLSCREEN, SCREEN_NO_SWITCH | SCREEN_STENCIL, SCREEN_NO_WINDOW,
-                                    SCREEN_QUIET, SCREEN_QUIET | SCREEN_OPENGL};
-    const int32_t with_flag[] = {SCREEN_OPENGL, SCREEN_OPENGL | SCREEN_FULLSCREEN,
-                                 SCREEN_OPENGL | SCREEN_STENCIL | SCREEN_ACCUMULATION | SCREEN_NO_SWITCH};
+TEST_F(OpenGLChoiceTest, PlatformRowsServeOneKindOfProgramAndOpenGLComesLast) {
     int opengl_rows = 0;
     for (const PresentationDriver* row : platform_driver_list()) {
+        SCOPED_TRACE(row->name);
         const bool opengl = std::strcmp(row->name, "OpenGL") == 0;
         opengl_rows += opengl;
-        for (const int32_t flags : opengl ? std::vector<int32_t>(std::begin(without_flag), std::end(without_flag))
-                                          : std::vector<int32_t>(std::begin(with_flag), std::end(with_flag))) {
-            SCOPED_TRACE(::testing::Message() << row->name << " flags " << flags);
-            ASSERT_NE(row->start, nullptr);
-            EXPECT_EQ(row->start(window_title, 640, 480, 16, 0, flags), -1);
-            EXPECT_FALSE(window_state.running.load()) << "refused before the window layer started";
-            EXPECT_FALSE(window_state.update_thread.joinable());
-            if (row->stop) row->stop();
-        }
+        EXPECT_EQ(row->serves_opengl, opengl);
+        EXPECT_EQ(row->serves_pages, !opengl);
         // Only OpenGL presents on request and has no lock to take.
-        EXPECT_EQ(row->flip != nullptr, opengl) << row->name;
+        EXPECT_EQ(row->flip != nullptr, opengl);
         if (opengl) {
             EXPECT_NE(row->drawable_size, nullptr);
             EXPECT_EQ(row->lock, driver_nothing);
@@ -80,8 +64,44 @@ TEST_F(OpenGLChoiceTest, PlatformRowsRefuseWhatTheyCannotServeBeforeStartingAnyt
         EXPECT_STREQ(platform_driver_list().back()->name, "OpenGL")
             << "tried last, so ordinary screens never meet it first";
     }
-    screen_close();
-    set_env("DISPLAY", display ? saved_display.c_str() : nullptr);
+}
+
+// A row that records its starts, serving pages or OpenGL programs as the case asks.
+int recorded_starts = 0;
+int32_t counting_start(const char*, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    ++recorded_starts;
+    start_failure("no display");
+    return -1;
+}
+const PresentationDriver PAGES_ROW = {.name = "Pages", .start = counting_start};
+const PresentationDriver OPENGL_ROW = {
+    .name = "GL", .start = counting_start, .serves_pages = false, .serves_opengl = true};
+
+TEST_F(OpenGLChoiceTest, TheChoiceStartsARowOnlyForTheProgramsItServes) {
+    struct Case {
+        const PresentationDriver* row;
+        int32_t flags;
+        int starts;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {&PAGES_ROW, 0, 4, "no back end could show the screen: Pages: no display"},
+        {&PAGES_ROW, SCREEN_OPENGL, 0,
+         "no back end could show the screen: Pages: does not serve programs that draw through OpenGL"},
+        {&PAGES_ROW, SCREEN_QUIET | SCREEN_OPENGL, 4, "no back end could show the screen: Pages: no display"},
+        // An OpenGL row's refusal of every ordinary program is no news.
+        {&OPENGL_ROW, 0, 0, "no back end could show the screen: none tried"},
+        {&OPENGL_ROW, SCREEN_OPENGL | SCREEN_FULLSCREEN, 4, "no back end could show the screen: GL: no display"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.row->name << " flags " << c.flags);
+        const PresentationDriver* const list[] = {c.row};
+        set_driver_list(list);
+        recorded_starts = 0;
+        EXPECT_EQ(screen_open(18, 8, 1, c.flags, 0), 1);
+        EXPECT_EQ(recorded_starts, c.starts);
+        EXPECT_STREQ(driver_failure_text(), c.failure);
+    }
 }
 
 TEST_F(OpenGLChoiceTest, FlipAndDrawableSizeWithoutScreenOrOnHeadlessScreen) {

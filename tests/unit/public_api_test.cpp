@@ -313,8 +313,7 @@ int32_t refusing_start(const char*, int32_t, int32_t, int32_t, int32_t, int32_t)
     start_failure("only the first reason of an attempt counts");
     return -1;
 }
-const PresentationDriver REFUSING = {"Remote", refusing_start, nullptr, nullptr, nullptr, nullptr,
-                                     nullptr,  nullptr,        nullptr, nullptr, nullptr, nullptr};
+const PresentationDriver REFUSING = {.name = "Remote", .start = refusing_start, .serves_opengl = true};
 const PresentationDriver* const REFUSING_THEN_FAKES[] = {&REFUSING, &ALPHA, &BETA};
 
 TEST_F(PublicTest, EachWayAnOpenFailsHasItsText) {
@@ -389,13 +388,13 @@ TEST_F(PublicTest, DiagnosticsPrintEachAttemptOnlyWhenAskedFor) {
     set_env(PSCREEN_DIAGNOSTICS_ENV, nullptr);
 }
 
-// A back end for OpenGL programs only, refusing the rest as the real one does.
-int32_t opengl_only_start(const char*, int32_t, int32_t, int32_t, int32_t, int32_t flags) {
-    if (flags < 0 || (flags & SCREEN_OPENGL) == 0) start_failure("serves only programs that draw through OpenGL");
-    else start_failure("no OpenGL window format");
+// A back end for OpenGL programs only, which finds no window format.
+int32_t opengl_only_start(const char*, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    start_failure("no OpenGL window format");
     return -1;
 }
-const PresentationDriver OPENGL_ONLY = {.name = "OpenGL", .start = opengl_only_start, .opengl_only = true};
+const PresentationDriver OPENGL_ONLY = {
+    .name = "OpenGL", .start = opengl_only_start, .serves_pages = false, .serves_opengl = true};
 const PresentationDriver* const REFUSING_OPENGL_FAKE[] = {&REFUSING, &OPENGL_ONLY, &ALPHA};
 
 // A back end that finds the display's refresh rate as it starts.

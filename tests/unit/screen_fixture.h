@@ -101,6 +101,8 @@ constexpr PresentationDriver fake_driver() {
         .lock = fake_lock<I>,
         .unlock = fake_unlock<I>,
         .set_palette_entry = fake_palette<I>,
+        // The fakes stand in for any back end, so every program reaches their starts.
+        .serves_opengl = true,
     };
 }
 inline const PresentationDriver ALPHA = fake_driver<0>();

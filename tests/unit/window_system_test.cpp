@@ -326,7 +326,9 @@ TEST_F(WindowSystemTest, WithoutAWindowThreadNothingIsStartedAndStopIsHarmless) 
     window_state_clear();
     window_system_stop();  // never started
     // A back end without a thread (OpenGL) only records its parameters.
-    EXPECT_EQ(window_system_start(&FAKE_HOOKS, "t", 640, 480, 4, 60, SCREEN_OPENGL), 0);
+    WindowHooks program_thread_hooks = FAKE_HOOKS;
+    program_thread_hooks.program_thread_presents = true;
+    EXPECT_EQ(window_system_start(&program_thread_hooks, "t", 640, 480, 4, 60, SCREEN_OPENGL), 0);
     EXPECT_FALSE(window_state.update_thread.joinable());
     EXPECT_EQ(window_state.depth, 8);
     EXPECT_EQ(window_state.refresh_rate, 60);
