@@ -58,33 +58,25 @@ void auto_lock();
 // Releases the lock if auto_lock took it; clears both bits.
 void auto_unlock();
 
-// The one way the program's thread holds the presentation lock for a scope, through auto_lock and
-// auto_unlock. A guard inside another guard's scope leaves the lock to the outer one, which
-// releases it when its own scope ends; a guard inside a bare auto_lock releases at its end, as
-// the first auto_unlock to run always does.
+// The one way the program's thread holds the presentation lock for a scope. The outermost guard
+// of a thread takes the lock through auto_lock and releases it through auto_unlock at its end;
+// guards inside its scope change nothing, so an operation may call others that lock and still go
+// on under the lock. Inside a bare auto_lock the outermost guard's auto_unlock releases, as the
+// first auto_unlock to run always does.
 class PresentationLock {
 public:
     PresentationLock() {
-        const GraphicsContext* ctx = current_context;
-        nested_ = held_by_guard_ && ctx && ctx->has(ctx_flag::auto_locked);
-        took_ = !nested_ && ctx && ctx->driver && !ctx->has(ctx_flag::screen_locked | ctx_flag::auto_locked);
-        if (nested_) return;
-        auto_lock();
-        if (took_) held_by_guard_ = true;
+        if (open_guards_++ == 0) auto_lock();
     }
     ~PresentationLock() {
-        if (nested_) return;
-        if (took_) held_by_guard_ = false;
-        auto_unlock();
+        if (--open_guards_ == 0) auto_unlock();
     }
     PresentationLock(const PresentationLock&) = delete;
     PresentationLock& operator=(const PresentationLock&) = delete;
 
 private:
-    // A guard took the lock and has not released it yet. Only the program's thread locks this way.
-    static inline bool held_by_guard_ = false;
-    bool nested_;  // an enclosing guard holds the lock
-    bool took_;    // this guard took it
+    // The one record of the guards' ownership: how many guards are open on this thread.
+    static inline thread_local int open_guards_ = 0;
 };
 
 // Dirty marks: one byte per display line of the visible page; set by writers under the lock,
