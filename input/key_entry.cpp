@@ -21,8 +21,6 @@ KeyCode code_of_polled(const std::string& k) {
 // A headless screen has no window to fill the queue: keys typed at the terminal, if standard
 // input is one, take the window's place. Without a terminal nothing is read.
 void take_typed_keys() {
-    const GraphicsContext* ctx = current_context;
-    if (!ctx || ctx->driver != &NULL_DRIVER) return;
     for (std::string k = console_key_poll(); !k.empty(); k = console_key_poll()) key_push(code_of_polled(k));
 }
 

@@ -10,6 +10,10 @@
 #include "pscreen/keys.h"
 #include "screen/key_ring.h"
 
+// Pushes the keys typed at the terminal since the last call, if standard input is one: the
+// headless back end's take_keys.
+void take_typed_keys();
+
 // 1 when a code is pending; takes nothing.
 int32_t key_hit();
 // Waits for a non-zero code, checking every 20 ms; 0 at once when no screen is open.

@@ -7,7 +7,7 @@
 #include "screen/presentation.h"
 
 int32_t graphics_key_hit() {
-    take_typed_keys();
+    take_program_thread_keys();
     PresentationLock lock;
     return key_queue.read_index != key_queue.write_index ? 1 : 0;
 }

@@ -17,6 +17,11 @@ KeyCode pop_oldest(bool keep_one, KeyCode kept) {
 
 }  // namespace
 
+void take_program_thread_keys() {
+    const GraphicsContext* ctx = current_context;
+    if (ctx && ctx->driver && ctx->driver->take_keys) ctx->driver->take_keys();
+}
+
 void key_push(KeyCode code) {
     key_queue.slots[key_queue.write_index] = code;
     const int32_t next = (key_queue.write_index + 1) % KEY_QUEUE_SLOTS;
@@ -26,7 +31,7 @@ void key_push(KeyCode code) {
 }
 
 int32_t key_arrived() {
-    take_typed_keys();
+    take_program_thread_keys();
     PresentationLock lock;
     const int32_t was = key_queue.arrived;
     key_queue.arrived = 0;
@@ -34,7 +39,7 @@ int32_t key_arrived() {
 }
 
 KeyCode key_take() {
-    take_typed_keys();
+    take_program_thread_keys();
     PresentationLock lock;
     const KeyCode code = pop_oldest(false, 0);
     key_arrived();
@@ -42,7 +47,7 @@ KeyCode key_take() {
 }
 
 KeyCode key_take_unless(KeyCode kept) {
-    take_typed_keys();
+    take_program_thread_keys();
     PresentationLock lock;
     return pop_oldest(true, kept);
 }

@@ -29,6 +29,10 @@ struct PresentationDriver {
     // The size in pixels of what the screen is shown on (the window's inside, the display in full
     // screen). Called with the presentation lock held; null: the screen's own size.
     void (*drawable_size)(int32_t* width, int32_t* height) = nullptr;
+    // Pushes the keys that reach the queue on the program's thread rather than from a window (the
+    // headless back end's: those typed at the terminal). Called before each read of the queue,
+    // without the lock; null: every key comes from the back end's own thread.
+    void (*take_keys)() = nullptr;
     // Which programs the back end serves: those that draw into pages, those that draw through
     // OpenGL (SCREEN_OPENGL), or both. The choice starts a row only for a program it serves, so no
     // start tests the flag. It reports a page back end's refusal of an OpenGL program, but not an
@@ -43,6 +47,9 @@ extern const PresentationDriver NULL_DRIVER;
 // ordered by the desktop session where the platform has more than one kind); the platform's
 // back-end folder defines it.
 std::span<const PresentationDriver* const> platform_driver_list();
+// The running executable's full path, cut to fit; empty when the platform cannot tell. The
+// platform's folder defines it, as it defines platform_driver_list.
+void executable_path(char* out, int out_size);
 
 // Records why the back end being started refuses (printf-style); the first reason of an attempt
 // counts. The choice of back end reports the reasons when none starts.
@@ -109,10 +116,6 @@ inline constexpr KeyCode KEY_WINDOW_CLOSE = 0x6BFF;
 // Appends a code to the key queue, dropping the oldest when 15 are pending. The caller holds the
 // presentation lock (the window thread for its whole tick).
 void key_push(KeyCode code);
-// Pushes the keys that reach the queue on the program's thread instead of from a window: those
-// typed at the terminal while the headless back end is in use. The key ring calls it before each
-// read; the input layer defines it, as the platform folders define platform_driver_list.
-void take_typed_keys();
 // Takes over the crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) still at their default
 // action, so that a crash restores the terminal and says on standard error which signal ended the
 // process and which library it ran before the signal does so. Called at each open; the input

@@ -11,7 +11,3 @@ void set_window_title(const char* title);
 const char* program_title();
 // The title rule applied to a given path; '/' and '\\' both separate directories.
 void title_from_path(const char* path, char* out, int out_size);
-
-// The running executable's full path, cut to fit; empty when the platform cannot tell. Defined by
-// the platform's back-end folder.
-void executable_path(char* out, int out_size);

@@ -22,7 +22,7 @@ ALLOWED = {
     "input": {"screen", "include/pscreen"},
     "input/console": {"input", "screen", "include/pscreen"},
     "present": {"screen"},
-    "present/null": {"screen"},
+    "present/null": {"input", "screen"},
     "present/posix": set(),
     "present/x11": {"present", "present/posix", "input", "screen"},
     "present/wayland": {"present", "present/posix", "input", "screen"},

@@ -1,7 +1,7 @@
 // The executable's path on Linux, from the process's own /proc entry.
 #include <unistd.h>
 
-#include "screen/window_title.h"
+#include "screen/presentation.h"
 
 void executable_path(char* out, int out_size) {
     if (out_size <= 0) return;

@@ -1,4 +1,5 @@
 // The headless back end: drawing goes on in page memory and nothing is shown.
+#include "input/key_queue.h"
 #include "screen/presentation.h"
 
 const PresentationDriver NULL_DRIVER = {
@@ -6,4 +7,5 @@ const PresentationDriver NULL_DRIVER = {
     .lock = driver_nothing,
     .unlock = driver_nothing,
     .set_palette_entry = driver_ignore_palette_entry,
+    .take_keys = take_typed_keys,
 };

@@ -1,7 +1,7 @@
 // The executable's path on Windows, from the module file name of the process.
 #include "present/windows/win_api.h"
 
-#include "screen/window_title.h"
+#include "screen/presentation.h"
 
 void executable_path(char* out, int out_size) {
     if (out_size <= 0) return;
