@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "present/wayland/window_data_wayland.h"
+#include "present/wayland/wayland_buffers.h"
 #include "present/window_system.h"
 
 namespace {

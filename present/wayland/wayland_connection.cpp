@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "present/wayland/window_data_wayland.h"
+#include "present/wayland/wayland_connection.h"
+#include "present/wayland/wayland_pointer.h"
 
 void wayland_attach_keyboard(wl_keyboard* keyboard);
 

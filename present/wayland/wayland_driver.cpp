@@ -8,6 +8,11 @@
 
 #include "present/posix/thread_priority.h"
 #include "present/wayland/window_data_wayland.h"
+#include "present/wayland/wayland_connection.h"
+#include "present/wayland/wayland_events.h"
+#include "present/wayland/wayland_pointer.h"
+#include "present/wayland/wayland_present.h"
+#include "present/wayland/wayland_window.h"
 #include "present/window_system.h"
 #include "screen/screen.h"
 

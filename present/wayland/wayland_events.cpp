@@ -9,6 +9,9 @@
 
 #include "input/key_press.h"
 #include "present/wayland/window_data_wayland.h"
+#include "present/wayland/wayland_events.h"
+#include "present/wayland/wayland_connection.h"
+#include "present/wayland/wayland_present.h"
 #include "present/window_system.h"
 
 namespace {

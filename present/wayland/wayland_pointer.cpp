@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "present/wayland/window_data_wayland.h"
+#include "present/wayland/wayland_pointer.h"
 #include "present/window_system.h"
 
 namespace {

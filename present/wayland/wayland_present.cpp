@@ -8,6 +8,8 @@
 
 #include "present/damage.h"
 #include "present/wayland/window_data_wayland.h"
+#include "present/wayland/wayland_present.h"
+#include "present/wayland/wayland_buffers.h"
 #include "present/window_system.h"
 #include "screen/graphics_context.h"
 

@@ -101,32 +101,3 @@ struct WaylandWindowData {
 };
 
 extern WaylandWindowData wayland;
-
-// The connection, the globals and the seat's keyboard (wayland_connection.cpp).
-bool wayland_connect();
-void wayland_disconnect();
-// The update thread's tick hooks (wayland_events.cpp, wayland_present.cpp, wayland_pointer.cpp).
-void wayland_handle_events();
-// Returns when the compositor may have sent events, after wayland_wake, or after timeout_ms.
-void wayland_wait_events(int32_t timeout_ms);
-// Ends the update thread's current or next wayland_wait_events; callable from any thread.
-void wayland_wake();
-void wayland_present_step();
-// Brings key_down up to the keys held, if they changed while the window has the focus.
-void wayland_refresh_key_down();
-void wayland_apply_requests();
-// The driver row's drawable_size: the window's buffers, in pixels.
-void wayland_drawable_size(int32_t* width, int32_t* height);
-// The seat's pointer (wayland_pointer.cpp): its events, and the cursor's image freed.
-void wayland_attach_pointer(wl_pointer* pointer);
-void wayland_free_cursor();
-// Window and buffers (wayland_window.cpp, wayland_buffers.cpp).
-int32_t wayland_window_start();
-void wayland_window_stop();
-bool wayland_make_buffers(int32_t width, int32_t height, int32_t scale);
-void wayland_free_buffers();
-// Dispatches events until done() holds, waiting at most ms; false when the connection failed or
-// the time ran out.
-bool wayland_dispatch_until(bool (*done)(), int ms);
-// A monotonic clock for the auto-repeat.
-int64_t wayland_now_ms();

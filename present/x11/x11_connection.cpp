@@ -6,6 +6,8 @@
 #include "input/evdev_keys.h"
 #include "present/display_format.h"
 #include "present/x11/window_data_x11.h"
+#include "present/x11/x11_connection.h"
+#include "present/x11/x11_image.h"
 #include "screen/presentation.h"
 
 namespace {

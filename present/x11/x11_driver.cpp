@@ -7,6 +7,12 @@
 #include "present/window_system.h"
 #include "present/x11/drivers.h"
 #include "present/x11/window_data_x11.h"
+#include "present/x11/x11_connection.h"
+#include "present/x11/x11_events.h"
+#include "present/x11/x11_image.h"
+#include "present/x11/x11_modes.h"
+#include "present/x11/x11_saver.h"
+#include "present/x11/x11_window.h"
 #include "screen/screen.h"
 
 X11WindowData x11;

@@ -14,6 +14,11 @@
 #include "screen/presentation.h"
 #include "present/window_system.h"
 #include "present/x11/window_data_x11.h"
+#include "present/x11/x11_events.h"
+#include "present/x11/x11_connection.h"
+#include "present/x11/x11_image.h"
+#include "present/x11/x11_key_state.h"
+#include "present/x11/x11_saver.h"
 
 namespace {
 

@@ -9,6 +9,9 @@
 #include "present/damage.h"
 #include "present/window_system.h"
 #include "present/x11/window_data_x11.h"
+#include "present/x11/x11_image.h"
+#include "present/x11/x11_key_state.h"
+#include "present/x11/x11_saver.h"
 #include "screen/graphics_context.h"
 #include "screen/presentation.h"
 

@@ -4,6 +4,7 @@
 
 #include "present/window_system.h"
 #include "present/x11/window_data_x11.h"
+#include "present/x11/x11_key_state.h"
 #include "screen/graphics_context.h"
 #include "screen/presentation.h"
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "present/display_modes.h"
-#include "present/x11/drivers.h"
 #include "present/x11/window_data_x11.h"
 #include "present/x11/xlib.h"
+#include "present/x11/x11_modes.h"
 
 #include <X11/extensions/Xrandr.h>
 

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "present/x11/window_data_x11.h"
+#include "present/x11/x11_saver.h"
 
 namespace {
 

@@ -7,8 +7,11 @@
 
 #include "present/damage.h"
 #include "present/window_system.h"
-#include "present/x11/drivers.h"
 #include "present/x11/window_data_x11.h"
+#include "present/x11/x11_window.h"
+#include "present/x11/x11_connection.h"
+#include "present/x11/x11_image.h"
+#include "present/x11/x11_modes.h"
 #include "screen/graphics_context.h"
 #include "screen/presentation.h"
 #include "screen/screen.h"
