@@ -297,6 +297,72 @@ constexpr Interleave24 make_interleave24() {
 
 constexpr Interleave24 INTERLEAVE24 = make_interleave24();
 
+// The 64 pixels at x from the look-ups of each byte plane, interleaved in the display's order: one
+// maker per pixel size, its constants loaded once before the loop keeps them in registers.
+template <int Bits>
+struct Avx512Pixels {
+    // Pre-ordered (qwords) so that the in-lane unpacks give pixel order.
+    __m512i order;
+    CONVERT_AVX512 static Avx512Pixels load() { return {_mm512_setr_epi64(0, 4, 1, 5, 2, 6, 3, 7)}; }
+    CONVERT_AVX512 void store(const ByteTable* t, uint8_t* d, const uint8_t* s, ptrdiff_t x) const {
+        const __m512i index = _mm512_permutexvar_epi64(order, _mm512_loadu_si512(s + x));
+        const __mmask64 top = _mm512_movepi8_mask(index);
+        const __m512i b0 = look_up(t[0], index, top);
+        const __m512i b1 = look_up(t[1], index, top);
+        _mm512_storeu_si512(d + 2 * x, _mm512_unpacklo_epi8(b0, b1));
+        _mm512_storeu_si512(d + 2 * x + 64, _mm512_unpackhi_epi8(b0, b1));
+    }
+};
+
+template <>
+struct Avx512Pixels<24> {
+    __m512i interleave[3];
+    CONVERT_AVX512 static Avx512Pixels load() {
+        return {{_mm512_load_si512(INTERLEAVE24.index[0]), _mm512_load_si512(INTERLEAVE24.index[1]),
+                 _mm512_load_si512(INTERLEAVE24.index[2])}};
+    }
+    CONVERT_AVX512 void store(const ByteTable* t, uint8_t* d, const uint8_t* s, ptrdiff_t x) const {
+        const __m512i index = _mm512_loadu_si512(s + x);
+        const __mmask64 top = _mm512_movepi8_mask(index);
+        const __m512i b0 = look_up(t[0], index, top);
+        const __m512i b1 = look_up(t[1], index, top);
+        const __m512i b2 = look_up(t[2], index, top);
+        uint8_t* o = d + 3 * x;
+        for (int k = 0; k < 3; ++k) {
+            const __m512i first_two = _mm512_permutex2var_epi8(b0, interleave[k], b1);
+            _mm512_storeu_si512(o + 64 * k,
+                                _mm512_mask_permutexvar_epi8(first_two, INTERLEAVE24.third[k], interleave[k], b2));
+        }
+    }
+};
+
+template <>
+struct Avx512Pixels<32> {
+    // The unpacks work within 128-bit lanes; pre-ordering the indices (a 4 x 4 transpose of
+    // dwords) makes their results come out in pixel order.
+    __m512i order;
+    CONVERT_AVX512 static Avx512Pixels load() {
+        return {_mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15)};
+    }
+    CONVERT_AVX512 void store(const ByteTable* t, uint8_t* d, const uint8_t* s, ptrdiff_t x) const {
+        const __m512i index = _mm512_permutexvar_epi32(order, _mm512_loadu_si512(s + x));
+        const __mmask64 top = _mm512_movepi8_mask(index);
+        const __m512i b0 = look_up(t[0], index, top);
+        const __m512i b1 = look_up(t[1], index, top);
+        const __m512i b2 = look_up(t[2], index, top);
+        const __m512i zero = _mm512_setzero_si512();
+        const __m512i lo01 = _mm512_unpacklo_epi8(b0, b1);
+        const __m512i hi01 = _mm512_unpackhi_epi8(b0, b1);
+        const __m512i lo2 = _mm512_unpacklo_epi8(b2, zero);
+        const __m512i hi2 = _mm512_unpackhi_epi8(b2, zero);
+        uint8_t* o = d + 4 * x;
+        _mm512_storeu_si512(o, _mm512_unpacklo_epi16(lo01, lo2));
+        _mm512_storeu_si512(o + 64, _mm512_unpackhi_epi16(lo01, lo2));
+        _mm512_storeu_si512(o + 128, _mm512_unpacklo_epi16(hi01, hi2));
+        _mm512_storeu_si512(o + 192, _mm512_unpackhi_epi16(hi01, hi2));
+    }
+};
+
 // 64 pixels per step: each byte of the display value is looked up in its own 256-byte plane,
 // then the planes are interleaved into pixels.
 template <int Bits>
@@ -313,8 +379,8 @@ struct Avx512Paletted {
     }
 
     // Where the look-ups from x are to stop before the next test: x itself when the 64 pixels at
-    // x held one index and were stored as a run. The look-up loops below keep their tables in
-    // registers, so they ask this between their stretches themselves.
+    // x held one index and were stored as a run. The look-up loop keeps its tables in registers,
+    // so it asks this between its stretches itself.
     CONVERT_AVX512 ptrdiff_t run_or_stretch(RunSchedule& schedule, uint8_t* d, const uint8_t* s, ptrdiff_t x,
                                             ptrdiff_t whole) const {
         if (!Avx512Vector::uniform(s + x)) return std::min<ptrdiff_t>(whole, x + 64 * schedule.miss());
@@ -330,77 +396,14 @@ struct Avx512Paletted {
         if (w >= 64) {
             ByteTable t[PLANES];
             for (int p = 0; p < PLANES; ++p) t[p] = load_byte_table(planes[p]);
-            if constexpr (Bits == 32) {
-                // The unpacks work within 128-bit lanes; pre-ordering the indices (a 4 x 4
-                // transpose of dwords) makes their results come out in pixel order.
-                const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-                const __m512i zero = _mm512_setzero_si512();
-                while (x < whole) {
-                    const ptrdiff_t end = run_or_stretch(schedule, d, s, x, whole);
-                    if (end == x) {
-                        x += 64;
-                        continue;
-                    }
-                    for (; x < end; x += 64) {
-                        const __m512i index = _mm512_permutexvar_epi32(order, _mm512_loadu_si512(s + x));
-                        const __mmask64 top = _mm512_movepi8_mask(index);
-                        const __m512i b0 = look_up(t[0], index, top);
-                        const __m512i b1 = look_up(t[1], index, top);
-                        const __m512i b2 = look_up(t[2], index, top);
-                        const __m512i lo01 = _mm512_unpacklo_epi8(b0, b1);
-                        const __m512i hi01 = _mm512_unpackhi_epi8(b0, b1);
-                        const __m512i lo2 = _mm512_unpacklo_epi8(b2, zero);
-                        const __m512i hi2 = _mm512_unpackhi_epi8(b2, zero);
-                        uint8_t* o = d + 4 * x;
-                        _mm512_storeu_si512(o, _mm512_unpacklo_epi16(lo01, lo2));
-                        _mm512_storeu_si512(o + 64, _mm512_unpackhi_epi16(lo01, lo2));
-                        _mm512_storeu_si512(o + 128, _mm512_unpacklo_epi16(hi01, hi2));
-                        _mm512_storeu_si512(o + 192, _mm512_unpackhi_epi16(hi01, hi2));
-                    }
+            const Avx512Pixels<Bits> pixels = Avx512Pixels<Bits>::load();
+            while (x < whole) {
+                const ptrdiff_t end = run_or_stretch(schedule, d, s, x, whole);
+                if (end == x) {
+                    x += 64;
+                    continue;
                 }
-            } else if constexpr (Bits == 24) {
-                const __m512i i0 = _mm512_load_si512(INTERLEAVE24.index[0]);
-                const __m512i i1 = _mm512_load_si512(INTERLEAVE24.index[1]);
-                const __m512i i2 = _mm512_load_si512(INTERLEAVE24.index[2]);
-                while (x < whole) {
-                    const ptrdiff_t end = run_or_stretch(schedule, d, s, x, whole);
-                    if (end == x) {
-                        x += 64;
-                        continue;
-                    }
-                    for (; x < end; x += 64) {
-                        const __m512i index = _mm512_loadu_si512(s + x);
-                        const __mmask64 top = _mm512_movepi8_mask(index);
-                        const __m512i b0 = look_up(t[0], index, top);
-                        const __m512i b1 = look_up(t[1], index, top);
-                        const __m512i b2 = look_up(t[2], index, top);
-                        uint8_t* o = d + 3 * x;
-                        _mm512_storeu_si512(o, _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(b0, i0, b1),
-                                                                            INTERLEAVE24.third[0], i0, b2));
-                        _mm512_storeu_si512(o + 64, _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(b0, i1, b1),
-                                                                                 INTERLEAVE24.third[1], i1, b2));
-                        _mm512_storeu_si512(o + 128, _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(b0, i2, b1),
-                                                                                  INTERLEAVE24.third[2], i2, b2));
-                    }
-                }
-            } else {
-                // As at 32 bits, pre-ordered (qwords) so the in-lane unpacks give pixel order.
-                const __m512i order = _mm512_setr_epi64(0, 4, 1, 5, 2, 6, 3, 7);
-                while (x < whole) {
-                    const ptrdiff_t end = run_or_stretch(schedule, d, s, x, whole);
-                    if (end == x) {
-                        x += 64;
-                        continue;
-                    }
-                    for (; x < end; x += 64) {
-                        const __m512i index = _mm512_permutexvar_epi64(order, _mm512_loadu_si512(s + x));
-                        const __mmask64 top = _mm512_movepi8_mask(index);
-                        const __m512i b0 = look_up(t[0], index, top);
-                        const __m512i b1 = look_up(t[1], index, top);
-                        _mm512_storeu_si512(d + 2 * x, _mm512_unpacklo_epi8(b0, b1));
-                        _mm512_storeu_si512(d + 2 * x + 64, _mm512_unpackhi_epi8(b0, b1));
-                    }
-                }
+                for (; x < end; x += 64) pixels.store(t, d, s, x);
             }
         }
         runs.schedule = schedule;
