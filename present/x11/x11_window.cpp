@@ -153,36 +153,22 @@ void place_frame() {
                   static_cast<int32_t>(e[3])});
 }
 
-bool create_window() {
-    Display* d = x11.display;
-    const WindowState& ws = window_state;
-    const int32_t screen_width = DisplayWidth(d, x11.screen), screen_height = DisplayHeight(d, x11.screen);
-    x11.fullscreen = open_asks(ws.flags, SCREEN_FULLSCREEN);
-    int32_t x = 0, y = 0, w = screen_width, h = screen_height;
-    if (!x11.fullscreen) {
-        // Placed again once the manager has told its frame (place_frame).
-        const WindowPlan plan = plan_window(window_state.scale, ws.width, ws.height, work_area(), {});
-        x = plan.frame_x;
-        y = plan.frame_y;
-        w = plan.client_width;
-        h = plan.client_height;
-    }
-    XSetWindowAttributes attributes{};
+// What the window is created with: its events, a black background, no manager for a full screen
+// without one, and the colormap of a visual of its own; returns the attribute mask.
+unsigned long window_attributes(XSetWindowAttributes& attributes, Visual*& visual, int& depth) {
     unsigned long mask = CWEventMask | CWBackPixel;
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask |
                             PropertyChangeMask | KeymapStateMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | EnterWindowMask | LeaveWindowMask;
     // Whatever the picture does not cover (the bars of a window of another shape) is black.
-    attributes.background_pixel = BlackPixel(d, x11.screen);
-    if (x11.fullscreen) {
-        if (!x11.window_manager) {
-            mask |= CWOverrideRedirect;
-            attributes.override_redirect = True;
-        }
+    attributes.background_pixel = BlackPixel(x11.display, x11.screen);
+    if (x11.fullscreen && !x11.window_manager) {
+        mask |= CWOverrideRedirect;
+        attributes.override_redirect = True;
     }
     // A visual of its own (OpenGL's) needs a colormap and border of that visual.
-    Visual* visual = CopyFromParent;
-    int depth = CopyFromParent;
+    visual = CopyFromParent;
+    depth = CopyFromParent;
     if (x11.colormap != None) {
         mask |= CWColormap | CWBorderPixel;
         attributes.colormap = x11.colormap;
@@ -190,14 +176,14 @@ bool create_window() {
         visual = x11.visual;
         depth = x11.visual_depth;
     }
-    x11.window = XCreateWindow(d, x11.root, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), 0, depth,
-                               InputOutput, visual, mask, &attributes);
-    if (!x11.window) return false;
-    x11_errors.watched_window.store(x11.window);
-    x11.window_width = w;
-    x11.window_height = h;
+    return mask;
+}
 
-    set_titles(ws.title ? ws.title : "");
+// What the window manager reads of a new window: titles, size and place, input, the close
+// protocol and, in full screen, the state.
+void describe_to_window_manager(int32_t x, int32_t y) {
+    Display* d = x11.display;
+    set_titles(window_state.title ? window_state.title : "");
     set_size_hints(x, y);
     XWMHints* hints = XAllocWMHints();
     if (hints) {
@@ -214,6 +200,32 @@ bool create_window() {
         XChangeProperty(d, x11.window, x11.atoms.net_wm_state, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(&state), 1);
     }
+}
+
+bool create_window() {
+    Display* d = x11.display;
+    const WindowState& ws = window_state;
+    x11.fullscreen = open_asks(ws.flags, SCREEN_FULLSCREEN);
+    int32_t x = 0, y = 0, w = DisplayWidth(d, x11.screen), h = DisplayHeight(d, x11.screen);
+    if (!x11.fullscreen) {
+        // Placed again once the manager has told its frame (place_frame).
+        const WindowPlan plan = plan_window(ws.scale, ws.width, ws.height, work_area(), {});
+        x = plan.frame_x;
+        y = plan.frame_y;
+        w = plan.client_width;
+        h = plan.client_height;
+    }
+    XSetWindowAttributes attributes{};
+    Visual* visual;
+    int depth;
+    const unsigned long mask = window_attributes(attributes, visual, depth);
+    x11.window = XCreateWindow(d, x11.root, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), 0, depth,
+                               InputOutput, visual, mask, &attributes);
+    if (!x11.window) return false;
+    x11_errors.watched_window.store(x11.window);
+    x11.window_width = w;
+    x11.window_height = h;
+    describe_to_window_manager(x, y);
     x11.gc = XCreateGC(d, x11.window, 0, nullptr);
     return x11.gc != nullptr;
 }
