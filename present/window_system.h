@@ -13,6 +13,7 @@
 #include "present/convert.h"
 #include "present/scale.h"
 #include "present/window_pointer.h"
+#include "screen/presentation.h"
 
 // The presentation rhythm: at most one present step per TICK_MS. Between them the update thread
 // waits outside the lock for window events, which it handles as they arrive.
@@ -141,6 +142,19 @@ void presentation_lock_release();  // releases it
 void window_set_palette_entry(int32_t index, int32_t red, int32_t green, int32_t blue);
 // Sleeps until the display's next refresh, at the rate the back end found (60 Hz when unknown).
 void window_wait_retrace();
+
+// A threaded back end's driver row: row, with the fields that every such back end takes from this
+// layer (lock, palette entries, retrace wait, pointer and title) set where row leaves them null.
+constexpr PresentationDriver threaded_driver_row(PresentationDriver row) {
+    if (!row.lock) row.lock = presentation_lock_take;
+    if (!row.unlock) row.unlock = presentation_lock_release;
+    if (!row.set_palette_entry) row.set_palette_entry = window_set_palette_entry;
+    if (!row.wait_retrace) row.wait_retrace = window_wait_retrace;
+    if (!row.read_pointer) row.read_pointer = window_read_pointer;
+    if (!row.move_pointer) row.move_pointer = window_move_pointer;
+    if (!row.set_title) row.set_title = window_set_title;
+    return row;
+}
 
 // Event rules shared by every platform; called from handle_events with the lock held.
 // Focus gained or lost: sets focused, clears key_down and the pointer buttons, marks every line.

@@ -49,16 +49,9 @@ void wayland_stop() {
 
 }  // namespace
 
-const PresentationDriver WAYLAND_DRIVER = {
+const PresentationDriver WAYLAND_DRIVER = threaded_driver_row({
     .name = "Wayland",
     .start = wayland_start,
     .stop = wayland_stop,
-    .lock = presentation_lock_take,
-    .unlock = presentation_lock_release,
-    .set_palette_entry = window_set_palette_entry,
-    .wait_retrace = window_wait_retrace,
-    .read_pointer = window_read_pointer,
-    .move_pointer = window_move_pointer,
-    .set_title = window_set_title,
     .drawable_size = wayland_drawable_size,
-};
+});

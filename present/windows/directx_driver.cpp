@@ -364,23 +364,14 @@ void directx_present_step() {
     }
 }
 
-const WindowHooks DIRECTX_HOOKS = {
+const WindowHooks DIRECTX_HOOKS = threaded_windows_hooks({
     .window_start = directx_window_start,
     .window_stop = directx_window_stop,
     .window_paint = directx_window_paint,
     .present_step = directx_present_step,
     .handle_events = windows_handle_events,
-    .wait_events = windows_wait_events,
-    .wake = windows_wake,
-    .thread_end = windows_release_screen_saver,
-    .apply_requests = windows_apply_requests,
-    .register_class = windows_register_class,
-    .unregister_class = windows_unregister_class,
-    .raise_priority = windows_raise_priority,
-    .hold_screen_saver = windows_hold_screen_saver,
-    .palette_entry_flags = PALETTE_NO_SHARING,
     .keys_by_polling = true,  // DirectInput's device state
-};
+});
 
 int32_t directx_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
                       int32_t flags) {
@@ -451,16 +442,10 @@ int32_t next_mode_height(int32_t height) {
     return 0;
 }
 
-const PresentationDriver DIRECTX_DRIVER = {
+const PresentationDriver DIRECTX_DRIVER = threaded_driver_row({
     .name = "DirectX",
     .start = directx_start,
     .stop = window_system_stop,
-    .lock = presentation_lock_take,
-    .unlock = presentation_lock_release,
-    .set_palette_entry = window_set_palette_entry,
-    .wait_retrace = directx_wait_retrace,
-    .read_pointer = window_read_pointer,
-    .move_pointer = window_move_pointer,
-    .set_title = window_set_title,
+    .wait_retrace = directx_wait_retrace,  // the display's own vertical blank
     .list_modes = directx_list_modes,
-};
+});

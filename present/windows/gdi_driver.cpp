@@ -172,22 +172,13 @@ void gdi_handle_events() {
     refresh_key_down();
 }
 
-const WindowHooks GDI_HOOKS = {
+const WindowHooks GDI_HOOKS = threaded_windows_hooks({
     .window_start = gdi_window_start,
     .window_stop = gdi_window_stop,
     .window_paint = gdi_window_paint,
     .present_step = gdi_present_step,
     .handle_events = gdi_handle_events,
-    .wait_events = windows_wait_events,
-    .wake = windows_wake,
-    .thread_end = windows_release_screen_saver,
-    .apply_requests = windows_apply_requests,
-    .register_class = windows_register_class,
-    .unregister_class = windows_unregister_class,
-    .raise_priority = windows_raise_priority,
-    .hold_screen_saver = windows_hold_screen_saver,
-    .palette_entry_flags = PALETTE_NO_SHARING,
-};
+});
 
 int32_t gdi_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
                   int32_t flags) {
@@ -198,15 +189,8 @@ int32_t gdi_start(const char* title, int32_t width, int32_t height, int32_t dept
 
 int32_t bitmap_row_bytes(int32_t pitch) { return (pitch + 3) & ~3; }
 
-const PresentationDriver GDI_DRIVER = {
+const PresentationDriver GDI_DRIVER = threaded_driver_row({
     .name = "GDI",
     .start = gdi_start,
     .stop = window_system_stop,
-    .lock = presentation_lock_take,
-    .unlock = presentation_lock_release,
-    .set_palette_entry = window_set_palette_entry,
-    .wait_retrace = window_wait_retrace,
-    .read_pointer = window_read_pointer,
-    .move_pointer = window_move_pointer,
-    .set_title = window_set_title,
-};
+});

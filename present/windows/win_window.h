@@ -37,8 +37,24 @@ void windows_apply_requests();
 // Raises the update thread above the program's thread.
 void windows_raise_priority();
 
-// The start shared by DirectX and GDI: clears the window state, refuses OpenGL screens (-1) and
-// starts the shared window layer with the back end's hooks row (depth at least 8).
+// The hooks row of a back end with an update thread in a window of this class (DirectX, GDI):
+// hooks, with the waits, class, priority and screen-saver hooks of the shared window set where it
+// leaves them null, and palette slots that are not shared.
+constexpr WindowHooks threaded_windows_hooks(WindowHooks hooks) {
+    if (!hooks.wait_events) hooks.wait_events = windows_wait_events;
+    if (!hooks.wake) hooks.wake = windows_wake;
+    if (!hooks.thread_end) hooks.thread_end = windows_release_screen_saver;
+    if (!hooks.apply_requests) hooks.apply_requests = windows_apply_requests;
+    if (!hooks.register_class) hooks.register_class = windows_register_class;
+    if (!hooks.unregister_class) hooks.unregister_class = windows_unregister_class;
+    if (!hooks.raise_priority) hooks.raise_priority = windows_raise_priority;
+    if (!hooks.hold_screen_saver) hooks.hold_screen_saver = windows_hold_screen_saver;
+    hooks.palette_entry_flags = PALETTE_NO_SHARING;
+    return hooks;
+}
+
+// The start shared by DirectX and GDI: clears the window state and starts the shared window layer
+// with the back end's hooks row.
 int32_t windows_start(const WindowHooks* hooks, const char* title, int32_t width, int32_t height, int32_t depth,
                       int32_t refresh_rate, int32_t flags);
 

@@ -50,17 +50,10 @@ void x11_stop() {
 
 }  // namespace
 
-const PresentationDriver X11_DRIVER = {
+const PresentationDriver X11_DRIVER = threaded_driver_row({
     .name = "X11",
     .start = x11_start,
     .stop = x11_stop,
-    .lock = presentation_lock_take,
-    .unlock = presentation_lock_release,
-    .set_palette_entry = window_set_palette_entry,
-    .wait_retrace = window_wait_retrace,
-    .read_pointer = window_read_pointer,
-    .move_pointer = window_move_pointer,
-    .set_title = window_set_title,
     .list_modes = x11_list_modes,
     .drawable_size = x11_drawable_size,
-};
+});
