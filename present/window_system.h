@@ -155,6 +155,20 @@ constexpr PresentationDriver threaded_driver_row(PresentationDriver row) {
     if (!row.set_title) row.set_title = window_set_title;
     return row;
 }
+// An OpenGL back end's driver row, whose program thread presents: row, with no lock and no palette,
+// the window layer's retrace wait, pointer and title carried out at once, and OpenGL programs
+// only served.
+constexpr PresentationDriver program_thread_driver_row(PresentationDriver row) {
+    row.lock = row.unlock = driver_nothing;
+    row.set_palette_entry = driver_ignore_palette_entry;
+    if (!row.wait_retrace) row.wait_retrace = window_wait_retrace;
+    if (!row.read_pointer) row.read_pointer = window_read_pointer;
+    if (!row.move_pointer) row.move_pointer = window_move_pointer_now;
+    if (!row.set_title) row.set_title = window_set_title_now;
+    row.serves_pages = false;
+    row.serves_opengl = true;
+    return row;
+}
 
 // Event rules shared by every platform; called from handle_events with the lock held.
 // Focus gained or lost: sets focused, clears key_down and the pointer buttons, marks every line.

@@ -171,20 +171,11 @@ void wgl_drawable_size(int32_t* width, int32_t* height) {
 
 }  // namespace
 
-const PresentationDriver OPENGL_DRIVER = {
+const PresentationDriver OPENGL_DRIVER = program_thread_driver_row({
     .name = "OpenGL",
     .start = wgl_start,
     .stop = wgl_stop,
-    .lock = driver_nothing,
-    .unlock = driver_nothing,
-    .set_palette_entry = driver_ignore_palette_entry,
-    .wait_retrace = window_wait_retrace,
-    .read_pointer = window_read_pointer,
-    .move_pointer = window_move_pointer_now,
-    .set_title = window_set_title_now,
     .list_modes = wgl_list_modes,
     .flip = wgl_flip,
     .drawable_size = wgl_drawable_size,
-    .serves_pages = false,
-    .serves_opengl = true,
-};
+});

@@ -165,20 +165,11 @@ void glx_flip() {
 
 }  // namespace
 
-const PresentationDriver OPENGL_DRIVER = {
+const PresentationDriver OPENGL_DRIVER = program_thread_driver_row({
     .name = "OpenGL",
     .start = glx_start,
     .stop = glx_stop,
-    .lock = driver_nothing,
-    .unlock = driver_nothing,
-    .set_palette_entry = driver_ignore_palette_entry,
-    .wait_retrace = window_wait_retrace,
-    .read_pointer = window_read_pointer,
-    .move_pointer = window_move_pointer_now,
-    .set_title = window_set_title_now,
     .list_modes = x11_list_modes,
     .flip = glx_flip,
     .drawable_size = x11_drawable_size,
-    .serves_pages = false,
-    .serves_opengl = true,
-};
+});
