@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "median_reporter.h"
 #include "screen/screen.h"
 
 namespace {
@@ -67,20 +68,25 @@ void BM_clear_page(benchmark::State& state) {
     screen_close();
 }
 
+// The demonstration's frame: the window set, the page cleared, twelve lines in three colours.
+void draw_frame(const std::vector<WindowLine>& lines) {
+    screen_set_window(-1, 1, 1, -1, 0);
+    screen_clear(ARG_OMITTED);
+    int32_t colour = -1;
+    for (const WindowLine& l : lines) {
+        if (l.colour != colour) {
+            colour = l.colour;
+            screen_set_color(colour, -1);
+        }
+        screen_line(0, l.x1, l.y1, l.x2, l.y2, COLOR_CURRENT, 0, 0xFFFF, 0);
+    }
+}
+
 void BM_frame_work(benchmark::State& state) {
     open_hidden_work_page();
     const std::vector<WindowLine> lines = cube_like_lines();
     for (auto _ : state) {
-        screen_set_window(-1, 1, 1, -1, 0);
-        screen_clear(ARG_OMITTED);
-        int32_t colour = -1;
-        for (const WindowLine& l : lines) {
-            if (l.colour != colour) {
-                colour = l.colour;
-                screen_set_color(colour, -1);
-            }
-            screen_line(0, l.x1, l.y1, l.x2, l.y2, COLOR_CURRENT, 0, 0xFFFF, 0);
-        }
+        draw_frame(lines);
         benchmark::DoNotOptimize(current_context->line_starts[0]);
         benchmark::ClobberMemory();
     }
@@ -129,16 +135,7 @@ void BM_interleaved(benchmark::State& state) {
             benchmark::ClobberMemory();
         });
         time_batch(frame_ns, [&] {
-            screen_set_window(-1, 1, 1, -1, 0);
-            screen_clear(ARG_OMITTED);
-            int32_t colour = -1;
-            for (const WindowLine& l : lines) {
-                if (l.colour != colour) {
-                    colour = l.colour;
-                    screen_set_color(colour, -1);
-                }
-                screen_line(0, l.x1, l.y1, l.x2, l.y2, COLOR_CURRENT, 0, 0xFFFF, 0);
-            }
+            draw_frame(lines);
             benchmark::ClobberMemory();
         });
     }
@@ -158,32 +155,13 @@ BENCHMARK(BM_frame_work)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
 BENCHMARK(BM_twelve_lines)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
 BENCHMARK(BM_interleaved)->Iterations(4000);
 
-// Keeps the median processor time of each benchmark for the ratios printed after the table; on a
-// shared machine the processor time is steadier than the elapsed time.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.aggregate_name == "median") medians[r.run_name.function_name] = r.GetAdjustedCPUTime();
-            if (r.run_name.function_name == "BM_interleaved")
-                for (const auto& [name, counter] : r.counters) interleaved[name] = counter.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-    std::map<std::string, double> interleaved;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!run_benchmarks(argc, argv, reporter)) return 1;
 
-    const auto& in = reporter.interleaved;
+    const auto& in = reporter.counters["BM_interleaved"];
     if (in.count("frame_ratio")) {
         std::printf("\ninterleaved batches, median elapsed (ns): memset %.0f, clear %.0f, clear + 12 lines %.0f\n",
                     in.at("memset_ns"), in.at("clear_ns"), in.at("frame_ns"));
@@ -192,12 +170,9 @@ int main(int argc, char** argv) {
         std::printf("clear + lines / memset  %.3f (goal <= 1.15) %s\n", in.at("frame_ratio"),
                     in.at("frame_ratio") <= 1.15 ? "met" : "MISSED");
     }
-    const auto& m = reporter.medians;
-    auto find = [&m](const char* name) {
-        auto it = m.find(name);
-        return it == m.end() ? 0.0 : it->second;
-    };
-    const double base = find("BM_memset_page"), clear = find("BM_clear_page"), frame = find("BM_frame_work");
+    // On a shared machine the processor time is steadier than the elapsed time.
+    const double base = reporter.median("BM_memset_page").cpu_ns, clear = reporter.median("BM_clear_page").cpu_ns,
+                 frame = reporter.median("BM_frame_work").cpu_ns;
     if (base <= 0 || clear <= 0 || frame <= 0) return 0;  // filtered run: nothing to compare
     const double clear_ratio = clear / base, frame_ratio = frame / base;
     std::printf("\nseparate runs, median processor time (ns): memset %.0f, clear %.0f, clear + 12 lines %.0f\n", base, clear, frame);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/frame_loop.h"
+#include "median_reporter.h"
 #include "screen/screen.h"
 
 namespace {
@@ -52,37 +53,14 @@ constexpr int REPETITIONS = 15;
 BENCHMARK(BM_memset_page)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
 BENCHMARK(BM_frame)->Repetitions(REPETITIONS)->ReportAggregatesOnly(true);
 
-struct Median {
-    double real_ns;
-    double cpu_ns;  // unaffected by other processes taking the processor
-};
-
-// Keeps each benchmark's medians so the ratios can be printed after the table.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.aggregate_name == "median")
-                medians[r.run_name.function_name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, Median> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!run_benchmarks(argc, argv, reporter)) return 1;
 
-    const auto memset_run = reporter.medians.find("BM_memset_page");
-    const auto frame_run = reporter.medians.find("BM_frame");
-    if (memset_run == reporter.medians.end() || frame_run == reporter.medians.end()) return 0;  // filtered
-    const Median m = memset_run->second, f = frame_run->second;
-    if (m.real_ns <= 0 || m.cpu_ns <= 0) return 0;
+    const Median m = reporter.median("BM_memset_page"), f = reporter.median("BM_frame");
+    if (m.real_ns <= 0 || m.cpu_ns <= 0 || f.real_ns <= 0) return 0;  // filtered: nothing to compare
     std::printf("\nmedians (ns): memset %.0f real / %.0f cpu, frame %.0f real / %.0f cpu\n", m.real_ns, m.cpu_ns,
                 f.real_ns, f.cpu_ns);
     for (const auto& [what, ratio] : {std::pair{"real", f.real_ns / m.real_ns}, std::pair{"cpu", f.cpu_ns / m.cpu_ns}})
