@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "environment.h"
 #include "input/key_queue.h"
 #include "screen/driver_choice.h"
 #include "screen/window_title.h"
@@ -55,14 +56,7 @@ inline const PresentationDriver DRIVER = {
 };
 inline const PresentationDriver* const LIST[] = {&DRIVER};
 
-inline void set_env(const char* name, const char* value) {
-#ifdef _WIN32
-    _putenv_s(name, value ? value : "");
-#else
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-#endif
-}
+using test_support::set_env;
 
 // Opens mode 18 with two pages on this back end, chosen by open flags 0 with no back end named.
 inline int32_t open_screen() {

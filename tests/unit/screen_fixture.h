@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "environment.h"
 #include "input/key_queue.h"
 #include "screen/driver_choice.h"
 #include "screen/window_title.h"
@@ -19,14 +20,7 @@
 
 namespace screen_test {
 
-inline void set_env(const char* name, const char* value) {
-#ifdef _WIN32
-    _putenv_s(name, value ? value : "");
-#else
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-#endif
-}
+using test_support::set_env;
 
 // One call a fake back end received.
 struct Call {
