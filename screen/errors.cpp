@@ -6,6 +6,8 @@
 #include "screen/screen.h"
 
 namespace {
+// The runtime's error record as it is documented: the code is its second field. The first is
+// kept for that layout only; nothing reads or writes it.
 struct ErrorRecord {
     int32_t reserved;
     int32_t last_error;

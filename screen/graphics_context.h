@@ -43,12 +43,14 @@ struct TextCell {
 namespace ctx_flag {
 inline constexpr uint32_t coordinate_window_on = 0x1;      // the coordinate window maps onto the view
 inline constexpr uint32_t coordinate_window_y_down = 0x2;  // its y grows downwards
-inline constexpr uint32_t view_absolute = 0x4;
-inline constexpr uint32_t target_is_image = 0x8;
-inline constexpr uint32_t screen_locked = 0x10;
-inline constexpr uint32_t auto_locked = 0x20;
-inline constexpr uint32_t text_wrap_pending = 0x40;
-inline constexpr uint32_t viewport_set = 0x80;
+inline constexpr uint32_t view_absolute = 0x4;            // points are not offset by the view's corner
+inline constexpr uint32_t target_is_image = 0x8;          // drawing goes to an image, not the work page
+inline constexpr uint32_t screen_locked = 0x10;           // the lock is held for the program's thread
+inline constexpr uint32_t auto_locked = 0x20;             // ... by auto_lock, which auto_unlock releases
+inline constexpr uint32_t text_wrap_pending = 0x40;       // text reached the last column; cleared when placed
+inline constexpr uint32_t viewport_set = 0x80;            // a graphics viewport is in force (the clear reads it)
+// The processor has packed-integer instructions (MMX on x86, and so the SSE2 and wider kernels of
+// the converters); set at open, read by the converter choice.
 inline constexpr uint32_t mmx_present = 0x1000000;
 }  // namespace ctx_flag
 
@@ -65,48 +67,65 @@ struct PixelRoutines {
                         uint32_t colour, uint32_t style);
 };
 
+// The open screen, created zero-filled by an open and freed by the next open or the close. Unless
+// a comment says otherwise, only the program's thread touches a field.
 struct GraphicsContext {
-    int32_t mode;
-    uint8_t** pages;
-    int32_t page_count;
-    int32_t work_page;
+    int32_t mode;         // the mode number; -1 for a screen opened by size
+    uint8_t** pages;      // page_count buffers of height x pitch bytes
+    int32_t page_count;   // at least 1
+    int32_t work_page;    // the page drawing goes to
+    // The page the back end shows; the presenting thread reads it under the lock. A page is shown
+    // exactly when its buffer is this one.
     uint8_t* visible_page;
+    // Entry y starts line y of the drawing target: the work page, or an image while one is the
+    // target. Drawing finds every line through it, never through pages.
     uint8_t** line_starts;
-    int32_t pitch;
-    int32_t target_pitch;
-    void* target;
-    int32_t line_capacity;
-    int32_t bytes_per_pixel;
-    uint32_t* mode_colors;
+    int32_t pitch;         // bytes per page line: width x bytes_per_pixel
+    int32_t target_pitch;  // bytes per line of the current target (an image's may differ from pitch)
+    void* target;          // the image drawing goes to; null for the work page
+    int32_t line_capacity;  // entries line_starts holds
+    int32_t bytes_per_pixel;  // (depth + 7) / 8; depths 1, 2 and 4 take a byte per pixel too
+    uint32_t* mode_colors;  // 256 packed RGB: the colours of the mode's own palette
+    // 256 packed RGB (red in bits 0-7): the colour each pixel value shows now. Written under the
+    // lock; the converters read it on the presenting thread.
     uint32_t* palette;
+    // 16 bytes: in the 2-, 4- and 16-colour modes 1, 2, 7, 8 and 9, the mode_colors entry each
+    // pixel value stands for; unused in other modes.
     uint8_t* color_assoc;
+    // height x line_multiplier bytes, one per display line of the visible page: set by writers
+    // under the lock, cleared by the presenting side once the line is shown.
     uint8_t* dirty;
-    const PresentationDriver* driver;
-    int32_t width;
-    int32_t height;
-    int32_t depth;
-    uint32_t color_mask;
+    const PresentationDriver* driver;  // the back end's row; null until one started
+    int32_t width;   // pixels per line
+    int32_t height;  // lines per page
+    int32_t depth;   // bits per pixel after normalisation: 1, 2, 4, 8, 16 or 32
+    uint32_t color_mask;  // the bits a colour value may use (0xFF at depth 8)
     const ModePalette* mode_palette;
-    int32_t line_multiplier;
+    int32_t line_multiplier;  // display lines per page line (2 for the 200-line modes shown on 400)
     uint32_t fg_color;
     uint32_t bg_color;
+    // The last point a line or shape ended at, in the units of the call that set it, for relative
+    // coordinates.
     float last_x;
     float last_y;
-    int32_t cursor_col;
+    int32_t cursor_col;  // the text cursor, 0-based
     int32_t cursor_row;
-    const ModeFont* font;
+    const ModeFont* font;  // the mode's font: the text cells' glyphs and height
+    // The view rectangle in page pixels: drawing is clipped to it and, unless view_absolute is
+    // set, offset by its corner.
     int32_t view_x;
     int32_t view_y;
     int32_t view_width;
     int32_t view_height;
+    // The coordinate window mapped onto the view while coordinate_window_on is set.
     float window_x_min;
     float window_y_min;
     float window_width;
     float window_height;
-    int32_t text_cols;
+    int32_t text_cols;  // the text grid in use; may be fewer columns than text_grid_cols
     int32_t text_rows;
-    uint8_t* key_down;  // 128 bytes, written by the presenting thread under the lock
-    int32_t refresh_rate;
+    uint8_t* key_down;  // 128 bytes, one per scan code, written by the presenting thread under the lock
+    int32_t refresh_rate;  // the display's rate in Hz as the back end found it; 0 when it cannot tell
     // Atomic because the presenting thread reads mmx_present while the program thread flips lock bits.
     // Only the program thread writes it, so a bit changes by a plain load and store.
     std::atomic<uint32_t> flags;

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
-// 24 slots in a fixed order; a null slot means the text-console version runs.
+// 24 slots in a fixed order; a null slot means the text-console version runs. The order is the
+// runtime's documented one, in which slots are named by number (the text view calls slot 19),
+// and the table is nothing but pointers so an open fills it and a close empties it as a whole.
 struct OperationSwitch {
     std::string (*key_poll)() = nullptr;                                                        // 0
     int32_t (*key_wait)() = nullptr;                                                            // 1
