@@ -6,6 +6,7 @@
 int32_t screen_flip(void) {
     const GraphicsContext* ctx = current_context;
     if (!ctx || !ctx->driver) return set_error(1);
+    yield_to_host();
     PresentationLock lock;
     // Back ends with their own update thread present on their own; there is nothing to do.
     if (ctx->driver->flip) ctx->driver->flip();

@@ -7,6 +7,7 @@
 #include "screen/presentation.h"
 
 int32_t graphics_key_hit() {
+    yield_to_host();
     take_program_thread_keys();
     PresentationLock lock;
     return key_queue.read_index != key_queue.write_index ? 1 : 0;
@@ -24,6 +25,7 @@ KeyCode graphics_key_wait() {
 
 std::string graphics_key_poll() {
     if (!current_context) return {};
+    yield_to_host();
     const KeyCode code = key_take();
     if (code == 0) return {};
     if (code <= 255) return std::string(1, static_cast<char>(code));
@@ -31,6 +33,7 @@ std::string graphics_key_poll() {
 }
 
 void graphics_pause_ms(int32_t ms) {
+    yield_to_host();
     pause_watching(ms, [] { return key_arrived() == 1; });
 }
 

@@ -39,7 +39,13 @@ struct PresentationDriver {
     // OpenGL-only back end's refusal of every ordinary program, which tells nothing.
     bool serves_pages = true;
     bool serves_opengl = false;
+    // Lets a host that runs the program's thread itself (a browser page without threads) have its
+    // turn: flip, key_hit, key_poll and pause_ms call it, never with the lock held. Null elsewhere.
+    void (*yield_to_host)() = nullptr;
 };
+
+// Gives the open screen's host its turn where its back end asks for one; see yield_to_host.
+void yield_to_host();
 
 // The headless back end (present/null): starts without an attempt, shows nothing.
 extern const PresentationDriver NULL_DRIVER;

@@ -22,5 +22,11 @@ void auto_unlock() {
     ctx->clear(ctx_flag::screen_locked | ctx_flag::auto_locked);
 }
 
+void yield_to_host() {
+    const GraphicsContext* ctx = current_context;
+    // Never while the lock is held: the host's turn may need it.
+    if (ctx && ctx->driver && ctx->driver->yield_to_host && !lock_bits_set(ctx)) ctx->driver->yield_to_host();
+}
+
 void driver_nothing() {}
 void driver_ignore_palette_entry(int32_t, int32_t, int32_t, int32_t) {}
