@@ -30,7 +30,13 @@ macro(pscreen_backend name)
     list(APPEND PSCREEN_BACKEND_DEFINITIONS PSCREEN_HAVE_${name}=1)
 endmacro()
 
-if(WIN32)
+if(EMSCRIPTEN)
+    # The browser page; web_yield.cpp belongs to the build without threads alone (cmake/web.cmake).
+    file(GLOB web_sources CONFIGURE_DEPENDS ${PSCREEN_ROOT}/present/web/*.cpp
+        ${PSCREEN_ROOT}/input/console/*_posix.cpp)
+    list(REMOVE_ITEM web_sources ${PSCREEN_ROOT}/present/web/web_yield.cpp)
+    pscreen_backend(WEB SOURCES ${web_sources})
+elseif(WIN32)
     file(GLOB windows_sources CONFIGURE_DEPENDS
         ${PSCREEN_ROOT}/present/windows/*.cpp ${PSCREEN_ROOT}/input/console/*_windows.cpp)
     pscreen_backend(WINDOWS SOURCES ${windows_sources} TARGETS gdi32 user32 LIBS gdi32 user32)
@@ -71,9 +77,11 @@ else()
     endif()
 endif()
 
-# PNG files go through libpng. No libpng exists for the Windows cross build: there the PNG reader
-# and writer refuse with a clear reason, and BMP and PCX still work.
-if(WIN32)
+# PNG files go through libpng. No libpng exists for the Windows cross build or the web: there the
+# PNG reader and writer refuse with a clear reason, and BMP and PCX still work.
+if(EMSCRIPTEN)
+    set(PNG_FOUND OFF)
+elseif(WIN32)
     find_package(PNG QUIET)
 else()
     find_package(PNG REQUIRED)
@@ -112,10 +120,15 @@ target_compile_options(pscreen_objects PRIVATE ${PSCREEN_WARNINGS} $<$<CXX_COMPI
 set_target_properties(pscreen_objects PROPERTIES
     POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
+if(EMSCRIPTEN)
+    # The program runs on a worker and blocks for real there.
+    target_compile_options(pscreen_objects PUBLIC -pthread)
+endif()
+
 add_library(pscreen_internal STATIC)
 target_link_libraries(pscreen_internal PUBLIC pscreen_objects)
 
-if(WIN32)
+if(WIN32 OR EMSCRIPTEN)
     add_library(pscreen STATIC $<TARGET_OBJECTS:pscreen_objects>)
     target_link_libraries(pscreen INTERFACE ${PSCREEN_STATIC_LIBS} Threads::Threads ${PSCREEN_PNG_LIBRARY})
     set(PSCREEN_INSTALL_TARGETS pscreen)

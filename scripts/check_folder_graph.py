@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks that product folders include each other only along the allowed edges below, so that
 dependencies flow one way: the seam in screen/ at the bottom, back ends and the demonstration on
-top. A back end is a folder of its own (present/x11, present/wayland, present/windows, present/null);
+top. A back end is a folder of its own (present/x11, present/wayland, present/windows, present/web,
+present/null);
 present/posix holds what the Linux back ends share, present/linux the Linux back-end list.
 
   scripts/check_folder_graph.py [ROOT]
@@ -28,6 +29,7 @@ ALLOWED = {
     "present/wayland": {"present", "present/posix", "input", "screen"},
     "present/linux": {"present/x11", "present/wayland", "screen"},
     "present/windows": {"present", "input", "screen"},
+    "present/web": {"present", "input", "screen"},
     "image": {"screen", "include/pscreen"},
     "api": {"screen", "input", "input/console", "image", "include/pscreen"},
     "app": {"include", "include/pscreen"},

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing need.
-# Usage: install-deps.sh demo|test
+# Usage: install-deps.sh demo|test|web
 set -euo pipefail
 what=${1:-test}
 sudo_cmd=()
@@ -8,7 +8,13 @@ sudo_cmd=()
 
 packages=(cmake ninja-build gcc g++ binutils pkg-config libx11-dev libxext-dev libxss-dev libxrandr-dev libgl-dev
           libwayland-dev wayland-protocols libxkbcommon-dev libpng-dev)
+# The browser build: Emscripten (with Debian's LLVM and node) and, to run the pages, Chromium.
+web_packages=(emscripten chromium python3)
+if [ "$what" = web ]; then
+    packages+=("${web_packages[@]}")
+fi
 if [ "$what" = test ]; then
+    packages+=("${web_packages[@]}")
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
                xvfb xdotool imagemagick openbox x11-utils x11-xkb-utils x11-xserver-utils procps
                libsdl2-dev libpixman-1-dev

@@ -1,0 +1,68 @@
+# The build for the web (Emscripten): each program, the demonstration and every example, becomes a
+# page in the build folder, <program>.html with its .js, .wasm and .worker.js, and a second page,
+# <program>-async.html, of the build without threads (-sASYNCIFY) for hosts that cannot send the
+# cross-origin isolation headers shared memory needs. Both pages load the page script
+# pscreen_page.js, which presents the canvas and passes the page's events on.
+set(PSCREEN_WEB_PAGE_DIR ${PSCREEN_ROOT}/present/web/page)
+set(PSCREEN_WEB_EXPORTS _main _pscreen_web_frame _pscreen_web_key_down _pscreen_web_key_up
+    _pscreen_web_pointer_move _pscreen_web_pointer_button _pscreen_web_wheel _pscreen_web_focus
+    _pscreen_web_close _pscreen_web_text_buffer)
+list(JOIN PSCREEN_WEB_EXPORTS "," web_exports)
+# Threads give every thread a stack: the default memory runs out.
+set(PSCREEN_WEB_LINK_OPTIONS -sINITIAL_MEMORY=67108864 -sEXIT_RUNTIME=1 -sENVIRONMENT=web,worker
+    -sEXPORTED_FUNCTIONS=${web_exports})
+# The program runs on a worker, so its waits block for real and the page stays free.
+set(PSCREEN_WEB_THREAD_LINK_OPTIONS -pthread -sPROXY_TO_PTHREAD)
+set(PSCREEN_WEB_ASYNC_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536)
+
+# The library once more without threads, with the yielding sleep.
+set(web_async_sources ${PSCREEN_CORE_SOURCES} ${PSCREEN_PLATFORM_SOURCES})
+list(REMOVE_ITEM web_async_sources ${PSCREEN_ROOT}/present/web/web_lock.cpp)
+list(APPEND web_async_sources ${PSCREEN_ROOT}/present/web/web_yield.cpp)
+add_library(pscreen_objects_async OBJECT ${web_async_sources})
+target_include_directories(pscreen_objects_async PUBLIC ${PSCREEN_ROOT})
+target_link_libraries(pscreen_objects_async PUBLIC pscreen_headers)
+target_compile_definitions(pscreen_objects_async PUBLIC ${PSCREEN_BACKEND_DEFINITIONS})
+target_compile_options(pscreen_objects_async PRIVATE ${PSCREEN_WARNINGS})
+
+configure_file(${PSCREEN_WEB_PAGE_DIR}/pscreen_page.js ${CMAKE_BINARY_DIR}/pscreen_page.js COPYONLY)
+
+# Makes the pages of a program target already defined (linked with the threaded library) and its
+# twin without threads from the given sources.
+function(pscreen_web_program target)
+    cmake_parse_arguments(ARG "TEST_ONLY" "" "" ${ARGN})
+    target_link_options(${target} PRIVATE ${PSCREEN_WEB_LINK_OPTIONS} ${PSCREEN_WEB_THREAD_LINK_OPTIONS})
+    add_executable(${target}-async ${ARG_UNPARSED_ARGUMENTS})
+    if(ARG_TEST_ONLY)
+        set_target_properties(${target} ${target}-async PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    endif()
+    target_link_libraries(${target}-async PRIVATE pscreen_objects_async)
+    target_link_options(${target}-async PRIVATE ${PSCREEN_WEB_LINK_OPTIONS} ${PSCREEN_WEB_ASYNC_LINK_OPTIONS})
+    set_target_properties(${target}-async PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON LINKER_LANGUAGE CXX)
+    foreach(variant "" "-async")
+        set(PROGRAM ${target})
+        set(SCRIPT ${target}${variant}.js)
+        configure_file(${PSCREEN_WEB_PAGE_DIR}/page.html.in ${CMAKE_BINARY_DIR}/${target}${variant}.html @ONLY)
+    endforeach()
+endfunction()
+
+if(TARGET cube)
+    pscreen_web_program(cube ${PSCREEN_ROOT}/app/main.cpp ${APP_SOURCES})
+    target_include_directories(cube-async PRIVATE ${PSCREEN_ROOT})
+endif()
+foreach(source ${examples})
+    get_filename_component(example ${source} NAME_WE)
+    pscreen_web_program(${example} ${PSCREEN_ROOT}/examples/${source})
+endforeach()
+
+# The programs only the web test drives (built when it asks for them): the key printer and a loop
+# that never pauses.
+foreach(probe e2e_keys:${PSCREEN_ROOT}/tests/e2e_keys.cpp busy_loop:${PSCREEN_ROOT}/tests/web/busy_loop.c)
+    string(REPLACE ":" ";" probe ${probe})
+    list(GET probe 0 name)
+    list(GET probe 1 source)
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE pscreen_internal)
+    set_target_properties(${name} PROPERTIES C_STANDARD 11 LINKER_LANGUAGE CXX)
+    pscreen_web_program(${name} ${source} TEST_ONLY)
+endforeach()

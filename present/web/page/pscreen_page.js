@@ -1,0 +1,206 @@
+// The page of a pscreen program: shows the screen in the page's one canvas and passes the page's
+// keys, pointer, focus and closing to the program. Each animation frame plays the update thread of
+// the desktop: it asks the program's module for what changed on the visible page (converted in the
+// module, only the changed lines) and puts just those rectangles into the canvas.
+//
+// The page contract: one <canvas>; ?scale=N in the address asks for a factor N (1..16, as far as
+// the browser window allows; "fit" and "auto" as SCREEN_SCALE has them), else the largest integer
+// factor that fits, counted in device pixels; document.title follows screen_set_title; when the
+// program ends, window.pscreenExitStatus holds its exit status and the page says so.
+"use strict";
+
+function pscreenPage(program, script) {
+    const canvas = document.getElementById("pscreen-canvas");
+    const status = document.getElementById("pscreen-status");
+    const context = canvas.getContext("2d", { alpha: false });
+    const threaded = !/-async\.js$/.test(script);
+    const MAX_SCALE = 16;
+    // KeyModifiers bits of the library.
+    const MOD_RIGHT_ALT = 0x01, MOD_LEFT_ALT = 0x02, MOD_LEFT_CTRL = 0x08, MOD_SHIFT = 0x10;
+    // The word offsets of the module's frame record.
+    const F_WIDTH = 0, F_HEIGHT = 1, F_PIXELS = 2, F_COUNT = 3, F_RECTS = 4, F_TITLE_CHANGED = 20,
+        F_TITLE = 21, F_CURSOR_HIDDEN = 22, F_GENERATION = 23;
+
+    let ready = false, ended = false;
+    let image = null, generation = -1, width = 0, height = 0;
+    let textBuffer = 0;
+    const encoder = new TextEncoder(), decoder = new TextDecoder();
+
+    function say(html) { status.innerHTML = html; }
+
+    // The factor asked for in the address: a number, "fit", or automatic.
+    function scaleSetting() {
+        const asked = new URLSearchParams(location.search).get("scale");
+        if (asked === null) return { mode: "auto" };
+        const text = asked.trim().toLowerCase();
+        if (text === "fit") return { mode: "fit" };
+        const n = Number(text);
+        if (Number.isInteger(n) && n >= 1 && n <= MAX_SCALE) return { mode: "fixed", factor: n };
+        return { mode: "auto" };
+    }
+
+    // The canvas's CSS size by the scale rules of the desktop: whole device pixels per page pixel.
+    function place() {
+        const w = canvas.width, h = canvas.height;
+        const dpr = window.devicePixelRatio || 1;
+        const roomW = window.innerWidth * dpr, roomH = window.innerHeight * dpr;
+        const setting = scaleSetting();
+        let shownW, shownH;
+        if (setting.mode === "fit") {
+            const f = Math.max(Math.min(roomW / w, roomH / h), 1 / Math.max(w, h));
+            shownW = Math.max(1, Math.floor(w * f));
+            shownH = Math.max(1, Math.floor(h * f));
+        } else {
+            const fits = Math.max(1, Math.floor(Math.min(roomW / w, roomH / h)));
+            const k = setting.mode === "fixed" ? Math.min(setting.factor, fits) : fits;
+            shownW = w * k;
+            shownH = h * k;
+        }
+        canvas.style.width = shownW / dpr + "px";
+        canvas.style.height = shownH / dpr + "px";
+    }
+
+    function text(pointer) {
+        const heap = Module.HEAPU8;
+        let end = pointer;
+        while (heap[end] !== 0) ++end;
+        return decoder.decode(heap.slice(pointer, end));
+    }
+
+    function present() {
+        const words = Module.HEAP32, bytes = Module.HEAPU8;
+        const f = Module._pscreen_web_frame() >> 2;
+        if (words[f + F_GENERATION] !== generation || words[f + F_WIDTH] !== width || words[f + F_HEIGHT] !== height) {
+            if (words[f + F_WIDTH] === 0) return;  // between screens the canvas keeps its picture
+            generation = words[f + F_GENERATION];
+            width = canvas.width = words[f + F_WIDTH];
+            height = canvas.height = words[f + F_HEIGHT];
+            image = context.createImageData(width, height);
+            place();
+        }
+        const pixels = words[f + F_PIXELS] >>> 0, pitch = width * 4;
+        for (let i = 0; i < words[f + F_COUNT]; ++i) {
+            const r = f + F_RECTS + 4 * i;
+            const left = words[r], top = words[r + 1], right = words[r + 2], bottom = words[r + 3];
+            // The module's memory is shared: the canvas takes only a picture of its own.
+            image.data.set(bytes.subarray(pixels + top * pitch, pixels + bottom * pitch), top * pitch);
+            context.putImageData(image, 0, 0, left, top, right - left, bottom - top);
+        }
+        if (words[f + F_TITLE_CHANGED]) document.title = text(words[f + F_TITLE] >>> 0);
+        canvas.style.cursor = words[f + F_CURSOR_HIDDEN] ? "none" : "";
+    }
+
+    function animate() {
+        if (ended) return;
+        present();
+        requestAnimationFrame(animate);
+    }
+
+    // Writes s (UTF-8, NUL-terminated) into the module's text buffer at offset; too long is empty.
+    function put(offset, s) {
+        let data = encoder.encode(s || "");
+        if (data.length > 31) data = new Uint8Array(0);
+        Module.HEAPU8.set(data, textBuffer + offset);
+        Module.HEAPU8[textBuffer + offset + data.length] = 0;
+    }
+
+    function modifiers(e) {
+        let m = (e.shiftKey ? MOD_SHIFT : 0) | (e.ctrlKey ? MOD_LEFT_CTRL : 0) | (e.altKey ? MOD_LEFT_ALT : 0);
+        // AltGr, as the PC reports it: Ctrl and the right Alt.
+        if (e.getModifierState && e.getModifierState("AltGraph")) m = (m & ~MOD_LEFT_ALT) | MOD_LEFT_CTRL | MOD_RIGHT_ALT;
+        return m;
+    }
+
+    function switchFullscreen() {
+        if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+        else document.documentElement.requestFullscreen().catch(() => {});
+    }
+
+    function onKeyDown(e) {
+        if (!ready || ended || e.metaKey) return;
+        // Reloading stays the browser's; every other key is the program's.
+        if (e.code === "F5" && !e.ctrlKey && !e.altKey && !e.shiftKey) return;
+        e.preventDefault();
+        put(0, e.code);
+        put(32, e.key);
+        if (Module._pscreen_web_key_down(textBuffer, textBuffer + 32, modifiers(e), e.repeat ? 1 : 0) === 1)
+            switchFullscreen();
+    }
+
+    function onKeyUp(e) {
+        if (!ready || ended) return;
+        put(0, e.code);
+        Module._pscreen_web_key_up(textBuffer);
+    }
+
+    function pointerAt(e, inside) {
+        const r = canvas.getBoundingClientRect(), dpr = window.devicePixelRatio || 1;
+        Module._pscreen_web_pointer_move(Math.floor((e.clientX - r.left) * dpr), Math.floor((e.clientY - r.top) * dpr),
+                                         Math.round(r.width * dpr), Math.round(r.height * dpr), inside ? 1 : 0);
+    }
+
+    // The library's button bits by the event's button number: left, middle, right.
+    const BUTTON_BITS = [1, 4, 2];
+
+    function onPointer(e) {
+        if (!ready || ended) return;
+        const over = e.type !== "pointerleave" && document.elementFromPoint(e.clientX, e.clientY) === canvas;
+        pointerAt(e, over);
+        const bit = BUTTON_BITS[e.button];
+        if (bit && (e.type === "pointerdown" || e.type === "pointerup")) {
+            if (e.type === "pointerdown") canvas.setPointerCapture(e.pointerId);
+            Module._pscreen_web_pointer_button(bit, e.type === "pointerdown" ? 1 : 0);
+            e.preventDefault();
+        }
+    }
+
+    function onWheel(e) {
+        e.preventDefault();
+        if (!ready || ended || e.deltaY === 0) return;
+        Module._pscreen_web_wheel(e.deltaY < 0 ? 1 : -1);
+    }
+
+    function end(statusCode) {
+        ended = true;
+        window.pscreenExitStatus = statusCode;
+        say(program + " ended with status " + statusCode);
+    }
+
+    window.addEventListener("keydown", onKeyDown);
+    window.addEventListener("keyup", onKeyUp);
+    for (const type of ["pointermove", "pointerdown", "pointerup", "pointerleave"])
+        canvas.addEventListener(type, onPointer);
+    canvas.addEventListener("wheel", onWheel, { passive: false });
+    canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+    window.addEventListener("focus", () => { if (ready && !ended) Module._pscreen_web_focus(1); });
+    window.addEventListener("blur", () => { if (ready && !ended) Module._pscreen_web_focus(0); });
+    window.addEventListener("pagehide", () => { if (ready && !ended) Module._pscreen_web_close(); });
+    window.addEventListener("resize", place);
+    context.fillStyle = "#000";
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    place();
+
+    if (threaded && !window.crossOriginIsolated) {
+        say("This page needs shared memory, which the server must allow with the headers " +
+            "Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy: require-corp " +
+            "(bash scripts/web.sh serve sends them). <a href=\"" + program + "-async.html" + location.search +
+            "\">The version without threads</a> runs without them.");
+    }
+
+    window.Module = {
+        pscreenProgram: program,
+        print: (line) => console.log(line),
+        printErr: (line) => console.error(line),
+        onRuntimeInitialized: () => {
+            textBuffer = Module._pscreen_web_text_buffer();
+            ready = true;
+            requestAnimationFrame(animate);
+        },
+        onExit: end,
+        onAbort: (what) => {
+            ended = true;
+            window.pscreenError = String(what);
+            say(program + " stopped: " + what);
+        },
+    };
+}

@@ -1,0 +1,78 @@
+// "Web": the shared window state without an update thread. The page's animation frames present
+// (web_page.cpp); the program's side only starts, stops and locks. A build without threads (the
+// fallback for hosts without cross-origin isolation) runs the program on the browser's main
+// thread, which gives way to the page at its pauses (web_yield.cpp); there the lock has nothing
+// to guard.
+#include "present/web/web_driver.h"
+
+#include <mutex>
+
+#include "present/damage.h"
+#include "present/web/web_lock.h"
+#include "present/web/window_data_web.h"
+#include "present/window_system.h"
+
+WebWindowData web;
+
+namespace {
+
+int32_t web_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
+                  int32_t flags) {
+    if (width < 1 || height < 1) {
+        start_failure("has no picture of %d x %d pixels", width, height);
+        return -1;
+    }
+    WebLock lock;
+    window_state_clear();
+    WindowState& ws = window_state;
+    ws.title = title;
+    ws.width = width;
+    ws.height = height;
+    ws.depth = depth < 8 ? 8 : depth;
+    ws.refresh_rate = refresh_rate;
+    ws.flags = flags;
+    // The canvas takes bytes in the order red, green, blue, alpha.
+    ws.converter = select_converter(32, ChannelOrder::red_low);
+    if (!ws.converter) {
+        start_failure("has no conversion for a screen of depth %d", depth);
+        return -1;
+    }
+    const int32_t generation = web.frame.generation + 1;
+    web = WebWindowData{};
+    web.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    web.frame.width = width;
+    web.frame.height = height;
+    web.frame.pixels = web.pixels.data();
+    web.frame.generation = generation;
+    ws.pointer.title_changed = true;
+    damage_forget();
+    ws.focused.store(true, std::memory_order_relaxed);
+    ws.running.store(true, std::memory_order_release);
+    return 0;
+}
+
+void web_stop() {
+    WebLock lock;
+    WindowState& ws = window_state;
+    ws.running.store(false, std::memory_order_release);
+    damage_release();
+    const int32_t generation = web.frame.generation;
+    web = WebWindowData{};
+    web.frame.generation = generation;
+}
+
+}  // namespace
+
+const PresentationDriver WEB_DRIVER = {
+    .name = "Web",
+    .start = web_start,
+    .stop = web_stop,
+    .lock = web_lock_take,
+    .unlock = web_lock_release,
+    .set_palette_entry = window_set_palette_entry,
+    .wait_retrace = window_wait_retrace,
+    .read_pointer = window_read_pointer,
+    .move_pointer = window_move_pointer,
+    .set_title = window_set_title,
+    .yield_to_host = web_yield,
+};

@@ -1,0 +1,6 @@
+// "Web": the screen in a browser page's canvas (the build for the web).
+#pragma once
+
+#include "screen/presentation.h"
+
+extern const PresentationDriver WEB_DRIVER;

@@ -1,0 +1,114 @@
+// The page's side of the browser back end: each animation frame presents what changed, and the
+// page's events arrive here reduced to the shared window rules. See web_page.h.
+#include "present/web/web_page.h"
+
+#include <emscripten.h>
+
+#include <cstring>
+
+#include "input/web_keys.h"
+#include "present/web/web_lock.h"
+#include "present/window_system.h"
+#include "screen/graphics_context.h"
+#include "screen/screen.h"
+#include "screen/window_title.h"
+
+namespace {
+
+char text_buffer[64];
+
+bool shown() { return window_state.running.load(std::memory_order_acquire) && current_context && web.frame.pixels; }
+
+// The converter leaves the fourth byte 0; the canvas reads it as opacity.
+void make_opaque(const DisplayRect& r) {
+    const int32_t w = web.frame.width;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        uint8_t* line = web.frame.pixels + (static_cast<size_t>(y) * w + r.left) * 4;
+        for (int32_t x = r.left; x < r.right; ++x, line += 4) line[3] = 255;
+    }
+}
+
+void present() {
+    WindowState& ws = window_state;
+    ws.palette_changed = false;  // the converter reads the screen's palette itself
+    const Damage damage = present_changes(ws.converter, 4, web.frame.pixels, web.frame.width * 4);
+    web.frame.count = damage.count;
+    for (int32_t i = 0; i < damage.count; ++i) {
+        web.frame.rects[i] = damage.rects[i];
+        make_opaque(damage.rects[i]);
+    }
+}
+
+void apply_requests() {
+    WindowPointer& p = window_state.pointer;
+    web.frame.title_changed = p.title_changed ? 1 : 0;
+    web.frame.title = window_title;
+    p.title_changed = false;
+    web.frame.cursor_hidden = p.cursor_hidden ? 1 : 0;
+    p.cursor_changed = false;
+    p.move_pending = false;  // a page cannot move the pointer
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE WebFrame* pscreen_web_frame() {
+    WebLock lock;
+    web.frame.count = 0;
+    web.frame.title_changed = 0;
+    if (!shown()) return &web.frame;
+    present();
+    apply_requests();
+    return &web.frame;
+}
+
+EMSCRIPTEN_KEEPALIVE int32_t pscreen_web_key_down(const char* code, const char* key, uint32_t modifiers,
+                                                  int32_t repeat) {
+    WebLock lock;
+    if (!shown()) return 0;
+    const BrowserKey k = browser_key(code);
+    if (k.scan != 0 && k.scan < 128 && current_context->key_down) current_context->key_down[k.scan] = 1;
+    const bool active = window_state.focused.load(std::memory_order_relaxed);
+    const bool switch_request = deliver_browser_key(code, key, modifiers, repeat != 0, active);
+    if (switch_request && window_state.flags >= 0 && (window_state.flags & SCREEN_NO_SWITCH)) return 0;
+    return switch_request ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void pscreen_web_key_up(const char* code) {
+    WebLock lock;
+    if (!shown()) return;
+    const BrowserKey k = browser_key(code);
+    if (k.scan != 0 && k.scan < 128 && current_context->key_down) current_context->key_down[k.scan] = 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void pscreen_web_pointer_move(int32_t x, int32_t y, int32_t box_width, int32_t box_height,
+                                                   int32_t inside) {
+    WebLock lock;
+    if (!shown()) return;
+    window_on_pointer_move(PixelRect{0, 0, box_width, box_height}, x, y, inside != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void pscreen_web_pointer_button(int32_t bit, int32_t pressed) {
+    WebLock lock;
+    if (shown()) window_on_pointer_button(bit, pressed != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void pscreen_web_wheel(int32_t notches) {
+    WebLock lock;
+    if (shown()) window_on_pointer_wheel(notches);
+}
+
+EMSCRIPTEN_KEEPALIVE void pscreen_web_focus(int32_t gained) {
+    WebLock lock;
+    if (shown()) window_on_activate(gained != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void pscreen_web_close() {
+    WebLock lock;
+    if (shown()) on_close_request();
+}
+
+EMSCRIPTEN_KEEPALIVE char* pscreen_web_text_buffer() { return text_buffer; }
+
+}  // extern "C"

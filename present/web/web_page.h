@@ -1,0 +1,32 @@
+// The entry points the page script calls on the browser's main thread (exported, C names). Each
+// takes the presentation lock for its few steps, as the update thread of the desktop back ends
+// does for a tick: the program's thread holds it only for one drawing operation at a time.
+#pragma once
+
+#include <cstdint>
+
+#include "present/web/window_data_web.h"
+
+extern "C" {
+// One frame: converts what changed on the visible page into the picture and says where; carries
+// out the title and cursor requests. The record stays valid until the next call.
+WebFrame* pscreen_web_frame();
+// A key-down: code and key are KeyboardEvent.code and .key (UTF-8), modifiers the KeyModifiers
+// bits. Returns 1 for a switch request (Alt+Enter), which the page carries out itself.
+int32_t pscreen_web_key_down(const char* code, const char* key, uint32_t modifiers, int32_t repeat);
+// A key-up: the key is no longer held.
+void pscreen_web_key_up(const char* code);
+// The pointer at (x, y) in device pixels from the canvas's top-left corner, which shows the page
+// in a box of box_width x box_height device pixels; inside is 0 once the pointer has left it.
+void pscreen_web_pointer_move(int32_t x, int32_t y, int32_t box_width, int32_t box_height, int32_t inside);
+// A button (1 left, 2 right, 4 middle) pressed (1) or released (0).
+void pscreen_web_pointer_button(int32_t bit, int32_t pressed);
+// The wheel turned by notches, positive away from the user.
+void pscreen_web_wheel(int32_t notches);
+// The page gained (1) or lost (0) the keyboard focus.
+void pscreen_web_focus(int32_t gained);
+// The page is closed or left: the program is asked to end, as by a window's close button.
+void pscreen_web_close();
+// A buffer of 64 bytes in which the page writes the texts it passes (code, then key).
+char* pscreen_web_text_buffer();
+}
