@@ -16,6 +16,8 @@
 #include "screen/page_copy.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 namespace {
 
 constexpr int32_t NOT_A_PIXEL = INT32_MIN;

@@ -4,6 +4,8 @@
 #include "screen/error_text.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 int32_t pscreen_last_error(void) { return last_error(); }
 
 const char* pscreen_error_text(void) {

@@ -8,6 +8,8 @@
 #include "screen/error_text.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 int32_t screen_save_image(const char* path) {
     if (!current_context) return set_error_text(1, "cannot save an image: no screen is open");
     if (!path || !*path) return set_error_text(1, "cannot save an image: no file name given");

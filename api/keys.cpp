@@ -4,6 +4,8 @@
 #include "input/key_queue.h"
 #include "screen/operation_switch.h"
 
+using namespace pscreen;
+
 int32_t key_poll(void) {
     const std::string key = key_poll_text();
     if (key.empty()) return 0;

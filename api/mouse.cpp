@@ -4,6 +4,8 @@
 #include "screen/operation_switch.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 int32_t screen_read_mouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons) {
     int32_t unused[4];
     x = x ? x : &unused[0];

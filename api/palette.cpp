@@ -5,6 +5,8 @@
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
 
+using namespace pscreen;
+
 namespace {
 
 // The open screen when it has a palette and [first, first + count) lies in it; else null, with the

@@ -4,6 +4,8 @@
 #include "screen/presentation.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 namespace {
 
 bool inside_page(const GraphicsContext* ctx, int32_t x, int32_t y) {

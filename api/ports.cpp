@@ -3,6 +3,8 @@
 #include "pscreen/ports.h"
 #include "screen/operation_switch.h"
 
+using namespace pscreen;
+
 namespace {
 constexpr int32_t NO_PORT = 0xFF;
 }  // namespace

@@ -3,6 +3,8 @@
 #include "screen/presentation.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 int32_t screen_is_open(void) { return current_context ? 1 : 0; }
 int32_t screen_width(void) { return current_context ? current_context->width : 0; }
 int32_t screen_height(void) { return current_context ? current_context->height : 0; }

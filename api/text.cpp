@@ -8,6 +8,8 @@
 #include "pscreen/text.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 namespace {
 
 // Copies what fits of a line with its terminating 0; the line's whole length.

@@ -5,6 +5,8 @@
 #include "screen/driver_choice.h"
 #include "screen/window_title.h"
 
+using namespace pscreen;
+
 void screen_set_title(const char* title) { set_window_title(title); }
 
 int32_t* screen_list_modes(int32_t depth, int32_t* count) {

@@ -35,6 +35,8 @@
 #include "present/convert_internal.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 namespace {
 
 constexpr int32_t WIDTH = 640;

@@ -15,6 +15,8 @@
 #include "median_reporter.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 namespace {
 
 constexpr size_t PAGE_BYTES = 640 * 480;

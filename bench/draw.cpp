@@ -15,6 +15,8 @@
 #include <SDL2/SDL.h>
 #endif
 
+using namespace pscreen;
+
 namespace {
 
 // A headless screen of the mode with two pages; page 1 is worked on while page 0 is shown.

@@ -16,6 +16,8 @@
 #include "pscreen.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 namespace {
 
 const std::string PATH = (std::filesystem::temp_directory_path() / "pscreen_bench_page.png").string();

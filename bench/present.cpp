@@ -14,6 +14,8 @@
 #include "present/damage.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 namespace {
 
 struct Image {

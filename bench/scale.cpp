@@ -11,6 +11,8 @@
 #include "present/scale.h"
 #include "present/scale_pixels.h"
 
+using namespace pscreen;
+
 namespace {
 
 constexpr int32_t WIDTH = 640;

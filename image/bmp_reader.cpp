@@ -7,6 +7,8 @@
 
 #include "image/little_endian.h"
 
+namespace pscreen {
+
 namespace {
 
 constexpr size_t FILE_HEADER_BYTES = 14;
@@ -218,3 +220,5 @@ bool read_bmp(std::span<const uint8_t> file, RasterImage& image, std::string& fa
     read_plain_pixels(file, h, image);
     return true;
 }
+
+}  // namespace pscreen

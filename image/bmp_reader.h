@@ -7,6 +7,10 @@
 
 #include "image/raster_image.h"
 
+namespace pscreen {
+
 // Decodes a whole BMP file into image (indices and palette, or RGB); false with fault saying why,
 // image then unspecified. Never reads outside file.
 bool read_bmp(std::span<const uint8_t> file, RasterImage& image, std::string& fault);
+
+}  // namespace pscreen

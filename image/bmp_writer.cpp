@@ -5,6 +5,8 @@
 
 #include "image/little_endian.h"
 
+namespace pscreen {
+
 namespace {
 
 constexpr uint32_t FILE_HEADER_BYTES = 14, INFO_HEADER_BYTES = 40;
@@ -57,3 +59,5 @@ std::vector<uint8_t> encode_bmp(const RasterImage& image) {
     }
     return out;
 }
+
+}  // namespace pscreen

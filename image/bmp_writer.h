@@ -6,5 +6,9 @@
 
 #include "image/raster_image.h"
 
+namespace pscreen {
+
 // The whole BMP file of image (bottom-up rows, a 40-byte header, no compression).
 std::vector<uint8_t> encode_bmp(const RasterImage& image);
+
+}  // namespace pscreen

@@ -15,6 +15,8 @@
 #include "image/png_reader.h"
 #include "image/png_writer.h"
 
+namespace pscreen {
+
 namespace {
 
 bool write_bmp(const RasterImage& image, std::FILE* file, std::string& fault) {
@@ -117,3 +119,5 @@ bool save_image_file(const char* path, const RasterImage& image, std::string& fa
     if (!ok) std::remove(path);
     return ok;
 }
+
+}  // namespace pscreen

@@ -1,6 +1,8 @@
 // A full search of the palette per new colour, remembered in a direct-mapped cache.
 #include "image/nearest_colour.h"
 
+namespace pscreen {
+
 uint8_t NearestColour::operator()(uint8_t red, uint8_t green, uint8_t blue) {
     const uint32_t colour = red | static_cast<uint32_t>(green) << 8 | static_cast<uint32_t>(blue) << 16;
     const uint32_t key = colour | 1u << 24;
@@ -21,3 +23,5 @@ uint8_t NearestColour::operator()(uint8_t red, uint8_t green, uint8_t blue) {
     slot = Slot{key, static_cast<uint8_t>(best_index)};
     return slot.index;
 }
+
+}  // namespace pscreen

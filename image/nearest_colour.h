@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+namespace pscreen {
+
 class NearestColour {
 public:
     // Matches against count packed colours (red in bits 0-7), which must outlive this object.
@@ -22,3 +24,5 @@ private:
     int32_t count_;
     std::array<Slot, 4096> cache_{};
 };
+
+}  // namespace pscreen

@@ -3,6 +3,8 @@
 
 #include "image/raster_image.h"
 
+namespace pscreen {
+
 // Draws image with its top-left at (x, y), taken as screen_line takes points, on the work page,
 // clipped to the view, under the presentation lock, marking the lines it changes. Indices keep
 // their values on paletted screens (masked to the depth), and with use_palette the image's palette
@@ -12,3 +14,5 @@ void put_image_on_page(const RasterImage& image, float x, float y, bool use_pale
 // The visible page as a picture: indices with the screen's 2^depth palette entries on paletted
 // screens, RGB on deeper ones.
 RasterImage visible_page_image();
+
+}  // namespace pscreen

@@ -9,6 +9,8 @@
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
 
+namespace pscreen {
+
 namespace {
 
 struct Conversion {
@@ -108,3 +110,5 @@ void put_image_on_page(const RasterImage& image, float x, float y, bool use_pale
     if (ctx->line_starts[0] == ctx->visible_page)
         mark_page_rows_dirty(static_cast<int32_t>(p.top), static_cast<int32_t>(p.bottom));
 }
+
+}  // namespace pscreen

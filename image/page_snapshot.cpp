@@ -5,6 +5,8 @@
 #include "image/page_image.h"
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 namespace {
 
 // A 5-6-5 channel widened to 8 bits by repeating its top bits, so white stays 255 and loading the
@@ -46,3 +48,5 @@ RasterImage visible_page_image() {
     }
     return image;
 }
+
+}  // namespace pscreen

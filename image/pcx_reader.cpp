@@ -6,6 +6,8 @@
 
 #include "image/little_endian.h"
 
+namespace pscreen {
+
 namespace {
 
 constexpr size_t HEADER_BYTES = 128;
@@ -93,3 +95,5 @@ bool read_pcx(std::span<const uint8_t> file, RasterImage& image, std::string& fa
         std::copy_n(lines.begin() + y * h.bytes_per_line, h.width, image.pixels.begin() + y * h.width);
     return true;
 }
+
+}  // namespace pscreen

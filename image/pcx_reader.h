@@ -7,6 +7,10 @@
 
 #include "image/raster_image.h"
 
+namespace pscreen {
+
 // Decodes a whole PCX file into image (indices and palette); false with fault saying why, image
 // then unspecified. Never reads outside file.
 bool read_pcx(std::span<const uint8_t> file, RasterImage& image, std::string& fault);
+
+}  // namespace pscreen

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+namespace pscreen {
+
 namespace {
 
 struct PngReadJob {
@@ -149,3 +151,5 @@ bool read_png(std::span<const uint8_t> file, RasterImage& image, std::string& fa
         image.palette.push_back(static_cast<uint32_t>(job.palette[i].red | job.palette[i].green << 8 | job.palette[i].blue << 16));
     return true;
 }
+
+}  // namespace pscreen

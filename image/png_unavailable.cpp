@@ -3,6 +3,8 @@
 #include "image/png_reader.h"
 #include "image/png_writer.h"
 
+namespace pscreen {
+
 namespace {
 constexpr const char* NOT_AVAILABLE = "PNG not available in this build";
 }
@@ -16,3 +18,5 @@ bool write_png(const RasterImage&, std::FILE*, std::string& fault) {
     fault = NOT_AVAILABLE;
     return false;
 }
+
+}  // namespace pscreen

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace pscreen {
+
 namespace {
 
 struct PngWriteJob {
@@ -68,3 +70,5 @@ bool write_png(const RasterImage& image, std::FILE* file, std::string& fault) {
     if (!ok) fault = job.fault[0] ? job.fault : "libpng could not start (out of memory)";
     return ok;
 }
+
+}  // namespace pscreen

@@ -6,6 +6,10 @@
 
 #include "image/raster_image.h"
 
+namespace pscreen {
+
 // Writes image as a whole PNG stream to file (open for binary writing); false with fault saying
 // why. Builds without libpng always fail, saying so.
 bool write_png(const RasterImage& image, std::FILE* file, std::string& fault);
+
+}  // namespace pscreen

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace pscreen {
+
 struct RasterImage {
     int32_t width = 0;
     int32_t height = 0;
@@ -29,3 +31,5 @@ inline bool image_size_allowed(int64_t width, int64_t height) {
 inline int64_t image_row_bytes(const RasterImage& image) {
     return image.indexed ? image.width : int64_t{3} * image.width;
 }
+
+}  // namespace pscreen

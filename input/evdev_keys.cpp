@@ -1,6 +1,8 @@
 // Scan codes and characters of Linux keys; see evdev_keys.h.
 #include "input/evdev_keys.h"
 
+namespace pscreen {
+
 namespace {
 
 struct ExtendedKey {
@@ -101,3 +103,5 @@ int desktop_key_text(uint32_t keysym, char32_t* chars, int count, int max) {
     }
     return count;
 }
+
+}  // namespace pscreen

@@ -6,6 +6,8 @@
 
 #include "input/key_translate.h"
 
+namespace pscreen {
+
 struct ScanInfo {
     uint8_t scan;   // PC set-1 scan code without the E0 prefix; 0 when the key has none
     bool extended;  // sent with the E0 prefix
@@ -32,3 +34,5 @@ KeyKind keysym_kind(uint32_t first_level_keysym);
 // Applies the desktop convention to the text a key typed, in place: Delete types nothing (the
 // keysym's text is DEL), Shift+Tab types a tab (its keysym has no text). Returns the new count.
 int desktop_key_text(uint32_t keysym, char32_t* chars, int count, int max);
+
+}  // namespace pscreen

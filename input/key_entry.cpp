@@ -8,6 +8,10 @@
 #include "screen/operation_switch.h"
 #include "screen/presentation.h"
 
+using namespace pscreen;
+
+namespace pscreen {
+
 namespace {
 
 // The code of a polled key string: one byte, or 255 and the extended code's high byte.
@@ -24,6 +28,8 @@ void take_typed_keys() {
     for (std::string k = console_key_poll(); !k.empty(); k = console_key_poll()) key_push(code_of_polled(k));
 }
 
+}  // namespace pscreen
+
 int32_t key_hit() { return operation_switch.key_hit ? operation_switch.key_hit() : console_key_hit(); }
 
 KeyCode key_wait() {
@@ -37,7 +43,11 @@ KeyCode key_wait() {
     }
 }
 
+namespace pscreen {
+
 std::string key_poll_text() { return operation_switch.key_poll ? operation_switch.key_poll() : console_key_poll(); }
+
+}  // namespace pscreen
 
 void pause_ms(int32_t ms) {
     if (operation_switch.pause_ms) operation_switch.pause_ms(ms);

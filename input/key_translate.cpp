@@ -3,6 +3,8 @@
 // the update thread with the presentation lock held; key_push relies on that lock.
 #include "input/key_translate.h"
 
+namespace pscreen {
+
 // Rows indexed by scan code 0x00..0x58; columns plain, shift, ctrl, alt. 0 stands for "no code"
 // (an entry of 255 or less, which never yields a code). Alt+7 and Alt+8 carry the PC codes 0x7E00
 // and 0x7F00, not 0x8200 and 0x8300, which are Alt+minus's and Alt+equals's.
@@ -196,3 +198,5 @@ bool on_close_request() {
     key_push(KEY_WINDOW_CLOSE);
     return true;
 }
+
+}  // namespace pscreen

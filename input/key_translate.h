@@ -10,6 +10,8 @@
 #include "screen/cp437.h"
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 // KeyModifiers bits, from the keyboard state as of the event. The translation tests groups only:
 // Alt is either Alt bit, Ctrl either Ctrl bit.
 inline constexpr uint32_t MOD_RIGHT_ALT = 0x0001;
@@ -80,3 +82,5 @@ bool on_unicode_character(char32_t c, uint16_t repeat);
 
 // A close request: queues KEY_WINDOW_CLOSE once; always fully handled.
 bool on_close_request();
+
+}  // namespace pscreen

@@ -4,6 +4,8 @@
 
 #include "input/key_translate.h"
 
+namespace pscreen {
+
 namespace {
 
 constexpr uint8_t ESC = 0x1B;
@@ -133,3 +135,5 @@ TerminalKey terminal_key_decode(const uint8_t* bytes, size_t n, bool complete) {
     if (b < 0x80) return {b, 1};
     return decode_utf8(bytes, n, complete);
 }
+
+}  // namespace pscreen

@@ -8,6 +8,8 @@
 
 #include "input/key_queue.h"
 
+namespace pscreen {
+
 struct TerminalKey {
     KeyCode code;  // 0 when the bytes hold no key (an unknown sequence, swallowed whole)
     size_t used;   // bytes the key spans; 0 when the bytes end inside a key and more may follow
@@ -17,3 +19,5 @@ struct TerminalKey {
 // short decodes as what it begins with (a lone Escape, a '?' for a partial UTF-8 character).
 // Enter (CR or LF) gives 13 and the terminal's Backspace (DEL) 8, as a PC keyboard does.
 TerminalKey terminal_key_decode(const uint8_t* bytes, size_t n, bool complete);
+
+}  // namespace pscreen

@@ -11,6 +11,8 @@
 #include "screen/operation_switch.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 namespace {
 
 void console_print(const char* text, size_t n) {
@@ -37,6 +39,8 @@ void screen_print(const char* text, size_t length) {
     else console_print(text, length);
 }
 
+namespace pscreen {
+
 void write_wide_text(const char16_t* text, size_t n) {
     if (!text) return;
     if (operation_switch.write_wide_text) {
@@ -47,6 +51,8 @@ void write_wide_text(const char16_t* text, size_t n) {
     for (const char32_t c : decode_utf16(text, n)) narrow.push_back(static_cast<char>(unicode_to_cp437(c)));
     console_print(narrow.data(), narrow.size());
 }
+
+}  // namespace pscreen
 
 void screen_put_glyph(int32_t code) {
     if (code < 0 || code > 255) return;
@@ -74,6 +80,8 @@ int32_t screen_read_chars(char* buffer, int32_t n) {
     return got;
 }
 
+namespace pscreen {
+
 std::string read_line_text(const char* prompt) {
     if (operation_switch.read_line) return operation_switch.read_line(prompt);
     if (prompt) console_print(prompt, std::strlen(prompt));
@@ -87,6 +95,8 @@ std::u16string read_wide_line_text(const char16_t* prompt) {
     for (const char c : console_read_line()) wide.push_back(cp437_to_unicode(static_cast<uint8_t>(c)));
     return wide;
 }
+
+}  // namespace pscreen
 
 int32_t screen_read_cell(int32_t row, int32_t column, uint32_t* foreground, uint32_t* background) {
     uint32_t unused_fg = 0, unused_bg = 0;

@@ -6,6 +6,8 @@
 #include "input/evdev_keys.h"
 #include "input/key_press.h"
 
+namespace pscreen {
+
 namespace {
 
 struct CodeRow {
@@ -111,3 +113,5 @@ bool deliver_browser_key(const char* code, const char* key, KeyModifiers modifie
     down.base = k.base;
     return deliver_key_press(down, chars, count, active);
 }
+
+}  // namespace pscreen

@@ -8,6 +8,8 @@
 
 #include "input/key_translate.h"
 
+namespace pscreen {
+
 struct BrowserKey {
     uint8_t scan;   // PC set-1 scan code without the E0 prefix; 0 for a key the PC keyboard lacks
     bool extended;  // sent with the E0 prefix
@@ -28,3 +30,5 @@ int browser_key_text(const char* key, KeyModifiers modifiers, char32_t* chars, i
 // A key-down of the page, reduced and delivered as deliver_key_press does for the desktop: the
 // caller holds the presentation lock. True when it is a switch request (Alt+Enter while active).
 bool deliver_browser_key(const char* code, const char* key, KeyModifiers modifiers, bool repeat, bool active);
+
+}  // namespace pscreen

@@ -6,6 +6,8 @@
 
 #include "present/convert_internal.h"
 
+namespace pscreen {
+
 using namespace convert_detail;
 
 namespace {
@@ -76,7 +78,6 @@ int depth_slot(int32_t display_bits) {
 }
 
 }  // namespace
-
 #define PALETTED_ROW(O)                                                                          \
     plain_paletted_converter<15, O>, plain_paletted_converter<16, O>, plain_paletted_converter<24, O>, \
         plain_paletted_converter<32, O>
@@ -103,7 +104,6 @@ const Converter CONVERTER_TABLE[CONVERTER_COUNT] = {
     packed_entry<16>, copy_lines, packed_entry<18>, packed_entry<19>,
     packed_entry<20>, packed_entry<21>, packed_entry<22>, copy_lines,
 };
-
 #undef PALETTED_ROW
 
 void copy_lines(uint8_t* destination, int32_t destination_pitch) {
@@ -190,3 +190,5 @@ const char* packed_level_name(PackedLevel level) {
     }
     return "unknown";
 }
+
+}  // namespace pscreen

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace pscreen {
+
 // Which channel occupies the lowest bits of a display pixel.
 enum class ChannelOrder { blue_low, red_low };
 
@@ -36,3 +38,5 @@ void copy_lines(uint8_t* destination, int32_t destination_pitch);
 // The converter for the current screen and a display of display_bits (8, 15, 16, 24, 32) in
 // order; null when none fits. Refills conversion_table for 16-bit screens.
 Converter select_converter(int32_t display_bits, ChannelOrder order);
+
+}  // namespace pscreen

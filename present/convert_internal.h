@@ -9,6 +9,8 @@
 #include "present/convert.h"
 #include "screen/graphics_context.h"
 
+namespace pscreen {
+
 namespace convert_detail {
 
 // Source classes in table order.
@@ -234,3 +236,5 @@ bool use_packed_level(PackedLevel level);
 void use_best_packed_level();
 // Name of the level the packed entries run now, "plain" when no packed level is available.
 const char* packed_level_in_use();
+
+}  // namespace pscreen

@@ -16,8 +16,9 @@
 
 #include <algorithm>
 
-using namespace convert_detail;
+namespace pscreen {
 
+using namespace convert_detail;
 #define CONVERT_AVX2 __attribute__((target("avx2")))
 #define CONVERT_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi")))
 // An entry inlines its whole line walk, so the line kernels are compiled at the entry's level and
@@ -578,9 +579,15 @@ const Converter* packed_converters_for(PackedLevel level) {
     return sets[i];
 }
 
+}  // namespace pscreen
+
 #else
+
+namespace pscreen {
 
 // Without x86 packed instructions the packed entries run the plain group.
 const Converter* packed_converters_for(PackedLevel) { return nullptr; }
+
+}  // namespace pscreen
 
 #endif

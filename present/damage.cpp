@@ -12,6 +12,8 @@
 #include "screen/graphics_context.h"
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 namespace {
 
 // What the window shows, as page rows of the screen's pixels and the palette they were shown in.
@@ -167,3 +169,5 @@ Damage present_changes(Converter converter, int32_t display_bytes, uint8_t* dest
     clear_dirty_marks();
     return damage;
 }
+
+}  // namespace pscreen

@@ -8,6 +8,8 @@
 
 #include "present/convert.h"
 
+namespace pscreen {
+
 inline constexpr int DAMAGE_MAX_RECTS = 4;
 // Changed lines closer than this many display lines share a rectangle.
 inline constexpr int32_t DAMAGE_GAP_LINES = 16;
@@ -45,3 +47,5 @@ void damage_convert(const Damage& damage, Converter converter, int32_t display_b
 // changed rectangles converted into destination, then every mark cleared. Returns the rectangles
 // to send.
 Damage present_changes(Converter converter, int32_t display_bytes, uint8_t* destination, int32_t destination_pitch);
+
+}  // namespace pscreen

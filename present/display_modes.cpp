@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <functional>
 
+namespace pscreen {
+
 bool pack_mode(int64_t width, int64_t height, int32_t* mode) {
     if (width < 1 || height < 1 || width > 0x7FFF || height > 0xFFFF) return false;
     *mode = static_cast<int32_t>(width << 16 | height);
@@ -37,3 +39,5 @@ int32_t refresh_from_millihertz(int32_t millihertz) {
     if (millihertz <= 0 || millihertz > 1000 * 1000) return 0;
     return (millihertz + 500) / 1000;
 }
+
+}  // namespace pscreen

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace pscreen {
+
 namespace {
 
 // Keeps products of sizes far from overflow whatever the caller passes.
@@ -134,3 +136,5 @@ void picture_to_window(PixelRect placed, int32_t width, int32_t height, int32_t 
     if (window_x) *window_x = wx;
     if (window_y) *window_y = wy;
 }
+
+}  // namespace pscreen

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace pscreen {
+
 // Name of the environment variable that chooses the scale: unset or "auto", "fit", or a factor.
 inline constexpr const char* SCALE_ENV = "SCREEN_SCALE";
 // Larger factors are treated as a typing error and fall back to auto.
@@ -85,3 +87,5 @@ inline int32_t scaled_source_index(int32_t i, int32_t source_size, int32_t desti
 inline int32_t scaled_first_destination(int32_t s, int32_t source_size, int32_t destination_size) {
     return static_cast<int32_t>((static_cast<int64_t>(s) * destination_size + source_size - 1) / source_size);
 }
+
+}  // namespace pscreen

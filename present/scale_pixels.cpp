@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace pscreen {
+
 namespace {
 
 // Four-byte pixels at factor N, columns [first, end) of the source row.
@@ -138,3 +140,5 @@ PixelRect scaler_run(const PictureScaler& sc, const uint8_t* source, int32_t sou
     }
     return {c0, r0, c1 - c0, r1 - r0};
 }
+
+}  // namespace pscreen

@@ -7,6 +7,8 @@
 
 #include "present/scale.h"
 
+namespace pscreen {
+
 struct PictureScaler {
     int32_t source_width;
     int32_t source_height;
@@ -27,3 +29,5 @@ bool scaler_setup(PictureScaler& scaler, int32_t source_width, int32_t source_he
 // nothing). destination is the picture's top-left pixel.
 PixelRect scaler_run(const PictureScaler& scaler, const uint8_t* source, int32_t source_pitch, uint8_t* destination,
                      int32_t destination_pitch, PixelRect changed);
+
+}  // namespace pscreen

@@ -6,6 +6,8 @@
 #include "present/window_system.h"
 #include "screen/graphics_context.h"
 
+namespace pscreen {
+
 namespace {
 
 // Display lines per page row: doubled lines show one row.
@@ -101,3 +103,5 @@ void window_pointer_target(PixelRect placed, int32_t* x, int32_t* y) {
     const int32_t m = line_multiplier();
     picture_to_window(placed, ws.width, ws.height, ws.pointer.move_x, ws.pointer.move_y * m + (m - 1) / 2, x, y);
 }
+
+}  // namespace pscreen

@@ -7,6 +7,8 @@
 
 #include "present/scale.h"
 
+namespace pscreen {
+
 // Button bits of the pointer state.
 inline constexpr int32_t POINTER_LEFT = 1;
 inline constexpr int32_t POINTER_RIGHT = 2;
@@ -62,3 +64,5 @@ void window_on_pointer_wheel(int32_t notches);
 // The client-area position for the pending move onto a page pixel, in a window showing the picture
 // at placed: the centre of what shows that pixel.
 void window_pointer_target(PixelRect placed, int32_t* x, int32_t* y);
+
+}  // namespace pscreen

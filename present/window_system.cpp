@@ -12,6 +12,8 @@
 #include "screen/presentation.h"
 #include "screen/screen.h"
 
+namespace pscreen {
+
 WindowState window_state;
 
 namespace {
@@ -230,3 +232,5 @@ void window_tick() {
     ws.hooks->handle_events();
     if (ws.hooks->apply_requests) ws.hooks->apply_requests();
 }
+
+}  // namespace pscreen

@@ -15,6 +15,8 @@
 #include "present/window_pointer.h"
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 // The presentation rhythm: at most one present step per TICK_MS. Between them the update thread
 // waits outside the lock for window events, which it handles as they arrive.
 inline constexpr int TICK_MS = 10;
@@ -182,3 +184,5 @@ bool window_on_switch_request();
 // One round of the update thread without its wait, present due or not: lock, present, handle
 // events, carry out requests, unlock.
 void window_tick();
+
+}  // namespace pscreen

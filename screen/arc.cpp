@@ -9,6 +9,8 @@
 #include "screen/presentation.h"
 #include "screen/view_spans.h"
 
+namespace pscreen {
+
 namespace {
 
 // The outline pixel nearest an ideal end point; ties go to the smaller row, then column.
@@ -105,3 +107,5 @@ void draw_arc(PixelPoint c, int64_t rx, int64_t ry, const ArcSweep& sweep, uint3
     }
     spans.mark();
 }
+
+}  // namespace pscreen

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace pscreen {
+
 namespace {
 
 // Relative slack of the boundary tests: far below the angle between neighbouring pixels of the
@@ -52,3 +54,5 @@ bool sweep_contains(const ArcSweep& s, double vx, double vy) {
     // A wide sweep leaves out the narrow wedge strictly between end and start.
     return !(cross(s.de, vx, vy) > tol && -cross(s.ds, vx, vy) > tol);
 }
+
+}  // namespace pscreen

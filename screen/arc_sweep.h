@@ -3,6 +3,8 @@
 // always in.
 #pragma once
 
+namespace pscreen {
+
 struct ArcSweep {
     bool full;      // 360 degrees or more
     double width;   // degrees, 0 <= width < 360 unless full
@@ -17,3 +19,5 @@ bool make_arc_sweep(double start_degrees, double end_degrees, ArcSweep& sweep);
 void angle_vector(double degrees, double (&v)[2]);
 // Whether direction (vx, vy), y up, lies in the sweep; the zero vector does.
 bool sweep_contains(const ArcSweep& sweep, double vx, double vy);
+
+}  // namespace pscreen

@@ -10,6 +10,8 @@
 #include "screen/error_text.h"
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 namespace {
 
 using PutRow = void (*)(uint8_t* to, const uint8_t* from, size_t n, uint32_t mask);
@@ -188,3 +190,5 @@ int32_t put_block(PixelPoint p, const void* buffer, int32_t mode) {
     if (ctx->line_starts[0] == ctx->visible_page) mark_page_rows_dirty(static_cast<int32_t>(y0), static_cast<int32_t>(y1));
     return 0;
 }
+
+}  // namespace pscreen

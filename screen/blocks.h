@@ -5,6 +5,8 @@
 
 #include "screen/screen.h"
 
+namespace pscreen {
+
 // Width, height and depth, each an int32 in the machine's byte order.
 inline constexpr int32_t BLOCK_HEADER_BYTES = 12;
 inline constexpr int32_t BLOCK_PUT_MODES = 6;
@@ -21,3 +23,5 @@ int32_t get_block(PixelPoint a, PixelPoint b, void* buffer, int32_t size);
 // the error text for a null buffer, a header that is not one of this screen's blocks, or another
 // mode.
 int32_t put_block(PixelPoint p, const void* buffer, int32_t mode);
+
+}  // namespace pscreen

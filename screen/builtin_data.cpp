@@ -5,6 +5,8 @@
 
 #include "screen/font_data.h"
 
+namespace pscreen {
+
 namespace {
 
 // The default 256-colour VGA palette, 6-bit components widened as floor(v * 255 / 63).
@@ -87,7 +89,6 @@ const uint8_t* color_association(int32_t mode) {
         default: return nullptr;
     }
 }
-
 #define NO_MODE {-1, 0, 0, 0, nullptr, nullptr, 0, 0}
 const ScreenMode SCREEN_MODES[SCREEN_MODE_COUNT] = {
     {0, 0, 0, 0, nullptr, nullptr, 0, 0},
@@ -114,3 +115,5 @@ const ScreenMode SCREEN_MODES[SCREEN_MODE_COUNT] = {
     {1280, 1024, 8, 1, &PALETTE_256, &FONT_8X16, 160, 64},
 };
 #undef NO_MODE
+
+}  // namespace pscreen

@@ -3,6 +3,8 @@
 
 #include "screen/graphics_context.h"
 
+namespace pscreen {
+
 extern const ModePalette PALETTE_2;
 extern const ModePalette PALETTE_16;
 extern const ModePalette PALETTE_64;
@@ -13,3 +15,5 @@ extern const ModeFont FONT_8X16;
 
 // The pixel-value-to-palette-entry table of modes 1, 2, 7, 8 and 9; null for every other mode.
 const uint8_t* color_association(int32_t mode);
+
+}  // namespace pscreen

@@ -8,6 +8,10 @@
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
 
+using namespace pscreen;
+
+namespace pscreen {
+
 namespace {
 
 void move_last_point_to_view_centre(GraphicsContext* ctx) {
@@ -93,6 +97,8 @@ int32_t graphics_set_color(int32_t foreground, int32_t background) {
     if (background >= 0) ctx->bg_color = reduce_colour(ctx, background);
     return previous;
 }
+
+}  // namespace pscreen
 
 void screen_clear(int32_t kind) {
     if (operation_switch.clear) operation_switch.clear(kind);

@@ -8,6 +8,8 @@
 
 #include "screen/cp437.h"
 
+namespace pscreen {
+
 namespace {
 
 constexpr uint8_t SUBSTITUTE = '?';
@@ -118,3 +120,5 @@ std::u32string decode_utf16(const char16_t* text, size_t n) {
     }
     return chars;
 }
+
+}  // namespace pscreen

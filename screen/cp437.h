@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace pscreen {
+
 // Code page 437 byte for a Unicode character; '?' where code page 437 has none. 0..127 (NUL, the
 // control characters and DEL included) map to themselves.
 uint8_t unicode_to_cp437(char32_t c);
@@ -20,3 +22,5 @@ uint8_t cp1252_to_cp437(uint8_t c);
 // The characters of UTF-16 text: a surrogate pair is one character; a lone surrogate stays a
 // character of its own (one that code page 437 lacks).
 std::u32string decode_utf16(const char16_t* text, size_t n);
+
+}  // namespace pscreen

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+namespace pscreen {
+
 void pause_watching(int32_t ms, bool (*key_came)()) {
     using std::chrono::milliseconds;
     if (ms == -1) {
@@ -39,3 +41,5 @@ void sleep_until_next_refresh(int32_t rate) {
     // wait aim at the same tick and end at once.
     while (clock::now() < tick) std::this_thread::sleep_until(tick);
 }
+
+}  // namespace pscreen

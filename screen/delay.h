@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace pscreen {
+
 // -1 waits for key_came, 100 ms or more checks it every 50 ms while more than 50 ms remain, 1..99
 // only sleeps, the rest returns at once.
 void pause_watching(int32_t ms, bool (*key_came)());
@@ -13,3 +15,5 @@ void pause_watching(int32_t ms, bool (*key_came)());
 int64_t next_refresh_ns(int64_t now_ns, int32_t rate);
 // Sleeps until the next refresh of a display at rate Hz (as next_refresh_ns, on the steady clock).
 void sleep_until_next_refresh(int32_t rate);
+
+}  // namespace pscreen

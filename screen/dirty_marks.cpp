@@ -4,6 +4,8 @@
 #include "screen/graphics_context.h"
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 namespace {
 int32_t display_lines(const GraphicsContext* ctx) { return ctx->height * ctx->line_multiplier; }
 }  // namespace
@@ -56,3 +58,5 @@ void clear_dirty_marks() {
     if (!ctx || !ctx->dirty) return;
     mem_fill(ctx->dirty, 0, static_cast<size_t>(display_lines(ctx)));
 }
+
+}  // namespace pscreen

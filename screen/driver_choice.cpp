@@ -10,6 +10,8 @@
 #include "screen/screen.h"
 #include "screen/window_title.h"
 
+namespace pscreen {
+
 namespace {
 
 std::span<const PresentationDriver* const> replaced_list;
@@ -185,3 +187,5 @@ int32_t choose_driver(int32_t flags, int32_t refresh_rate) {
     diagnose("%s", failure_text);
     return -1;
 }
+
+}  // namespace pscreen

@@ -7,6 +7,8 @@
 
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 // The selectable back ends of this platform, in the order they are tried.
 std::span<const PresentationDriver* const> driver_list();
 // Replaces the list (tests use fake back ends); an empty span restores the platform's own list.
@@ -21,3 +23,5 @@ int32_t choose_driver(int32_t flags, int32_t refresh_rate);
 const char* driver_failure_text();
 // Name of the environment variable that, set to 1, prints each back-end attempt to standard error.
 inline constexpr const char* DIAGNOSTICS_ENV = "SCREEN_DIAGNOSTICS";
+
+}  // namespace pscreen

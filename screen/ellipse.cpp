@@ -5,6 +5,8 @@
 #include "screen/presentation.h"
 #include "screen/view_spans.h"
 
+namespace pscreen {
+
 namespace {
 
 struct Mirror {
@@ -38,3 +40,5 @@ void draw_ellipse(PixelPoint c, int64_t rx, int64_t ry, uint32_t colour, bool fi
     walk_ellipse_quadrant(rx, ry, filled ? filled_row : outline_row, &m);
     spans.mark();
 }
+
+}  // namespace pscreen

@@ -3,6 +3,8 @@
 // the value, taken near the curve, is of the third: computed modulo 2^64 it comes out exact.
 #include "screen/ellipse_walk.h"
 
+namespace pscreen {
+
 namespace {
 
 // 4 * f(x, y) for f = ry^2 x^2 + rx^2 y^2 - rx^2 ry^2, with x and y given doubled (2x, 2y), so
@@ -44,3 +46,5 @@ void walk_ellipse_quadrant(int64_t rx, int64_t ry, QuadrantRowSink row, void* si
     // A very flat ellipse reaches row 0 short of its tip; the last row runs out to it.
     row(sink, 0, run_start < rx ? run_start : rx, rx);
 }
+
+}  // namespace pscreen

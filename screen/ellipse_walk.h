@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace pscreen {
+
 // Radii above this are refused: the walk's decision terms grow as the radius cubed and must fit
 // 64 bits, and its time grows with the radius whatever part of it is seen.
 inline constexpr int64_t ELLIPSE_MAX_RADIUS = int64_t{1} << 18;
@@ -15,3 +17,5 @@ using QuadrantRowSink = void (*)(void* sink, int64_t dy, int64_t lo, int64_t hi)
 // (rx, 0), handing each row dy = ry down to 0 to row exactly once. Consecutive rows' runs touch at
 // least at a corner, so the mirrored quadrants make a closed 8-connected curve.
 void walk_ellipse_quadrant(int64_t rx, int64_t ry, QuadrantRowSink row, void* sink);
+
+}  // namespace pscreen

@@ -5,6 +5,8 @@
 #include "screen/error_text.h"
 #include "screen/screen.h"
 
+namespace pscreen {
+
 namespace {
 // The runtime's error record as it is documented: the code is its second field. The first is
 // kept for that layout only; nothing reads or writes it.
@@ -34,3 +36,5 @@ int32_t set_error_text(int32_t code, const char* format, ...) {
 }
 
 const char* error_text() { return error_reason; }
+
+}  // namespace pscreen

@@ -3,6 +3,8 @@
 #include "screen/presentation.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 int32_t screen_flip(void) {
     const GraphicsContext* ctx = current_context;
     if (!ctx || !ctx->driver) return set_error(1);

@@ -15,6 +15,8 @@
 #include "screen/screen.h"
 #include "screen/view_spans.h"
 
+namespace pscreen {
+
 namespace {
 
 // A pixel to widen; the run of row y - dir from from_left to from_right seeded it (none when
@@ -193,3 +195,5 @@ bool flood_fill(int64_t x, int64_t y, uint32_t colour, uint32_t border, bool sam
         default: return fill_with<uint8_t>(ctx, view, x, y, colour, border, same, stack_seeds);
     }
 }
+
+}  // namespace pscreen

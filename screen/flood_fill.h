@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace pscreen {
+
 // Seeds the fill's stack holds; beyond them it drops seeds and finds them again by scanning.
 inline constexpr size_t FLOOD_STACK_SEEDS = size_t{1} << 15;
 
@@ -14,3 +16,5 @@ inline constexpr size_t FLOOD_STACK_SEEDS = size_t{1} << 15;
 // the view and stack_seeds seeds; false, with nothing changed, when it cannot be had.
 bool flood_fill(int64_t x, int64_t y, uint32_t colour, uint32_t border, bool same,
                 size_t stack_seeds = FLOOD_STACK_SEEDS);
+
+}  // namespace pscreen

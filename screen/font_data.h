@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+namespace pscreen {
+
 extern const uint8_t FONT_8X8_GLYPHS[256 * 8];
 extern const uint8_t FONT_8X14_GLYPHS[256 * 14];
 extern const uint8_t FONT_8X16_GLYPHS[256 * 16];
+
+}  // namespace pscreen

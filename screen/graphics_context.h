@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace pscreen {
+
 struct PresentationDriver;
 
 // Entry count followed by that many red, green, blue byte triples.
@@ -166,3 +168,5 @@ extern void (*mem_copy)(void* to, const void* from, size_t n);
 
 // Whether the processor offers packed-integer instructions (MMX on x86). Queried once.
 bool processor_has_mmx();
+
+}  // namespace pscreen

@@ -6,6 +6,8 @@
 #include "screen/key_ring.h"
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 int32_t graphics_key_hit() {
     yield_to_host();
     take_program_thread_keys();
@@ -43,3 +45,5 @@ int32_t graphics_key_held(int32_t scan) {
     PresentationLock lock;
     return ctx->key_down[scan] ? 1 : 0;
 }
+
+}  // namespace pscreen

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace pscreen {
+
 // Clears the page (0), the text view (2), the view (other) or the chosen kind (ARG_OMITTED).
 void graphics_clear(int32_t kind);
 // Sets colours (negative = unchanged); returns the previous (bg << 16) | fg.
@@ -55,3 +57,5 @@ std::string graphics_read_line(const char* prompt);
 std::u16string graphics_read_wide_line(const char16_t* prompt);
 // Character, colours of the 1-based cell of the work page's text grid; -1 (colours 0) outside it.
 int32_t graphics_read_cell(int32_t row, int32_t col, uint32_t* fg, uint32_t* bg);
+
+}  // namespace pscreen

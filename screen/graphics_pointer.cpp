@@ -3,6 +3,8 @@
 #include "screen/graphics_operations.h"
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 int32_t graphics_read_mouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons) {
     *x = *y = *wheel = *buttons = 0;
     const GraphicsContext* ctx = current_context;
@@ -17,3 +19,5 @@ void graphics_set_mouse(int32_t x, int32_t y, int32_t visible) {
     PresentationLock lock;
     ctx->driver->move_pointer(x, y, visible);
 }
+
+}  // namespace pscreen

@@ -10,6 +10,8 @@
 #include "screen/screen_internal.h"
 #include "screen/text_output.h"
 
+namespace pscreen {
+
 namespace {
 
 constexpr int32_t TAB_STOP = 8;
@@ -238,3 +240,5 @@ int32_t graphics_read_cell(int32_t row, int32_t col, uint32_t* fg, uint32_t* bg)
     *bg = c.bg;
     return static_cast<int32_t>(c.ch);
 }
+
+}  // namespace pscreen

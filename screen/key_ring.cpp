@@ -2,6 +2,8 @@
 // thread's readers take it here.
 #include "screen/key_ring.h"
 
+namespace pscreen {
+
 KeyQueue key_queue{};
 
 namespace {
@@ -51,3 +53,5 @@ KeyCode key_take_unless(KeyCode kept) {
     PresentationLock lock;
     return pop_oldest(true, kept);
 }
+
+}  // namespace pscreen

@@ -7,6 +7,8 @@
 
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 inline constexpr int KEY_QUEUE_SLOTS = 16;
 
 struct KeyQueue {
@@ -40,3 +42,5 @@ KeyCode graphics_key_wait();
 std::string graphics_key_poll();
 // Sleeps ms by the shared delay rules, watching the arrival flag.
 void graphics_pause_ms(int32_t ms);
+
+}  // namespace pscreen

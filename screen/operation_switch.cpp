@@ -4,6 +4,8 @@
 #include "screen/graphics_operations.h"
 #include "screen/key_ring.h"
 
+namespace pscreen {
+
 OperationSwitch operation_switch{};
 
 namespace {
@@ -45,3 +47,5 @@ void switch_to_graphics() {
 void switch_to_console() { operation_switch = OperationSwitch{}; }
 
 bool graphics_switched_in() { return operation_switch.clear != nullptr; }
+
+}  // namespace pscreen

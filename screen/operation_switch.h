@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace pscreen {
+
 // 24 slots in a fixed order; a null slot means the text-console version runs. The order is the
 // runtime's documented one, in which slots are named by number (the text view calls slot 19),
 // and the table is nothing but pointers so an open fills it and a close empties it as a whole.
@@ -45,3 +47,5 @@ void switch_to_graphics();
 void switch_to_console();
 // True while the graphics versions are switched in.
 bool graphics_switched_in();
+
+}  // namespace pscreen

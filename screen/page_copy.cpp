@@ -8,6 +8,8 @@
 #include "screen/presentation.h"
 #include "screen/screen.h"
 
+namespace pscreen {
+
 int32_t copy_page(int32_t from, int32_t to) {
     GraphicsContext* ctx = current_context;
     if (!ctx) return set_error_text(1, "no screen is open");
@@ -25,3 +27,5 @@ int32_t copy_page(int32_t from, int32_t to) {
     if (ctx->pages[to] == ctx->visible_page) mark_page_rows_dirty(0, ctx->height - 1);
     return 0;
 }
+
+}  // namespace pscreen

@@ -3,10 +3,16 @@
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
 
+using namespace pscreen;
+
+namespace pscreen {
+
 void point_line_starts_at(GraphicsContext* ctx, int32_t page) {
     uint8_t* start = ctx->pages[page];
     for (int32_t y = 0; y < ctx->height; ++y) ctx->line_starts[y] = start + static_cast<size_t>(y) * ctx->pitch;
 }
+
+}  // namespace pscreen
 
 void screen_set_pages(int32_t work, int32_t visible) {
     GraphicsContext* ctx = current_context;

@@ -3,6 +3,8 @@
 #include "screen/presentation.h"
 #include "screen/screen_internal.h"
 
+namespace pscreen {
+
 void palette_store(int32_t first, int32_t count, const uint32_t* colours) {
     GraphicsContext* ctx = current_context;
     if (!ctx || count <= 0) return;
@@ -14,3 +16,5 @@ void palette_store(int32_t first, int32_t count, const uint32_t* colours) {
     }
     mark_all_dirty();
 }
+
+}  // namespace pscreen

@@ -3,6 +3,8 @@
 #include "screen/presentation.h"
 #include "screen/screen_internal.h"
 
+namespace pscreen {
+
 void palette_reset() {
     GraphicsContext* ctx = current_context;
     if (!ctx || ctx->depth > 8) return;
@@ -27,3 +29,5 @@ void palette_reset() {
     }
     mark_page_rows_dirty(0, ctx->height - 1);
 }
+
+}  // namespace pscreen

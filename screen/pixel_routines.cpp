@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+namespace pscreen {
+
 namespace {
 
 template <typename P>
@@ -240,3 +242,5 @@ PixelRoutines pixel_routines_for_depth(int32_t depth) {
     r.fill_span = fill_span_8;
     return r;
 }
+
+}  // namespace pscreen

@@ -3,8 +3,12 @@
 
 #include "screen/graphics_context.h"
 
+namespace pscreen {
+
 // The routines for a normalised depth (1, 2, 4, 8, 16 or 32); depths up to 8 share the byte ones.
 PixelRoutines pixel_routines_for_depth(int32_t depth);
 
 // Chooses mem_fill / mem_copy for this processor; returns whether it has packed instructions.
 bool choose_memory_routines();
+
+}  // namespace pscreen

@@ -6,6 +6,8 @@
 #include "screen/retrace.h"
 #include "screen/screen_internal.h"
 
+namespace pscreen {
+
 namespace {
 
 struct DacState {
@@ -106,3 +108,5 @@ void graphics_port_out(int32_t port, int32_t value) {
 }
 
 void ports_reset() { dac = DacState{}; }
+
+}  // namespace pscreen

@@ -10,6 +10,8 @@
 
 #include "screen/graphics_context.h"
 
+namespace pscreen {
+
 // One constant row per back end, written with designated initializers. Optional fields may be null
 // and are tested before a call.
 struct PresentationDriver {
@@ -127,3 +129,5 @@ void key_push(KeyCode code);
 // process and which library it ran before the signal does so. Called at each open; the input
 // layer defines it where the platform has such signals.
 void catch_crash_signals();
+
+}  // namespace pscreen

@@ -2,6 +2,8 @@
 #include "screen/graphics_context.h"
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 namespace {
 bool lock_bits_set(const GraphicsContext* ctx) {
     return ctx->has(ctx_flag::screen_locked) || ctx->has(ctx_flag::auto_locked);
@@ -30,3 +32,5 @@ void yield_to_host() {
 
 void driver_nothing() {}
 void driver_ignore_palette_entry(int32_t, int32_t, int32_t, int32_t) {}
+
+}  // namespace pscreen

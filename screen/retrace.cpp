@@ -4,6 +4,8 @@
 #include "screen/delay.h"
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 namespace {
 constexpr int32_t HEADLESS_RATE = 60;
 }  // namespace
@@ -17,3 +19,5 @@ void wait_for_retrace() {
     const int32_t rate = ctx && ctx->refresh_rate > 0 ? ctx->refresh_rate : HEADLESS_RATE;
     sleep_until_next_refresh(rate);
 }
+
+}  // namespace pscreen

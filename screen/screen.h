@@ -9,6 +9,8 @@
 #include "pscreen/text.h"
 #include "screen/graphics_context.h"
 
+namespace pscreen {
+
 // Open flags. SCREEN_NO_WINDOW and SCREEN_QUIET count only as whole values.
 inline constexpr int32_t SCREEN_FULLSCREEN = 0x1;
 inline constexpr int32_t SCREEN_OPENGL = 0x2;
@@ -38,18 +40,8 @@ int32_t last_error();
 int32_t set_error(int32_t code);
 
 // --- open, close, pages ---
-// Opens mode 1..21 of SCREEN_MODES (0 closes); 0 on success, else 1 with last_error 1.
-// A bad mode leaves an open screen open; a back end that cannot start leaves no screen.
-int32_t screen_open(int32_t mode, int32_t depth, int32_t pages, int32_t flags, int32_t refresh);
-// Opens a screen of any size >= 1x1 at depth 8, 15, 16, 24 or 32; else 1 and nothing changes.
-int32_t screen_open_size(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags,
-                         int32_t refresh);
-// Stops the back end and frees the screen; harmless when none is open.
-void screen_close();
 // The exit handler registered at the first successful open: closes a screen still open.
 void exit_close();
-// Selects work and visible page; out-of-range values are ignored silently.
-void screen_set_pages(int32_t work, int32_t visible);
 
 // --- text view and cursor ---
 extern int32_t text_view_top;     // 0-based, -1 until set
@@ -57,19 +49,8 @@ extern int32_t text_view_bottom;  // 0-based, -1 until set
 extern int32_t output_column;     // column of the text output stream
 // Sets the 1-based text view rows (0 = first / last row); refuses anything else silently.
 void set_text_view(int32_t first, int32_t last, bool move_cursor);
-// Places the text cursor at 1-based row, column; negative results keep the old value.
-void screen_locate(int32_t row, int32_t column);
-// Text size through the switched operation: columns and rows, 0 when unknown; null pointers are
-// skipped.
-void screen_text_size(int32_t* cols, int32_t* rows);
 
 // --- window coordinates and lines ---
-// Maps window (x1,y1)-(x2,y2) onto the view; all four 0 switches the mapping off.
-void screen_set_window(float x1, float y1, float x2, float y2, int32_t orientation);
-// Draws a clipped line (kind 0), filled box (2) or box outline (other) into target 0 = work page.
-// Both end points are drawn. Never writes outside the view.
-void screen_line(uintptr_t target, float x1, float y1, float x2, float y2, uint32_t colour,
-                 int32_t kind, uint32_t style, int32_t coordinate_mode);
 // Points drawing at an image (not supported: only 0, the work page, is accepted).
 void set_target(uintptr_t image);
 struct PixelPoint {
@@ -96,9 +77,5 @@ PixelPoint window_lengths_to_pixels(float dx, float dy);
 void draw_view_line(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint32_t colour, int64_t& top, int64_t& bottom);
 
 // --- clearing, colour, program end ---
-// Clears the page (0), the text view (2), the view (other) or the chosen kind (ARG_OMITTED).
-void screen_clear(int32_t kind);
-// Sets colours (negative = unchanged); returns the previous (bg << 16) | fg.
-int32_t screen_set_color(int32_t foreground, int32_t background);
-// Ends the process with status; exit handlers close the screen on the way out.
-[[noreturn]] void program_end(int32_t status);
+
+}  // namespace pscreen

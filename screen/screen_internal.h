@@ -5,6 +5,8 @@
 
 #include "screen/graphics_context.h"
 
+namespace pscreen {
+
 // Points line_starts at the rows of the given page (its drawing target from now on).
 void point_line_starts_at(GraphicsContext* ctx, int32_t page);
 
@@ -23,3 +25,5 @@ void palette_reset();
 // ignored), hands them to the back end under the lock and marks every line. The caller has checked
 // that the entries exist.
 void palette_store(int32_t first, int32_t count, const uint32_t* colours);
+
+}  // namespace pscreen

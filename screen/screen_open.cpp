@@ -13,6 +13,10 @@
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
 
+using namespace pscreen;
+
+namespace pscreen {
+
 GraphicsContext* current_context = nullptr;
 uint8_t* conversion_table = nullptr;
 
@@ -203,6 +207,8 @@ int32_t open_row(int32_t mode_number, const ScreenMode& row, int32_t depth, int3
 
 }  // namespace
 
+}  // namespace pscreen
+
 int32_t screen_open(int32_t mode, int32_t depth, int32_t pages, int32_t flags, int32_t refresh) {
     if (mode < 0 || mode >= SCREEN_MODE_COUNT || SCREEN_MODES[mode].width < 0)
         return set_error_text(1, "mode %d is not a screen mode (0 closes; 1, 2 and 7 to 21 open)", mode);
@@ -223,4 +229,8 @@ void screen_close() {
     screen_open(0, 0, 0, SCREEN_QUIET, 0);
 }
 
+namespace pscreen {
+
 void exit_close() { screen_close(); }
+
+}  // namespace pscreen

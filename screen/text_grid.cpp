@@ -5,6 +5,8 @@
 #include "screen/graphics_context.h"
 #include "screen/screen_internal.h"
 
+namespace pscreen {
+
 void blank_text_grid(GraphicsContext* ctx, int32_t page, int32_t first_row, int32_t last_row) {
     first_row = std::max(first_row, 0);
     last_row = std::min(last_row, ctx->text_rows - 1);
@@ -31,3 +33,5 @@ void text_cells_written(int32_t page) {
     GraphicsContext* ctx = current_context;
     if (ctx && page >= 0 && page < ctx->page_count) ctx->text_blank[page].valid = false;
 }
+
+}  // namespace pscreen

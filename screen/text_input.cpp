@@ -10,6 +10,8 @@
 #include "screen/screen.h"
 #include "screen/text_output.h"
 
+namespace pscreen {
+
 namespace {
 
 constexpr KeyCode KEY_ENTER = 13;
@@ -89,3 +91,5 @@ std::u16string graphics_read_wide_line(const char16_t* prompt) {
     for (const char c : line) wide.push_back(cp437_to_unicode(static_cast<uint8_t>(c)));
     return wide;
 }
+
+}  // namespace pscreen

@@ -7,6 +7,8 @@
 
 #include "screen/graphics_context.h"
 
+namespace pscreen {
+
 // Writes one code page 437 character at the text cursor as a console does: CR, LF, BS, TAB and
 // BEL act, every other code draws its glyph.
 void text_put_char(GraphicsContext* ctx, uint8_t ch);
@@ -14,3 +16,5 @@ void text_put_char(GraphicsContext* ctx, uint8_t ch);
 void text_put_glyph(GraphicsContext* ctx, uint8_t ch);
 // Erases the character before the text cursor and moves the cursor onto it, across a line start.
 void text_erase_back(GraphicsContext* ctx);
+
+}  // namespace pscreen

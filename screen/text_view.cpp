@@ -2,9 +2,15 @@
 #include "screen/operation_switch.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
+namespace pscreen {
+
 int32_t text_view_top = -1;
 int32_t text_view_bottom = -1;
 int32_t output_column = 0;
+
+}  // namespace pscreen
 
 void screen_text_size(int32_t* cols, int32_t* rows) {
     int32_t c = 0, r = 0;
@@ -12,6 +18,8 @@ void screen_text_size(int32_t* cols, int32_t* rows) {
     if (cols) *cols = c;
     if (rows) *rows = r;
 }
+
+namespace pscreen {
 
 void set_text_view(int32_t first, int32_t last, bool move_cursor) {
     int32_t cols = 0, rows = 0;
@@ -25,6 +33,8 @@ void set_text_view(int32_t first, int32_t last, bool move_cursor) {
     if (operation_switch.text_view_changed) operation_switch.text_view_changed();
     if (move_cursor) screen_locate(first, 1);
 }
+
+}  // namespace pscreen
 
 void screen_locate(int32_t row, int32_t column) {
     if (operation_switch.locate) operation_switch.locate(row, column);

@@ -3,6 +3,8 @@
 
 #include <chrono>
 
+namespace pscreen {
+
 namespace {
 const std::chrono::steady_clock::time_point program_start_time = std::chrono::steady_clock::now();
 }  // namespace
@@ -11,3 +13,5 @@ uint64_t ticks_ms() {
     const auto elapsed = std::chrono::steady_clock::now() - program_start_time;
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
+
+}  // namespace pscreen

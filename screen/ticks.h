@@ -3,5 +3,9 @@
 
 #include <cstdint>
 
+namespace pscreen {
+
 // Milliseconds since the library was loaded with the program, from the monotonic clock.
 uint64_t ticks_ms();
+
+}  // namespace pscreen

@@ -5,6 +5,8 @@
 
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 ViewSpans::ViewSpans(GraphicsContext* ctx, uint32_t colour)
     : ctx_(ctx),
       colour_(colour),
@@ -41,3 +43,5 @@ void ViewSpans::mark() const {
     if (first_row_ > last_row_ || ctx_->line_starts[0] != ctx_->visible_page) return;
     mark_page_rows_dirty(static_cast<int32_t>(first_row_), static_cast<int32_t>(last_row_));
 }
+
+}  // namespace pscreen

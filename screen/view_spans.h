@@ -7,6 +7,8 @@
 
 #include "screen/graphics_context.h"
 
+namespace pscreen {
+
 class ViewSpans {
 public:
     // Writes in a colour already masked to the screen's depth on the open screen's work page.
@@ -27,3 +29,5 @@ private:
     int64_t first_row_ = std::numeric_limits<int64_t>::max();
     int64_t last_row_ = std::numeric_limits<int64_t>::min();
 };
+
+}  // namespace pscreen

@@ -8,6 +8,8 @@
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
 
+using namespace pscreen;
+
 namespace {
 
 constexpr int64_t NOT_A_PIXEL = std::numeric_limits<int32_t>::min();
@@ -166,6 +168,8 @@ void screen_set_window(float x1, float y1, float x2, float y2, int32_t orientati
     else ctx->clear(ctx_flag::coordinate_window_y_down);
 }
 
+namespace pscreen {
+
 PixelPoint window_to_pixel(float x, float y) {
     GraphicsContext* ctx = current_context;
     if (!ctx) return {NOT_A_PIXEL, NOT_A_PIXEL};
@@ -226,6 +230,8 @@ void set_target(uintptr_t image) {
     }
     ctx->target = nullptr;
 }
+
+}  // namespace pscreen
 
 void screen_line(uintptr_t target, float x1, float y1, float x2, float y2, uint32_t colour, int32_t kind,
                  uint32_t style, int32_t coordinate_mode) {

@@ -5,6 +5,8 @@
 
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 char window_title[WINDOW_TITLE_SIZE] = {};
 
 void set_window_title(const char* title) {
@@ -44,3 +46,5 @@ const char* program_title() {
     title_from_path(path, title, sizeof title);
     return title;
 }
+
+}  // namespace pscreen

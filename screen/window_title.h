@@ -1,6 +1,8 @@
 // The process's window title and its default, the executable's name.
 #pragma once
 
+namespace pscreen {
+
 // The process's window title (127 characters at most), filled at the first open that finds it empty.
 inline constexpr int WINDOW_TITLE_SIZE = 128;
 extern char window_title[WINDOW_TITLE_SIZE];
@@ -11,3 +13,5 @@ void set_window_title(const char* title);
 const char* program_title();
 // The title rule applied to a given path; '/' and '\\' both separate directories.
 void title_from_path(const char* path, char* out, int out_size);
+
+}  // namespace pscreen

@@ -90,6 +90,8 @@ def render():
         "// Do not edit; run the script again instead.",
         '#include "screen/font_data.h"',
         "",
+        "namespace pscreen {",
+        "",
     ]
     for height in HEIGHTS:
         glyphs = build_font(height)
@@ -98,6 +100,8 @@ def render():
             lines.append("    " + ",".join(f"0x{b:02X}" for b in g) + f",  // {code:#04x}")
         lines.append("};")
         lines.append("")
+    lines.append("}  // namespace pscreen")
+    lines.append("")
     return "\n".join(lines)
 
 

@@ -6,6 +6,8 @@
 #include "input/key_queue.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 int main() {
     // No switching: Alt+Enter must be swallowed without changing the window.
     if (screen_open(18, 8, 2, SCREEN_NO_SWITCH, 0) != 0) return 1;

@@ -7,6 +7,8 @@
 
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 namespace {
 long resident_kib() {
     std::ifstream status("/proc/self/status");

@@ -11,6 +11,8 @@
 #include "app/frame_loop.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 namespace {
 
 // An INDEX8 surface over one page of the screen, coloured by palette.

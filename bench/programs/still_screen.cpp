@@ -4,6 +4,8 @@
 #include "input/key_queue.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 int main() {
     if (screen_open(CUBE_SCREEN_MODE, CUBE_DEPTH, CUBE_PAGES, 0, 0) != 0) return 1;
     FrameState state = INITIAL_FRAME_STATE;

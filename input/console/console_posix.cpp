@@ -17,6 +17,8 @@
 #include "screen/delay.h"
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 namespace {
 
 termios saved_mode;
@@ -174,3 +176,5 @@ void console_pause_ms(int32_t ms) {
     if (ms == -1 && !console_key_hit() && !console_has_terminal()) return;
     pause_watching(ms, [] { return console_key_hit() != 0; });
 }
+
+}  // namespace pscreen

@@ -3,11 +3,12 @@
 #include <io.h>
 #include <stdio.h>
 
-
 #include "input/console.h"
 #include "input/key_queue.h"
 #include "screen/delay.h"
 #include "screen/presentation.h"
+
+namespace pscreen {
 
 namespace {
 bool has_console() { return _isatty(_fileno(stdin)) != 0; }
@@ -35,3 +36,5 @@ void console_pause_ms(int32_t ms) {
     if (ms == -1 && !console_key_hit() && !console_has_terminal()) return;
     pause_watching(ms, [] { return console_key_hit() != 0; });
 }
+
+}  // namespace pscreen

@@ -11,6 +11,8 @@
 #include "present/x11/drivers.h"
 #endif
 
+namespace pscreen {
+
 namespace {
 // Each list ends in a null entry, left out of the span, so that a build without any window back
 // end still has a (then empty) list.
@@ -47,3 +49,5 @@ std::span<const PresentationDriver* const> platform_driver_list() {
     if (wayland && *wayland) return without_end(WAYLAND_SESSION_DRIVERS);
     return without_end(X11_SESSION_DRIVERS);
 }
+
+}  // namespace pscreen

@@ -2,6 +2,8 @@
 #include "input/key_queue.h"
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 const PresentationDriver NULL_DRIVER = {
     .name = "Null",
     .lock = driver_nothing,
@@ -9,3 +11,5 @@ const PresentationDriver NULL_DRIVER = {
     .set_palette_entry = driver_ignore_palette_entry,
     .take_keys = take_typed_keys,
 };
+
+}  // namespace pscreen

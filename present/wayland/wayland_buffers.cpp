@@ -11,6 +11,8 @@
 #include "present/wayland/wayland_buffers.h"
 #include "present/window_system.h"
 
+namespace pscreen {
+
 namespace {
 
 void buffer_release(void* data, wl_buffer*) { static_cast<WaylandBuffer*>(data)->busy = false; }
@@ -77,3 +79,5 @@ void wayland_free_buffers() {
     w.buffer_width = w.buffer_height = 0;
     std::free(std::exchange(w.picture, nullptr));
 }
+
+}  // namespace pscreen

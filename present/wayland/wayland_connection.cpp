@@ -13,6 +13,8 @@
 #include "present/wayland/wayland_connection.h"
 #include "present/wayland/wayland_pointer.h"
 
+namespace pscreen {
+
 void wayland_attach_keyboard(wl_keyboard* keyboard);
 
 namespace {
@@ -162,3 +164,5 @@ void wayland_disconnect() {
     if (w.display) wl_display_disconnect(std::exchange(w.display, nullptr));
     keyboard_free(w.keys);
 }
+
+}  // namespace pscreen

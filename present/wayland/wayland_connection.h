@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace pscreen {
+
 // Connects and binds the globals (once per back end); false when no compositor can be reached or
 // it offers no shell window with shared-memory buffers.
 bool wayland_connect();
@@ -13,3 +15,5 @@ void wayland_disconnect();
 bool wayland_dispatch_until(bool (*done)(), int ms);
 // A monotonic clock for the auto-repeat.
 int64_t wayland_now_ms();
+
+}  // namespace pscreen

@@ -16,6 +16,8 @@
 #include "present/window_system.h"
 #include "screen/screen.h"
 
+namespace pscreen {
+
 WaylandWindowData wayland;
 
 namespace {
@@ -55,3 +57,5 @@ const PresentationDriver WAYLAND_DRIVER = threaded_driver_row({
     .stop = wayland_stop,
     .drawable_size = wayland_drawable_size,
 });
+
+}  // namespace pscreen

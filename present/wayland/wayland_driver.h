@@ -3,4 +3,8 @@
 
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 extern const PresentationDriver WAYLAND_DRIVER;
+
+}  // namespace pscreen

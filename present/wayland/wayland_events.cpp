@@ -14,6 +14,8 @@
 #include "present/wayland/wayland_present.h"
 #include "present/window_system.h"
 
+namespace pscreen {
+
 namespace {
 
 void press(uint32_t key, uint16_t repeat, bool is_repeat) {
@@ -156,3 +158,5 @@ void wayland_handle_events() {
     // Not left to the next present, which may be a while away when nothing is drawn.
     wayland_refresh_key_down();
 }
+
+}  // namespace pscreen

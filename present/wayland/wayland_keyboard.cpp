@@ -8,6 +8,8 @@
 
 #include "input/evdev_keys.h"
 
+namespace pscreen {
+
 namespace {
 
 // The compose table follows the user's locale; without one (or in the plain C locale, whose
@@ -229,3 +231,5 @@ void keyboard_key_down(const WaylandKeyboard& k, uint8_t* key_down) {
     down[0] = 0;  // keys without a scan code
     std::memcpy(key_down, down, sizeof down);
 }
+
+}  // namespace pscreen

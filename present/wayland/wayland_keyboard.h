@@ -10,6 +10,8 @@
 
 #include "input/key_translate.h"
 
+namespace pscreen {
+
 inline constexpr int KEY_PRESS_MAX_CHARS = 16;
 
 // A key press as the translation rules take it: the key-down, then the text it typed (Unicode).
@@ -73,3 +75,5 @@ uint16_t keyboard_repeats_due(WaylandKeyboard& keyboard, int64_t now_ms);
 uint16_t keyboard_repeats_owed(WaylandKeyboard& keyboard, uint32_t key, uint32_t event_ms);
 // Fills key_down (128 bytes, by scan code) from the keys held.
 void keyboard_key_down(const WaylandKeyboard& keyboard, uint8_t* key_down);
+
+}  // namespace pscreen

@@ -10,6 +10,8 @@
 #include "present/wayland/wayland_pointer.h"
 #include "present/window_system.h"
 
+namespace pscreen {
+
 namespace {
 
 // The size of the cursor image when the environment names none (XCURSOR_SIZE).
@@ -149,3 +151,5 @@ void wayland_apply_requests() {
     }
     wl_display_flush(w.display);
 }
+
+}  // namespace pscreen

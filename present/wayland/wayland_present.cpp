@@ -13,6 +13,8 @@
 #include "present/window_system.h"
 #include "screen/graphics_context.h"
 
+namespace pscreen {
+
 namespace {
 
 void frame_done(void*, wl_callback* callback, uint32_t) {
@@ -121,3 +123,5 @@ void wayland_present_step() {
     w.repaint_all = false;
     wl_display_flush(w.display);
 }
+
+}  // namespace pscreen

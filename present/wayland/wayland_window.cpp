@@ -12,6 +12,8 @@
 #include "screen/graphics_context.h"
 #include "screen/screen.h"
 
+namespace pscreen {
+
 namespace {
 
 // How long the window start waits for the compositor's first configure.
@@ -141,3 +143,5 @@ void wayland_window_stop() {
     w.fullscreen = w.maximized = false;
     if (w.display && !w.lost) wl_display_flush(w.display);
 }
+
+}  // namespace pscreen

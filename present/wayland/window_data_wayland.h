@@ -17,6 +17,8 @@
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
+namespace pscreen {
+
 // A committed buffer stays the compositor's until it releases it, which under some compositors is
 // after the next frame callback; with three, one is nearly always free.
 inline constexpr int WAYLAND_BUFFERS = 3;
@@ -101,3 +103,5 @@ struct WaylandWindowData {
 };
 
 extern WaylandWindowData wayland;
+
+}  // namespace pscreen

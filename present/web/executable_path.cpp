@@ -6,6 +6,8 @@
 
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 void executable_path(char* out, int out_size) {
     if (out_size <= 0) return;
     out[0] = '\0';
@@ -18,3 +20,5 @@ void executable_path(char* out, int out_size) {
         out, out_size);
     out[out_size - 1] = '\0';
 }
+
+}  // namespace pscreen

@@ -12,6 +12,8 @@
 #include "present/web/window_data_web.h"
 #include "present/window_system.h"
 
+namespace pscreen {
+
 WebWindowData web;
 
 namespace {
@@ -76,3 +78,5 @@ const PresentationDriver WEB_DRIVER = {
     .set_title = window_set_title,
     .yield_to_host = web_yield,
 };
+
+}  // namespace pscreen

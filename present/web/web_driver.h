@@ -3,4 +3,8 @@
 
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 extern const PresentationDriver WEB_DRIVER;
+
+}  // namespace pscreen

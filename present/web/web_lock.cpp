@@ -3,6 +3,10 @@
 
 #include "present/window_system.h"
 
+namespace pscreen {
+
 void web_lock_take() { window_state.presentation_lock.lock(); }
 void web_lock_release() { window_state.presentation_lock.unlock(); }
 void web_yield() {}
+
+}  // namespace pscreen

@@ -1,6 +1,8 @@
 // The presentation lock of the browser back end, and the program's way of giving the page its turn.
 #pragma once
 
+namespace pscreen {
+
 // With threads, the window state's presentation lock; without, nothing (one thread alone runs).
 void web_lock_take();
 void web_lock_release();
@@ -19,3 +21,5 @@ public:
 // WEB_YIELD_INTERVAL_MS of the program's running; with threads the page has its own, and it does nothing.
 inline constexpr double WEB_YIELD_INTERVAL_MS = 8;
 void web_yield();
+
+}  // namespace pscreen

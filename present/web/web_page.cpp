@@ -13,6 +13,8 @@
 #include "screen/screen.h"
 #include "screen/window_title.h"
 
+namespace pscreen {
+
 namespace {
 
 char text_buffer[64];
@@ -112,3 +114,5 @@ EMSCRIPTEN_KEEPALIVE void pscreen_web_close() {
 EMSCRIPTEN_KEEPALIVE char* pscreen_web_text_buffer() { return text_buffer; }
 
 }  // extern "C"
+
+}  // namespace pscreen

@@ -7,6 +7,8 @@
 
 #include "present/web/window_data_web.h"
 
+namespace pscreen {
+
 extern "C" {
 // One frame: converts what changed on the visible page into the picture and says where; carries
 // out the title and cursor requests. The record stays valid until the next call.
@@ -30,3 +32,5 @@ void pscreen_web_close();
 // A buffer of 64 bytes in which the page writes the texts it passes (code, then key).
 char* pscreen_web_text_buffer();
 }
+
+}  // namespace pscreen

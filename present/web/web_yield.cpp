@@ -10,6 +10,8 @@
 
 #include "present/web/web_lock.h"
 
+namespace pscreen {
+
 namespace {
 double last_yield_ms = 0;
 }  // namespace
@@ -36,3 +38,5 @@ extern "C" int nanosleep(const struct timespec* request, struct timespec* remain
     if (remaining) *remaining = timespec{};
     return 0;
 }
+
+}  // namespace pscreen

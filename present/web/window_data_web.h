@@ -10,6 +10,8 @@
 
 #include "present/damage.h"
 
+namespace pscreen {
+
 // What one frame of the page leaves for the page script, at a fixed layout (read as 32-bit words).
 struct WebFrame {
     int32_t width;   // canvas pixels: the page's width and display lines; 0 while no screen is shown
@@ -33,3 +35,5 @@ struct WebWindowData {
 
 // Guarded by the presentation lock.
 extern WebWindowData web;
+
+}  // namespace pscreen

@@ -19,6 +19,8 @@
 #include "screen/presentation.h"
 #include "screen/screen.h"
 
+namespace pscreen {
+
 namespace {
 
 using DirectDrawCreateFn = HRESULT(WINAPI*)(GUID*, LPDIRECTDRAW*, IUnknown*);
@@ -449,3 +451,5 @@ const PresentationDriver DIRECTX_DRIVER = threaded_driver_row({
     .wait_retrace = directx_wait_retrace,  // the display's own vertical blank
     .list_modes = directx_list_modes,
 });
+
+}  // namespace pscreen

@@ -3,6 +3,10 @@
 
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 extern const PresentationDriver DIRECTX_DRIVER;
 extern const PresentationDriver GDI_DRIVER;
 extern const PresentationDriver OPENGL_DRIVER;
+
+}  // namespace pscreen

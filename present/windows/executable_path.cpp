@@ -3,6 +3,8 @@
 
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 void executable_path(char* out, int out_size) {
     if (out_size <= 0) return;
     DWORD n = GetModuleFileNameA(nullptr, out, static_cast<DWORD>(out_size));
@@ -10,3 +12,5 @@ void executable_path(char* out, int out_size) {
     if (n >= static_cast<DWORD>(out_size)) n = static_cast<DWORD>(out_size - 1);
     out[n] = '\0';
 }
+
+}  // namespace pscreen

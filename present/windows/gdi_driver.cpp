@@ -15,6 +15,8 @@
 #include "screen/presentation.h"
 #include "screen/screen.h"
 
+namespace pscreen {
+
 namespace {
 
 // The back end's one record; a window start resets it with one assignment.
@@ -194,3 +196,5 @@ const PresentationDriver GDI_DRIVER = threaded_driver_row({
     .start = gdi_start,
     .stop = window_system_stop,
 });
+
+}  // namespace pscreen

@@ -16,6 +16,8 @@
 #include "screen/presentation.h"
 #include "screen/screen.h"
 
+namespace pscreen {
+
 namespace {
 
 // The back end's one record; a start resets it with one assignment.
@@ -179,3 +181,5 @@ const PresentationDriver OPENGL_DRIVER = program_thread_driver_row({
     .flip = wgl_flip,
     .drawable_size = wgl_drawable_size,
 });
+
+}  // namespace pscreen

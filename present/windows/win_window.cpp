@@ -11,6 +11,8 @@
 #include "screen/presentation.h"
 #include "screen/screen.h"
 
+namespace pscreen {
+
 WindowsWindowData windows_window{};
 
 namespace {
@@ -399,3 +401,5 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
     }
     return DefWindowProcA(window, message, wparam, lparam);
 }
+
+}  // namespace pscreen

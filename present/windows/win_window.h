@@ -11,6 +11,8 @@
 #include "present/window_system.h"
 #include "present/windows/window_data_windows.h"
 
+namespace pscreen {
+
 // The program's own icon resource, used for the window class when the build supplies one.
 inline constexpr const char PROGRAM_ICON_NAME[] = "PROGRAM_ICON";
 
@@ -110,3 +112,5 @@ void key_down_from_keyboard_state(const BYTE* state, uint8_t* key_down);
 
 // The window procedure shared by the DirectX and GDI windows.
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+}  // namespace pscreen

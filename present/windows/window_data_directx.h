@@ -16,6 +16,8 @@
 #include "present/scale.h"
 #include "present/scale_pixels.h"
 
+namespace pscreen {
+
 inline constexpr int DIRECTX_KEY_OBJECTS = 256;
 
 struct DirectXWindowData {
@@ -45,3 +47,5 @@ struct DirectXWindowData {
     DIOBJECTDATAFORMAT key_objects[DIRECTX_KEY_OBJECTS];
     DIDATAFORMAT key_format;
 };
+
+}  // namespace pscreen

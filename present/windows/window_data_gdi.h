@@ -7,6 +7,8 @@
 
 #include "present/scale.h"
 
+namespace pscreen {
+
 struct GdiWindowData {
     BITMAPINFO* bitmap;  // 40-byte header followed by the 256-entry colour table
     uint8_t* buffer;     // conversion buffer, or null when the page is transferred as it is
@@ -15,3 +17,5 @@ struct GdiWindowData {
     PixelRect picture;  // where the picture was last shown in the client area
     bool bars_stale;    // the black around the picture is to be painted again
 };
+
+}  // namespace pscreen

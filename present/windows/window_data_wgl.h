@@ -4,6 +4,8 @@
 
 #include "present/windows/win_api.h"
 
+namespace pscreen {
+
 struct WglData {
     HMODULE library;  // "opengl32.dll", loaded at the start
     HGLRC(WINAPI* create_context)(HDC);
@@ -13,3 +15,5 @@ struct WglData {
     HGLRC context;    // lives from the first window to the stop, across switches
     bool mode_changed;  // full screen changed the display mode, which the window stop restores
 };
+
+}  // namespace pscreen

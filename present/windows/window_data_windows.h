@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace pscreen {
+
 struct WindowsWindowData {
     HWND window;  // the window of the running back end, or null; created and destroyed on the update thread
     bool leave_tracked;       // the desktop will tell when the pointer leaves the window
@@ -12,3 +14,5 @@ struct WindowsWindowData {
 };
 
 extern WindowsWindowData windows_window;
+
+}  // namespace pscreen

@@ -3,5 +3,9 @@
 
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 extern const PresentationDriver X11_DRIVER;
 extern const PresentationDriver OPENGL_DRIVER;
+
+}  // namespace pscreen

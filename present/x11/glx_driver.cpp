@@ -16,6 +16,8 @@
 #include "screen/presentation.h"
 #include "screen/screen.h"
 
+namespace pscreen {
+
 GlxData glx;
 
 namespace {
@@ -173,3 +175,5 @@ const PresentationDriver OPENGL_DRIVER = program_thread_driver_row({
     .flip = glx_flip,
     .drawable_size = x11_drawable_size,
 });
+
+}  // namespace pscreen

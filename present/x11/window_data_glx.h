@@ -6,6 +6,8 @@
 
 #include <GL/glx.h>
 
+namespace pscreen {
+
 struct GlxData {
     GLXFBConfig config;       // chosen once per start; every window of the start uses its visual
     XVisualInfo* visual_info;
@@ -13,3 +15,5 @@ struct GlxData {
 };
 
 extern GlxData glx;
+
+}  // namespace pscreen

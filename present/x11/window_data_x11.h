@@ -15,6 +15,8 @@
 #include "present/scale.h"
 #include "present/scale_pixels.h"
 
+namespace pscreen {
+
 struct X11Atoms {
     Atom wm_protocols;
     Atom wm_delete_window;
@@ -105,3 +107,5 @@ struct X11WindowData {
 
 // The back end's one record; a start resets it with one assignment.
 extern X11WindowData x11;
+
+}  // namespace pscreen

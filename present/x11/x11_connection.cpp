@@ -10,6 +10,8 @@
 #include "present/x11/x11_image.h"
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 namespace {
 
 void intern_atoms(Display* d, X11Atoms& a) {
@@ -136,3 +138,5 @@ void x11_close_connection() {
     x11_unless_lost(x11_close_put_connection);
     if (!x11_unless_lost(close_connection)) x11_unless_lost(close_connection);
 }
+
+}  // namespace pscreen

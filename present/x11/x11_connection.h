@@ -5,6 +5,8 @@
 
 #include "present/x11/xlib.h"
 
+namespace pscreen {
+
 // Opens the window thread's connection and reads what stays the same for it; false when the
 // display cannot be reached. display_bits is 0 when no converter serves the default visual.
 bool x11_open_connection();
@@ -14,3 +16,5 @@ void x11_close_connection();
 bool x11_window_manager_present();
 // The modifier bit that ISO_Level3_Shift (AltGr) sets, Mod5 when no key has it.
 unsigned int level3_modifier(Display* display);
+
+}  // namespace pscreen

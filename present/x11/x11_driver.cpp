@@ -15,6 +15,8 @@
 #include "present/x11/x11_window.h"
 #include "screen/screen.h"
 
+namespace pscreen {
+
 X11WindowData x11;
 
 namespace {
@@ -57,3 +59,5 @@ const PresentationDriver X11_DRIVER = threaded_driver_row({
     .list_modes = x11_list_modes,
     .drawable_size = x11_drawable_size,
 });
+
+}  // namespace pscreen

@@ -3,6 +3,8 @@
 
 #include <mutex>
 
+namespace pscreen {
+
 X11ErrorState x11_errors;
 
 namespace {
@@ -102,3 +104,5 @@ void x11_disown_connection(Display* display) {
     give_back<XErrorHandler>(XSetErrorHandler, on_x_error, own.program_error.load());
     give_back<XIOErrorHandler>(XSetIOErrorHandler, on_io_error, own.program_io_error.load());
 }
+
+}  // namespace pscreen

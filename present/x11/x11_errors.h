@@ -8,6 +8,8 @@
 
 #include <atomic>
 
+namespace pscreen {
+
 // Set by the error handlers, which Xlib calls on whichever thread made the failing call.
 struct X11ErrorState {
     std::atomic<bool> io_error;       // the update thread's connection broke
@@ -44,3 +46,5 @@ bool x11_unless_lost(Step step) {
         return false;
     }
 }
+
+}  // namespace pscreen

@@ -20,6 +20,8 @@
 #include "present/x11/x11_key_state.h"
 #include "present/x11/x11_saver.h"
 
+namespace pscreen {
+
 namespace {
 
 constexpr int MAX_CHARS = 16;
@@ -302,3 +304,5 @@ void x11_wake() {
     delay.it_value.tv_nsec = WAKE_DELAY_MS * 1000000L;
     if (x11.wake_fd >= 0) timerfd_settime(x11.wake_fd, 0, &delay, nullptr);
 }
+
+}  // namespace pscreen

@@ -15,6 +15,8 @@
 #include "screen/graphics_context.h"
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 namespace {
 
 // The connection that puts the shared image: one of its own, opened at the first shared image,
@@ -231,3 +233,5 @@ void x11_note_completion(const XEvent& event) {
     // A report on an earlier put, read late, says nothing about the latest one.
     if (event.xany.serial >= x11.put_serial) x11.put_pending = false;
 }
+
+}  // namespace pscreen

@@ -7,6 +7,8 @@
 #include "present/scale.h"
 #include "present/x11/xlib.h"
 
+namespace pscreen {
+
 // Shared memory image of the given size when the server can attach our segment, a plain image
 // otherwise; false when neither can be had.
 bool x11_create_image(int32_t width, int32_t height);
@@ -24,3 +26,5 @@ PixelRect x11_picture_rect();
 void x11_note_completion(const XEvent& event);
 // The shared window layer's present_step hook: brings the marked lines into the window.
 void x11_present_step();
+
+}  // namespace pscreen

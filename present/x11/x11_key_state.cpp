@@ -8,6 +8,8 @@
 #include "screen/graphics_context.h"
 #include "screen/presentation.h"
 
+namespace pscreen {
+
 // key_down follows the server's key map as it was at the focus change (KeymapNotify) and the key
 // events since, which spares a round trip for XQueryKeymap every refresh.
 void x11_refresh_key_down() {
@@ -31,3 +33,5 @@ bool x11_note_loss() {
     x11.close_queued = true;
     return true;
 }
+
+}  // namespace pscreen

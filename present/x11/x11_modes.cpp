@@ -10,6 +10,8 @@
 
 #include <X11/extensions/Xrandr.h>
 
+namespace pscreen {
+
 namespace {
 
 // Every size RandR knows for the screen; the screen's own size when it knows none.
@@ -89,3 +91,5 @@ int32_t x11_refresh_rate(Display* d) {
     XRRFreeScreenResources(res);
     return rate;
 }
+
+}  // namespace pscreen

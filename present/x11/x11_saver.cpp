@@ -5,6 +5,8 @@
 #include "present/x11/window_data_x11.h"
 #include "present/x11/x11_saver.h"
 
+namespace pscreen {
+
 namespace {
 
 // The reset interval where the suspend is missing, shortened below a short saver timeout.
@@ -47,3 +49,5 @@ int32_t x11_saver_wait_limit(int32_t timeout_ms) {
     const int64_t left = x11.saver_next_reset_ms - now_ms();
     return left < 1 ? 1 : (left < timeout_ms ? static_cast<int32_t>(left) : timeout_ms);
 }
+
+}  // namespace pscreen

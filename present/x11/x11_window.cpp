@@ -16,6 +16,8 @@
 #include "screen/presentation.h"
 #include "screen/screen.h"
 
+namespace pscreen {
+
 namespace {
 
 // Waits, briefly and without blocking on a dead connection, until the window is mapped.
@@ -406,3 +408,5 @@ bool x11_open_window(bool (*before_showing)()) {
 void x11_close_window() {
     if (!x11_unless_lost(close_window)) x11_unless_lost(close_window);
 }
+
+}  // namespace pscreen

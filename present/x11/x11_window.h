@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace pscreen {
+
 // Creates, titles and places the window with x11's visual, runs before_showing (if any) once the
 // window's size is known, then shows it with its input context; false on failure (whatever
 // exists is destroyed by x11_close_window).
@@ -20,3 +22,5 @@ void x11_window_paint();
 // Carries out the program's pointer, cursor and title requests on the window (the shared layer's
 // apply_requests hook; the OpenGL back end calls it on the program's thread).
 void x11_apply_requests();
+
+}  // namespace pscreen

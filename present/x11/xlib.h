@@ -10,4 +10,5 @@
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/scrnsaver.h>
 #include <X11/keysym.h>
+
 #undef KeyCode

@@ -7,6 +7,8 @@
 #include "input/key_queue.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!current_context && screen_open(18, 8, 1, SCREEN_NO_WINDOW, 0) != 0) __builtin_trap();
     while (key_take() != 0 || key_hit()) {

@@ -6,6 +6,8 @@
 #include "input/key_translate.h"
 #include "screen/key_ring.h"
 
+using namespace pscreen;
+
 namespace {
 
 bool valid_code(KeyCode c) { return c == -1 || (c >= 0 && c <= 255) || (c > 255 && c <= 0xFFFF && (c & 0xFF) == 0xFF); }

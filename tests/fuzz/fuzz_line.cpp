@@ -8,6 +8,8 @@
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_reader.h"
 
+using namespace pscreen;
+
 namespace {
 
 using Reader = FuzzReader;

@@ -3,6 +3,8 @@
 #include "image/pcx_reader.h"
 #include "image_fuzz.h"
 
+using namespace pscreen;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return fuzz_image_reader(read_pcx, data, size);
 }

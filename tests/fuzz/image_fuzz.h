@@ -10,6 +10,8 @@
 #include "image/raster_image.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 using ImageReader = bool (*)(std::span<const uint8_t> file, RasterImage& image, std::string& fault);
 
 inline int fuzz_image_reader(ImageReader read, const uint8_t* data, size_t size) {

@@ -12,6 +12,8 @@
 #include "present/wayland/wayland_driver.h"
 #endif
 
+using namespace pscreen;
+
 #ifndef PSCREEN_HAVE_WAYLAND
 #define PSCREEN_HAVE_WAYLAND 0
 #endif

@@ -10,6 +10,8 @@
 #include "input/key_queue.h"
 #include "present/wayland/wayland_keyboard.h"
 
+using namespace pscreen;
+
 namespace {
 
 constexpr KeyCode ext(int s) { return s * 256 + 255; }

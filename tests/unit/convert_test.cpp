@@ -13,6 +13,8 @@
 #include "present/convert_internal.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 namespace {
 
 constexpr ChannelOrder R = ChannelOrder::red_low;

@@ -12,6 +12,8 @@
 #include "screen/presentation.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 namespace {
 
 constexpr uint32_t SENTINEL = 0xA5A5A5A5;  // never a converted pixel: their top byte is 0

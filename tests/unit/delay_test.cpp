@@ -5,6 +5,8 @@
 
 #include "screen/delay.h"
 
+using namespace pscreen;
+
 namespace {
 
 constexpr int64_t SECOND = 1000000000;

@@ -6,6 +6,8 @@
 
 #include "present/display_modes.h"
 
+using namespace pscreen;
+
 namespace {
 
 TEST(DisplayModes, PackedLargestFirstEachOnceOnlySizesThatFit) {

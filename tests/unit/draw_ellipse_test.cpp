@@ -9,6 +9,8 @@
 #include "pscreen/draw.h"
 #include "screen/ellipse_walk.h"
 
+using namespace pscreen;
+
 namespace {
 
 using namespace draw_test;

@@ -8,6 +8,8 @@
 #include "pscreen/draw.h"
 #include "screen/flood_fill.h"
 
+using namespace pscreen;
+
 namespace {
 
 using namespace draw_test;

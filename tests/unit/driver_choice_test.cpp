@@ -7,6 +7,8 @@
 #include "screen/operation_switch.h"
 #include "screen_fixture.h"
 
+using namespace pscreen;
+
 namespace {
 
 using namespace screen_test;

@@ -12,6 +12,8 @@
 #include "screen/cp437.h"
 #include "screen/font_data.h"
 
+using namespace pscreen;
+
 namespace {
 
 // The font files keep the double note (code 14) under U+266C; the library's table names U+266B.

@@ -10,6 +10,8 @@
 #include "image/bmp_writer.h"
 #include "image/pcx_reader.h"
 
+using namespace pscreen;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

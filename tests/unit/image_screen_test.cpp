@@ -20,6 +20,8 @@
 #include "screen/screen_internal.h"
 #include "screen_fixture.h"
 
+using namespace pscreen;
+
 namespace screen_test {
 namespace {
 

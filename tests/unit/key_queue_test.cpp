@@ -13,6 +13,8 @@
 #include "input/key_queue.h"
 #include "locked_driver.h"
 
+using namespace pscreen;
+
 namespace {
 
 using namespace std::string_view_literals;

@@ -13,6 +13,8 @@
 #include "input/key_translate.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 namespace {
 
 constexpr KeyCode ext(int s) { return s * 256 + 255; }

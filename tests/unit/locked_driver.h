@@ -19,6 +19,8 @@
 #include "screen/window_title.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 namespace locked_driver {
 
 inline std::mutex presentation_mutex;

@@ -8,6 +8,8 @@
 #include "present/window_system.h"
 #include "screen_fixture.h"
 
+using namespace pscreen;
+
 namespace {
 
 using namespace screen_test;

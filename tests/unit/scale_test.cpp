@@ -10,6 +10,8 @@
 #include "present/scale.h"
 #include "present/scale_pixels.h"
 
+using namespace pscreen;
+
 namespace {
 
 TEST(ScaleSetting, TextsAndBadValues) {

@@ -5,6 +5,8 @@
 #include "screen/screen_internal.h"
 #include "screen_fixture.h"
 
+using namespace pscreen;
+
 namespace {
 
 using namespace screen_test;

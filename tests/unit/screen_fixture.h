@@ -18,6 +18,8 @@
 #include "screen/window_title.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 namespace screen_test {
 
 using test_support::set_env;

@@ -15,6 +15,8 @@
 #include "screen_fixture.h"
 #include "vga_palette_reference.h"
 
+using namespace pscreen;
+
 namespace {
 
 using namespace screen_test;

@@ -2,6 +2,8 @@
 
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 TEST(Smoke, OpensHeadless) {
     ASSERT_EQ(screen_open(18, 8, 2, SCREEN_NO_WINDOW, 0), 0);
     EXPECT_EQ(current_context->width, 640);

@@ -16,6 +16,8 @@
 #include "screen/screen.h"
 #include "locked_driver.h"
 
+using namespace pscreen;
+
 namespace {
 
 std::vector<std::string> attempts;

@@ -7,6 +7,8 @@
 
 #include "input/terminal_keys.h"
 
+using namespace pscreen;
+
 namespace {
 
 // Every key in the bytes, as the terminal reader takes them when no more bytes are coming.

@@ -11,6 +11,8 @@
 #include "screen/font_data.h"
 #include "screen_fixture.h"
 
+using namespace pscreen;
+
 namespace {
 
 using screen_test::rec;

@@ -8,6 +8,8 @@
 #include "input/web_keys.h"
 #include "screen/key_ring.h"
 
+using namespace pscreen;
+
 namespace {
 
 std::vector<KeyCode> drain() {

@@ -15,6 +15,8 @@
 #include "screen/screen.h"
 #include "screen/window_title.h"
 
+using namespace pscreen;
+
 namespace {
 
 // What the fake window carried out at its ticks, in order.

@@ -19,6 +19,8 @@
 #include "present/window_system.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 namespace {
 
 // What the update thread is asked to do inside its next event handling.

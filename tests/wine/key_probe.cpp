@@ -19,6 +19,8 @@
 #include "screen/graphics_context.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 namespace {
 
 void report(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -18,6 +18,8 @@
 #include "screen/graphics_context.h"
 #include "screen/screen.h"
 
+using namespace pscreen;
+
 namespace {
 
 const std::string CLOSE = "\xff\x6b";

@@ -9,6 +9,8 @@
 #include "present/windows/gdi_rules.h"
 #include "present/windows/win_window.h"
 
+using namespace pscreen;
+
 namespace {
 
 // The scale rules with the frame Windows reports: the whole window inside the work area, centred.
