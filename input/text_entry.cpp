@@ -19,15 +19,15 @@ void console_print(const char* text, size_t n) {
     std::fwrite(text, 1, n, stdout);
     std::fflush(stdout);
     for (size_t i = 0; i < n; ++i) {
-        if (text[i] == '\n' || text[i] == '\r') output_column = 0;
-        else ++output_column;
+        if (text[i] == '\n' || text[i] == '\r') text_output.output_column = 0;
+        else ++text_output.output_column;
     }
 }
 
 std::string console_read_line() {
     std::string line;
     for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) line.push_back(static_cast<char>(c));
-    output_column = 0;
+    text_output.output_column = 0;
     return line;
 }
 
@@ -68,9 +68,9 @@ void screen_text_width(int32_t columns) {
     if (operation_switch.set_text_width) operation_switch.set_text_width(columns);
 }
 
-int32_t screen_cursor_col(void) { return operation_switch.cursor_col ? operation_switch.cursor_col() : output_column + 1; }
+int32_t screen_cursor_col(void) { return operation_switch.cursor_col ? operation_switch.cursor_col() : text_output.output_column + 1; }
 int32_t screen_cursor_row(void) { return operation_switch.cursor_row ? operation_switch.cursor_row() : 0; }
-int32_t screen_cursor_pos(void) { return operation_switch.cursor_pos ? operation_switch.cursor_pos() : output_column + 1; }
+int32_t screen_cursor_pos(void) { return operation_switch.cursor_pos ? operation_switch.cursor_pos() : text_output.output_column + 1; }
 
 int32_t screen_read_chars(char* buffer, int32_t n) {
     if (!buffer || n <= 0) return 0;

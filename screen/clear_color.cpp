@@ -21,14 +21,14 @@ void move_last_point_to_view_centre(GraphicsContext* ctx) {
 
 // Text view rows with unset ends read as the whole text area; the values read are kept.
 void resolve_text_view(const GraphicsContext* ctx, int32_t& top, int32_t& bottom) {
-    if (text_view_top < 0) text_view_top = 0;
-    if (text_view_bottom < 0) text_view_bottom = (ctx->text_rows > 0 ? ctx->text_rows : 25) - 1;
-    top = text_view_top;
-    bottom = text_view_bottom;
+    if (text_output.text_view_top < 0) text_output.text_view_top = 0;
+    if (text_output.text_view_bottom < 0) text_output.text_view_bottom = (ctx->text_rows > 0 ? ctx->text_rows : 25) - 1;
+    top = text_output.text_view_top;
+    bottom = text_output.text_view_bottom;
 }
 
 void clear_page(GraphicsContext* ctx) {
-    const int32_t top = text_view_top < 0 ? 0 : text_view_top;
+    const int32_t top = text_output.text_view_top < 0 ? 0 : text_output.text_view_top;
     ctx->px.fill_span(ctx->line_starts[0], ctx->bg_color, static_cast<size_t>(ctx->width) * ctx->height);
     if (ctx->line_starts[0] == ctx->visible_page) mark_page_rows_dirty(0, ctx->height - 1);
     move_last_point_to_view_centre(ctx);
@@ -102,7 +102,7 @@ int32_t graphics_set_color(int32_t foreground, int32_t background) {
 
 void screen_clear(int32_t kind) {
     if (operation_switch.clear) operation_switch.clear(kind);
-    output_column = 0;
+    text_output.output_column = 0;
 }
 
 int32_t screen_set_color(int32_t foreground, int32_t background) {

@@ -14,13 +14,19 @@ namespace pscreen {
 
 namespace {
 
-std::span<const PresentationDriver* const> replaced_list;
-
-// Why the back end of the current attempt refused; written on the thread that starts it, read by
-// the program thread after the start returned.
-char attempt_reason[160];
-// The tried back ends and their reasons, after a choice in which none started.
-char failure_text[512];
+// The choice's state, kept between choices only for what it reports.
+struct ChoiceState {
+    // A list the tests put in the platform's place; empty: the platform's own.
+    std::span<const PresentationDriver* const> replaced_list;
+    // Why the back end of the current attempt refused; written on the thread that starts it, read
+    // by the program thread after the start returned.
+    char attempt_reason[160];
+    // The tried back ends and their reasons, after a choice in which none started.
+    char failure_text[512];
+    // The lines printed during the current choice: its passes repeat attempts, each is told once.
+    std::string told;
+};
+ChoiceState choice_state;
 
 bool same_name(const char* a, const char* b) {
     for (;; ++a, ++b) {
@@ -37,32 +43,29 @@ bool diagnostics_on() {
     return v && v[0] != '\0' && std::strcmp(v, "0") != 0;
 }
 
-// The lines printed during the current choice: its passes repeat attempts, each is told once.
-std::string told;
-
 void diagnose(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void diagnose(const char* format, ...) {
     if (!diagnostics_on()) return;
-    char line[sizeof attempt_reason + 128];
+    char line[sizeof choice_state.attempt_reason + 128];
     va_list args;
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
     const std::string entry = std::string(line) + '\n';
-    if (told.find(entry) != std::string::npos) return;
-    told += entry;
+    if (choice_state.told.find(entry) != std::string::npos) return;
+    choice_state.told += entry;
     std::fputs("screen: ", stderr);
     std::fputs(entry.c_str(), stderr);
 }
 
 // Appends "name: reason" to the failure text unless the same entry is already there.
 void add_failure(const char* name, const char* reason) {
-    char entry[sizeof attempt_reason + 64];
+    char entry[sizeof choice_state.attempt_reason + 64];
     std::snprintf(entry, sizeof entry, "%s: %s", name, reason);
-    if (std::strstr(failure_text, entry)) return;
-    const size_t used = std::strlen(failure_text);
-    std::snprintf(failure_text + used, sizeof failure_text - used, "%s%s",
-                  failure_text[used - 1] == ':' ? " " : "; ", entry);
+    if (std::strstr(choice_state.failure_text, entry)) return;
+    const size_t used = std::strlen(choice_state.failure_text);
+    std::snprintf(choice_state.failure_text + used, sizeof choice_state.failure_text - used, "%s%s",
+                  choice_state.failure_text[used - 1] == ':' ? " " : "; ", entry);
 }
 
 // The display's refresh rate as the started back end found it, for the diagnostics.
@@ -110,15 +113,15 @@ bool attempt(const Choice& c, const PresentationDriver& drv, int32_t flags, int3
         add_failure(drv.name, reason);
         return false;
     }
-    attempt_reason[0] = '\0';
+    choice_state.attempt_reason[0] = '\0';
     if (drv.start(window_title, c.width, c.height, c.depth, refresh, flags) == 0) {
         c.ctx->driver = &drv;
         tell(c, drv, flags, refresh, ("started" + display_rate_text(c.ctx)).c_str());
         return true;
     }
-    if (attempt_reason[0] == '\0') std::strcpy(attempt_reason, "did not start");
-    tell(c, drv, flags, refresh, attempt_reason);
-    add_failure(drv.name, attempt_reason);
+    if (choice_state.attempt_reason[0] == '\0') std::strcpy(choice_state.attempt_reason, "did not start");
+    tell(c, drv, flags, refresh, choice_state.attempt_reason);
+    add_failure(drv.name, choice_state.attempt_reason);
     if (drv.stop) drv.stop();
     return false;
 }
@@ -133,26 +136,26 @@ bool names_a_driver(const char* setting, std::span<const PresentationDriver* con
 }  // namespace
 
 std::span<const PresentationDriver* const> driver_list() {
-    return replaced_list.empty() ? platform_driver_list() : replaced_list;
+    return choice_state.replaced_list.empty() ? platform_driver_list() : choice_state.replaced_list;
 }
 
-void set_driver_list(std::span<const PresentationDriver* const> list) { replaced_list = list; }
+void set_driver_list(std::span<const PresentationDriver* const> list) { choice_state.replaced_list = list; }
 
 void start_failure(const char* format, ...) {
-    if (attempt_reason[0] != '\0') return;
+    if (choice_state.attempt_reason[0] != '\0') return;
     va_list args;
     va_start(args, format);
-    std::vsnprintf(attempt_reason, sizeof attempt_reason, format, args);
+    std::vsnprintf(choice_state.attempt_reason, sizeof choice_state.attempt_reason, format, args);
     va_end(args);
 }
 
-const char* driver_failure_text() { return failure_text; }
+const char* driver_failure_text() { return choice_state.failure_text; }
 
 int32_t choose_driver(int32_t flags, int32_t refresh_rate) {
     GraphicsContext* ctx = current_context;
     if (!ctx) return -1;
-    std::strcpy(failure_text, "no back end could show the screen:");
-    told.clear();
+    std::strcpy(choice_state.failure_text, "no back end could show the screen:");
+    choice_state.told.clear();
     if (window_title[0] == '\0') {
         std::strncpy(window_title, program_title(), WINDOW_TITLE_SIZE - 1);
         window_title[WINDOW_TITLE_SIZE - 1] = '\0';
@@ -171,7 +174,7 @@ int32_t choose_driver(int32_t flags, int32_t refresh_rate) {
     const auto list = driver_list();
     if (setting && !names_a_driver(setting, list)) {
         diagnose("%s=%s names no back end; trying all", DRIVER_ENV, setting);
-        std::snprintf(failure_text, sizeof failure_text,
+        std::snprintf(choice_state.failure_text, sizeof choice_state.failure_text,
                       "no back end could show the screen (%s=%s names none):", DRIVER_ENV, setting);
     }
     const Choice choice{ctx, ctx->width, ctx->height * ctx->line_multiplier, ctx->depth};
@@ -183,8 +186,9 @@ int32_t choose_driver(int32_t flags, int32_t refresh_rate) {
                 if (attempt(choice, *drv, pass_flags, refresh)) return 0;
         }
     }
-    if (failure_text[std::strlen(failure_text) - 1] == ':') std::strcat(failure_text, " none tried");
-    diagnose("%s", failure_text);
+    char* failure = choice_state.failure_text;
+    if (failure[std::strlen(failure) - 1] == ':') std::strcat(failure, " none tried");
+    diagnose("%s", choice_state.failure_text);
     return -1;
 }
 

@@ -13,16 +13,16 @@ namespace {
 struct ErrorRecord {
     int32_t reserved;
     int32_t last_error;
+    char reason[ERROR_TEXT_SIZE];  // why, when the failure was told; empty otherwise
 };
 ErrorRecord error_record{};
-char error_reason[ERROR_TEXT_SIZE] = "";
 }  // namespace
 
 int32_t last_error() { return error_record.last_error; }
 
 int32_t set_error(int32_t code) {
     error_record.last_error = code;
-    error_reason[0] = '\0';
+    error_record.reason[0] = '\0';
     return code;
 }
 
@@ -30,11 +30,11 @@ int32_t set_error_text(int32_t code, const char* format, ...) {
     error_record.last_error = code;
     va_list args;
     va_start(args, format);
-    std::vsnprintf(error_reason, sizeof error_reason, format, args);
+    std::vsnprintf(error_record.reason, sizeof error_record.reason, format, args);
     va_end(args);
     return code;
 }
 
-const char* error_text() { return error_reason; }
+const char* error_text() { return error_record.reason; }
 
 }  // namespace pscreen

@@ -31,8 +31,8 @@ bool text_usable(const GraphicsContext* ctx) {
 // The rows text scrolls within, 0-based; an unset or stale view means all rows.
 void view_rows(const GraphicsContext* ctx, int32_t& top, int32_t& bottom) {
     const int32_t last = ctx->text_rows - 1;
-    top = text_view_top < 0 ? 0 : std::min(text_view_top, last);
-    bottom = text_view_bottom < 0 ? last : std::min(text_view_bottom, last);
+    top = text_output.text_view_top < 0 ? 0 : std::min(text_output.text_view_top, last);
+    bottom = text_output.text_view_bottom < 0 ? last : std::min(text_output.text_view_bottom, last);
     if (top > bottom) {
         top = 0;
         bottom = last;
@@ -117,7 +117,7 @@ void write_all(const Char* text, size_t n, Put put) {
     set_target(0);
     PresentationLock lock;
     for (size_t i = 0; i < n; ++i) put(ctx, text[i]);
-    output_column = ctx->cursor_col;
+    text_output.output_column = ctx->cursor_col;
 }
 
 }  // namespace
@@ -198,7 +198,7 @@ void graphics_locate(int32_t row, int32_t column) {
     if (row >= 1) ctx->cursor_row = std::min(row - 1, std::max(ctx->text_rows - 1, 0));
     if (column >= 1) ctx->cursor_col = std::min(column - 1, std::max(ctx->text_cols - 1, 0));
     ctx->clear(ctx_flag::text_wrap_pending);
-    output_column = ctx->cursor_col;
+    text_output.output_column = ctx->cursor_col;
     set_error(0);
 }
 

@@ -44,9 +44,13 @@ int32_t set_error(int32_t code);
 void exit_close();
 
 // --- text view and cursor ---
-extern int32_t text_view_top;     // 0-based, -1 until set
-extern int32_t text_view_bottom;  // 0-based, -1 until set
-extern int32_t output_column;     // column of the text output stream
+// The text output stream's place, kept by the runtime whether or not a screen is open.
+struct TextOutput {
+    int32_t text_view_top = -1;     // the rows text scrolls within, 0-based, -1 until set
+    int32_t text_view_bottom = -1;
+    int32_t output_column = 0;      // column of the text output stream
+};
+extern TextOutput text_output;
 // Sets the 1-based text view rows (0 = first / last row); refuses anything else silently.
 void set_text_view(int32_t first, int32_t last, bool move_cursor);
 

@@ -201,7 +201,7 @@ int32_t open_row(int32_t mode_number, const ScreenMode& row, int32_t depth, int3
         return failed;
     }
     if (flags != SCREEN_QUIET) set_text_view(0, 0, current_context != nullptr);
-    output_column = 0;
+    text_output.output_column = 0;
     return 0;
 }
 

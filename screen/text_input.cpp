@@ -36,7 +36,7 @@ void echo(GraphicsContext* ctx, uint8_t ch, bool erase) {
     PresentationLock lock;
     if (erase) text_erase_back(ctx);
     else text_put_char(ctx, ch);
-    output_column = ctx->cursor_col;
+    text_output.output_column = ctx->cursor_col;
 }
 
 // The edited line in code page 437; Enter moves the cursor to the next line.

@@ -6,9 +6,7 @@ using namespace pscreen;
 
 namespace pscreen {
 
-int32_t text_view_top = -1;
-int32_t text_view_bottom = -1;
-int32_t output_column = 0;
+TextOutput text_output;
 
 }  // namespace pscreen
 
@@ -28,8 +26,8 @@ void set_text_view(int32_t first, int32_t last, bool move_cursor) {
     if (first == 0) first = 1;
     if (last == 0) last = rows;
     if (first < 1 || first > last || last > rows) return;
-    text_view_top = first - 1;
-    text_view_bottom = last - 1;
+    text_output.text_view_top = first - 1;
+    text_output.text_view_bottom = last - 1;
     if (operation_switch.text_view_changed) operation_switch.text_view_changed();
     if (move_cursor) screen_locate(first, 1);
 }

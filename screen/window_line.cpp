@@ -36,18 +36,22 @@ double window_reciprocal(float extent, float& cached_extent, double& cached) {
     }
     return cached;
 }
-float width_seen = 1.0f, height_seen = 1.0f;
-double width_reciprocal = std::numeric_limits<double>::infinity();
-double height_reciprocal = std::numeric_limits<double>::infinity();
+// The reciprocals of the coordinate window's last extents, and the extents they are for.
+struct WindowReciprocals {
+    float width_seen = 1.0f, height_seen = 1.0f;
+    double width = std::numeric_limits<double>::infinity();
+    double height = std::numeric_limits<double>::infinity();
+};
+WindowReciprocals reciprocals;
 
 Point64 to_pixel64(const GraphicsContext* ctx, float x, float y) {
     double X = x, Y = y;
     const bool mapped = ctx->has(ctx_flag::coordinate_window_on);
     if (mapped) {
         X = (static_cast<double>(x) - ctx->window_x_min) * ctx->view_width *
-            window_reciprocal(ctx->window_width, width_seen, width_reciprocal);
+            window_reciprocal(ctx->window_width, reciprocals.width_seen, reciprocals.width);
         Y = (static_cast<double>(y) - ctx->window_y_min) * ctx->view_height *
-            window_reciprocal(ctx->window_height, height_seen, height_reciprocal);
+            window_reciprocal(ctx->window_height, reciprocals.height_seen, reciprocals.height);
     }
     Point64 p{round_half_away(X), round_half_away(Y)};
     if (mapped && !ctx->has(ctx_flag::coordinate_window_y_down)) p.y = ctx->view_height - 1 - p.y;
@@ -207,8 +211,8 @@ PixelPoint window_lengths_to_pixels(float dx, float dy) {
     if (!ctx) return {static_cast<int32_t>(NOT_A_PIXEL), static_cast<int32_t>(NOT_A_PIXEL)};
     double X = std::fabs(static_cast<double>(dx)), Y = std::fabs(static_cast<double>(dy));
     if (ctx->has(ctx_flag::coordinate_window_on)) {
-        X *= ctx->view_width * window_reciprocal(ctx->window_width, width_seen, width_reciprocal);
-        Y *= ctx->view_height * window_reciprocal(ctx->window_height, height_seen, height_reciprocal);
+        X *= ctx->view_width * window_reciprocal(ctx->window_width, reciprocals.width_seen, reciprocals.width);
+        Y *= ctx->view_height * window_reciprocal(ctx->window_height, reciprocals.height_seen, reciprocals.height);
     }
     // A window one unit wide maps every length onto an infinite one; nothing can be drawn of it.
     return {static_cast<int32_t>(round_half_away(std::fabs(X))), static_cast<int32_t>(round_half_away(std::fabs(Y)))};

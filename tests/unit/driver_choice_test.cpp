@@ -184,8 +184,8 @@ TEST_F(ChoiceTest, FailedOpenDestroysTheScreenThatWasOpenAndLeavesTheConsole) {
     EXPECT_EQ(rec.calls[0].driver, 0);
     EXPECT_EQ(current_context, nullptr);
     EXPECT_EQ(last_error(), 1);
-    EXPECT_EQ(output_column, 0);
-    EXPECT_EQ(text_view_top, 2) << "the text view is left alone";
+    EXPECT_EQ(text_output.output_column, 0);
+    EXPECT_EQ(text_output.text_view_top, 2) << "the text view is left alone";
     // The console versions are in force and harmless.
     EXPECT_FALSE(graphics_switched_in());
     EXPECT_EQ(screen_set_color(3, 4), 0);

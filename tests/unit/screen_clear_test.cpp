@@ -53,7 +53,7 @@ TEST_F(ClearTest, WholePageRightAfterOpen) {
     ctx->last_y = 2;
     screen_locate(6, 8);
     ctx->set(ctx_flag::text_wrap_pending);
-    output_column = 9;
+    text_output.output_column = 9;
     set_error(4);
     clear_marks();
     forget_calls();
@@ -66,7 +66,7 @@ TEST_F(ClearTest, WholePageRightAfterOpen) {
     EXPECT_EQ(ctx->last_y, 240.0f);
     EXPECT_EQ(ctx->cursor_row, 0);
     EXPECT_EQ(ctx->cursor_col, 0);
-    EXPECT_EQ(output_column, 0);
+    EXPECT_EQ(text_output.output_column, 0);
     EXPECT_EQ(last_error(), 0);
     EXPECT_FALSE(ctx->has(ctx_flag::text_wrap_pending));
     for (int r = 0; r < 30; ++r) EXPECT_TRUE(text_row_blank(r)) << "text row " << r;
@@ -140,12 +140,12 @@ TEST_F(ClearTest, TextViewRowsOnly) {
 }
 
 TEST_F(ClearTest, UnsetTextViewReadsAsAllRowsAndIsStored) {
-    text_view_top = -1;
-    text_view_bottom = -1;
+    text_output.text_view_top = -1;
+    text_output.text_view_bottom = -1;
     fill_page(0, 7);
     screen_clear(ARG_OMITTED);
-    EXPECT_EQ(text_view_top, 0);
-    EXPECT_EQ(text_view_bottom, 29);
+    EXPECT_EQ(text_output.text_view_top, 0);
+    EXPECT_EQ(text_output.text_view_bottom, 29);
     EXPECT_EQ(ctx->last_x, 320.0f) << "chosen as a whole-page clear";
     EXPECT_TRUE(row_is(0, 479, 0));
 }
@@ -158,7 +158,7 @@ TEST_F(ClearTest, EveryOtherKindClearsTheView) {
         fill_page(0, 7);
         write_text_everywhere();
         screen_locate(4, 4);
-        output_column = 5;
+        text_output.output_column = 5;
         clear_marks();
         screen_clear(kind);
         for (int y = 0; y < 480; ++y)
@@ -171,7 +171,7 @@ TEST_F(ClearTest, EveryOtherKindClearsTheView) {
         EXPECT_EQ(ctx->text_cells[0][0].ch, static_cast<uint32_t>('x')) << "text cells are not touched";
         EXPECT_EQ(ctx->cursor_row, 3);
         EXPECT_EQ(ctx->cursor_col, 3);
-        EXPECT_EQ(output_column, 0);
+        EXPECT_EQ(text_output.output_column, 0);
         EXPECT_EQ(marked_runs(), (std::vector<std::pair<int, int>>{{50, 149}}));
         ctx->clear(ctx_flag::viewport_set);
     }
@@ -211,10 +211,10 @@ TEST_F(ClearTest, WiderDepthsFillWholePixels) {
 
 TEST_F(ClearTest, WithoutAScreenOnlyTheOutputColumnResets) {
     screen_close();
-    output_column = 12;
+    text_output.output_column = 12;
     screen_clear(ARG_OMITTED);
     screen_clear(1);
-    EXPECT_EQ(output_column, 0);
+    EXPECT_EQ(text_output.output_column, 0);
     EXPECT_EQ(screen_set_color(3, 4), 0);
 }
 
@@ -233,8 +233,8 @@ TEST_F(ClearTest, TextViewRulesAndCursorPlacement) {
         set_error(5);
         set_text_view(c.first, c.last, true);
         const bool refused = c.top == -2;
-        EXPECT_EQ(text_view_top, refused ? 6 : c.top) << c.first << ".." << c.last;
-        EXPECT_EQ(text_view_bottom, refused ? 7 : c.bottom) << c.first << ".." << c.last;
+        EXPECT_EQ(text_output.text_view_top, refused ? 6 : c.top) << c.first << ".." << c.last;
+        EXPECT_EQ(text_output.text_view_bottom, refused ? 7 : c.bottom) << c.first << ".." << c.last;
         // Moving the cursor goes to column 1 of the first row and clears the error.
         EXPECT_EQ(ctx->cursor_row, refused ? 1 : c.top);
         EXPECT_EQ(ctx->cursor_col, refused ? 2 : 0);
@@ -245,7 +245,7 @@ TEST_F(ClearTest, TextViewRulesAndCursorPlacement) {
     screen_locate(0, 2);
     EXPECT_EQ(ctx->cursor_row, 3);
     EXPECT_EQ(ctx->cursor_col, 1);
-    EXPECT_EQ(output_column, 1);
+    EXPECT_EQ(text_output.output_column, 1);
     screen_locate(-5, -5);
     EXPECT_EQ(ctx->cursor_row, 3);
     EXPECT_EQ(ctx->cursor_col, 1);
@@ -259,7 +259,7 @@ TEST_F(ClearTest, TextViewRulesAndCursorPlacement) {
     EXPECT_EQ(cols, 0);
     EXPECT_EQ(rows, 0);
     set_text_view(0, 0, false);
-    EXPECT_EQ(text_view_bottom, 24);
+    EXPECT_EQ(text_output.text_view_bottom, 24);
 }
 
 using ColorTest = ScreenTest;

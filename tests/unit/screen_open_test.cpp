@@ -49,7 +49,7 @@ TEST_F(OpenTest, Mode18BuildsEveryFieldOfTheRecord) {
     set_driver_list(ALPHA_ONLY);
     rec.starts_before_success[0] = 0;
     set_error(7);
-    output_column = 9;
+    text_output.output_column = 9;
     ASSERT_EQ(screen_open(18, 8, 2, 0, 0), 0);
     const GraphicsContext* ctx = current_context;
     ASSERT_NE(ctx, nullptr);
@@ -111,10 +111,10 @@ TEST_F(OpenTest, Mode18BuildsEveryFieldOfTheRecord) {
         ASSERT_TRUE(other.ch == 0 && other.fg == 0 && other.bg == 0) << "cell " << i;
     }
     // The open's tail: text view reset over all rows, cursor home, errors and output column cleared.
-    EXPECT_EQ(text_view_top, 0);
-    EXPECT_EQ(text_view_bottom, 29);
+    EXPECT_EQ(text_output.text_view_top, 0);
+    EXPECT_EQ(text_output.text_view_bottom, 29);
     EXPECT_EQ(last_error(), 0);
-    EXPECT_EQ(output_column, 0);
+    EXPECT_EQ(text_output.output_column, 0);
     EXPECT_TRUE(graphics_switched_in());
     EXPECT_NE(conversion_table, nullptr);
 }
@@ -248,8 +248,8 @@ TEST_F(OpenTest, ModeZeroAndCloseReturnToTheConsole) {
     for (const void* slot : switch_slots()) EXPECT_EQ(slot, nullptr) << "a close empties every slot";
     ASSERT_EQ(rec.calls.size(), 1u);
     EXPECT_EQ(rec.calls[0].what, "stop");
-    EXPECT_EQ(text_view_top, 2) << "close leaves the text view alone";
-    EXPECT_EQ(text_view_bottom, 6);
+    EXPECT_EQ(text_output.text_view_top, 2) << "close leaves the text view alone";
+    EXPECT_EQ(text_output.text_view_bottom, 6);
     screen_close();  // harmless twice
     exit_close();    // and the exit handler after it
     EXPECT_EQ(rec.calls.size(), 1u);
@@ -258,8 +258,8 @@ TEST_F(OpenTest, ModeZeroAndCloseReturnToTheConsole) {
     EXPECT_EQ(screen_open(0, 0, 0, 0, 0), 0);
     EXPECT_EQ(current_context, nullptr);
     EXPECT_FALSE(graphics_switched_in());
-    EXPECT_EQ(text_view_top, 0) << "mode 0 without the quiet flag resets the text view";
-    EXPECT_EQ(text_view_bottom, 24);
+    EXPECT_EQ(text_output.text_view_top, 0) << "mode 0 without the quiet flag resets the text view";
+    EXPECT_EQ(text_output.text_view_bottom, 24);
 }
 
 struct ModeRow {

@@ -384,7 +384,7 @@ TEST_F(TextTest, PublicGlyphsLinesAndTheTextView) {
     EXPECT_EQ(wide[0], 0x00E9);
     screen_text_view(3, 5);
     EXPECT_EQ(screen_cursor_pos(), 3 << 16 | 1);
-    EXPECT_EQ(text_view_bottom, 4);
+    EXPECT_EQ(text_output.text_view_bottom, 4);
     set_text_view(0, 0, false);
 }
 
