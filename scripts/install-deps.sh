@@ -15,7 +15,7 @@ if [ "$what" = web ]; then
 fi
 if [ "$what" = test ]; then
     packages+=("${web_packages[@]}")
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev
                xvfb xdotool imagemagick openbox x11-utils x11-xkb-utils x11-xserver-utils procps
                libsdl2-dev libpixman-1-dev
                python3 python3-xlib dpkg-dev lintian
