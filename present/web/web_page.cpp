@@ -68,10 +68,11 @@ EMSCRIPTEN_KEEPALIVE WebFrame* pscreen_web_frame() {
 EMSCRIPTEN_KEEPALIVE int32_t pscreen_web_key_down(const char* code, const char* key, uint32_t modifiers,
                                                   int32_t repeat) {
     WebLock lock;
-    if (!shown()) return 0;
+    // Keys typed before the program shows its screen wait in the queue for it, as typed-ahead keys do.
+    const bool screen = shown();
     const BrowserKey k = browser_key(code);
-    if (k.scan != 0 && k.scan < 128 && current_context->key_down) current_context->key_down[k.scan] = 1;
-    const bool active = window_state.focused.load(std::memory_order_relaxed);
+    if (screen && k.scan != 0 && k.scan < 128 && current_context->key_down) current_context->key_down[k.scan] = 1;
+    const bool active = !screen || window_state.focused.load(std::memory_order_relaxed);
     const bool switch_request = deliver_browser_key(code, key, modifiers, repeat != 0, active);
     if (switch_request && window_state.flags >= 0 && (window_state.flags & SCREEN_NO_SWITCH)) return 0;
     return switch_request ? 1 : 0;
@@ -108,7 +109,7 @@ EMSCRIPTEN_KEEPALIVE void pscreen_web_focus(int32_t gained) {
 
 EMSCRIPTEN_KEEPALIVE void pscreen_web_close() {
     WebLock lock;
-    if (shown()) on_close_request();
+    on_close_request();
 }
 
 EMSCRIPTEN_KEEPALIVE char* pscreen_web_text_buffer() { return text_buffer; }

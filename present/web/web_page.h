@@ -14,7 +14,8 @@ extern "C" {
 // out the title and cursor requests. The record stays valid until the next call.
 WebFrame* pscreen_web_frame();
 // A key-down: code and key are KeyboardEvent.code and .key (UTF-8), modifiers the KeyModifiers
-// bits. Returns 1 for a switch request (Alt+Enter), which the page carries out itself.
+// bits; queued also before the program shows its screen. Returns 1 for a switch request
+// (Alt+Enter), which the page carries out itself.
 int32_t pscreen_web_key_down(const char* code, const char* key, uint32_t modifiers, int32_t repeat);
 // A key-up: the key is no longer held.
 void pscreen_web_key_up(const char* code);

@@ -6,7 +6,8 @@
 // The page contract: one <canvas>; ?scale=N in the address asks for a factor N (1..16, as far as
 // the browser window allows; "fit" and "auto" as SCREEN_SCALE has them), else the largest integer
 // factor that fits, counted in device pixels; document.title follows screen_set_title; when the
-// program ends, window.pscreenExitStatus holds its exit status and the page says so.
+// program ends, window.pscreenExitStatus holds its exit status and the page says so; the canvas's
+// data-screen attribute names the shown screen's size ("640x480") once the program has one.
 "use strict";
 
 function pscreenPage(program, script) {
@@ -77,6 +78,8 @@ function pscreenPage(program, script) {
             height = canvas.height = words[f + F_HEIGHT];
             image = context.createImageData(width, height);
             place();
+            // The program shows a screen: what the canvas holds from here on is its picture.
+            canvas.dataset.screen = width + "x" + height;
         }
         const pixels = words[f + F_PIXELS] >>> 0, pitch = width * 4;
         for (let i = 0; i < words[f + F_COUNT]; ++i) {
