@@ -43,6 +43,10 @@ if [ "$quick" = 1 ]; then
 fi
 ctest --preset default -j "$jobs"
 
+# Only the pages the checks drive; they compare the canvas with frames of the default build.
+section "web: the browser pages under headless Chromium"
+bash tests/web/run.sh build/default
+
 section "AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null
 cmake --build build/asan -j "$jobs"

@@ -1,0 +1,321 @@
+#!/usr/bin/env python3
+"""The browser back end end to end: serves the web build on a free loopback port, drives a headless
+Chromium through the DevTools protocol and checks, on the real pages:
+
+  cube      the canvas shows the demonstration's exact frames (found among the frames the native
+            headless build draws), in order; one canvas of 640 x 480 CSS pixels at ?scale=1 and
+            twice that at ?scale=2; the title; a typed key ends it with pscreenExitStatus 0
+  charset   the 256 glyphs cell by cell against the font files; a key ends it with status 0
+  keys      arrow keys, characters and combinations queue the codes X11 queues for them
+  mouse     a click reaches mouse_paint at the page pixel under it (at scale 2)
+  async     the build without threads runs a loop that never pauses, also from a server without
+            the isolation headers (where the threaded page says to use it), and a key ends it
+            with status 0
+
+  run.py WEB_BUILD NATIVE_BUILD   (WEB_BUILD holds the pages; NATIVE_BUILD tests/web_cube_frames)
+
+Every wait is for a condition with a deadline (WEB_WAIT, 60 s); the server and the browser are
+stopped by their process ids. A failure keeps the canvas and the console in
+/tmp/pscreen-e2e-failures/web-<time>-<pid>/ (E2E_ARTIFACTS changes the place).
+"""
+import base64
+import json
+import os
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+from devtools import WAIT, Browser, DevToolsError, Server, wait_for  # noqa: E402
+import make_fonts  # noqa: E402
+
+# The canvas as red, green, blue bytes, with its size.
+CANVAS_RGB = """(() => {
+    const c = document.querySelector("canvas");
+    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    const rgb = new Uint8Array(d.length / 4 * 3);
+    for (let i = 0, j = 0; i < d.length; i += 4) { rgb[j++] = d[i]; rgb[j++] = d[i + 1]; rgb[j++] = d[i + 2]; }
+    let s = "";
+    for (let i = 0; i < rgb.length; i += 32768) s += String.fromCharCode.apply(null, rgb.subarray(i, i + 32768));
+    return [c.width, c.height, btoa(s)];
+})()"""
+EXIT_STATUS = "window.pscreenExitStatus === undefined ? null : [window.pscreenExitStatus]"
+# The pixels at and around one canvas pixel.
+PIXEL = """((x, y) => {{
+    const d = document.querySelector("canvas").getContext("2d").getImageData(x, y, 1, 1).data;
+    return [d[0], d[1], d[2]];
+}})({x}, {y})"""
+
+FAILURES = []
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def expect(condition, what):
+    if not condition:
+        raise CheckFailed(what)
+
+
+class Picture:
+    def __init__(self, page):
+        self.width, self.height, data = page.evaluate(CANVAS_RGB)
+        self.rgb = base64.b64decode(data)
+
+    def pixel(self, x, y):
+        at = (y * self.width + x) * 3
+        return self.rgb[at:at + 3].hex()
+
+    def lit(self):
+        return any(self.rgb)
+
+    def png(self):
+        rows = b"".join(b"\0" + self.rgb[y * self.width * 3:(y + 1) * self.width * 3] for y in range(self.height))
+
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
+
+
+def load(page, url, what):
+    page.navigate(url)
+    shown = ("location.href === %s && document.querySelector('canvas') &&"
+             " document.querySelector('canvas').dataset.screen") % json.dumps(url)
+    wait_for(f"{what}: the program's screen on the canvas", lambda: page.evaluate(shown))
+
+
+def canvas_css_size(page):
+    return page.evaluate("(() => { const r = document.querySelector('canvas').getBoundingClientRect();"
+                         " return [r.width, r.height, document.querySelectorAll('canvas').length]; })()")
+
+
+def end_by_key(page, what):
+    page.key("KeyQ", "q", "q", 81)
+    status = wait_for(f"{what}: the program's end after a key", lambda: page.evaluate(EXIT_STATUS))
+    expect(status == [0], f"{what}: pscreenExitStatus is {status}, expected 0")
+    said = page.evaluate("document.getElementById('pscreen-status').textContent")
+    expect("status 0" in said, f"{what}: the page says {said!r} at the end")
+
+
+def check_cube(page, url, native):
+    started = time.monotonic()
+    load(page, url + "cube.html?scale=1", "cube")
+    expect(canvas_css_size(page) == [640, 480, 1], f"CSS size and canvases at scale 1: {canvas_css_size(page)}")
+    expect(page.evaluate("document.title") == "cube", f"title {page.evaluate('document.title')!r}")
+    samples = []
+    for _ in range(3):
+        def next_sample():
+            p = Picture(page)
+            if not p.lit() or (samples and p.rgb == samples[-1].rgb):
+                return None
+            return p
+        samples.append(wait_for("cube: a new frame on the canvas", next_sample))
+    # The demonstration draws at most one frame per 12 ms pause.
+    frames = int((time.monotonic() - started) * 1000 / 12) + 100
+    listed = subprocess.run([native, str(frames)], capture_output=True, text=True, check=True).stdout.split()
+    index = {int(crc, 16): i for i, crc in reversed(list(enumerate(listed)))}
+    found = []
+    for n, p in enumerate(samples):
+        expect((p.width, p.height) == (640, 480), f"canvas size {p.width} x {p.height}")
+        crc = zlib.crc32(p.rgb)
+        if crc not in index:
+            save("cube-canvas.png", p.png())
+            raise CheckFailed(f"cube: canvas sample {n} is none of the first {frames} native frames")
+        found.append(index[crc])
+    expect(found == sorted(found) and len(set(found)) == 3, f"cube: frames out of order: {found}")
+    load(page, url + "cube.html?scale=2", "cube at scale 2")
+    expect(canvas_css_size(page) == [1280, 960, 1], f"CSS size at scale 2: {canvas_css_size(page)}")
+    end_by_key(page, "cube")
+    return f"frames {found} of the native build's, in order"
+
+
+def check_charset(page, url):
+    load(page, url + "charset.html?scale=1", "charset")
+    glyphs = make_fonts.build_font(16)
+    white, blue = "ffffff", "0000aa"
+
+    def wrong_pixels():
+        p = Picture(page)
+        bad = []
+        for code in range(256):
+            row, col = divmod(code, 16)
+            for y in range(16):
+                for x in range(8):
+                    want = white if glyphs[code][y] & (0x80 >> x) else blue
+                    got = p.pixel(col * 8 + x, row * 16 + y)
+                    if got != want:
+                        bad.append(f"code {code} pixel {x},{y}: {got} not {want}")
+        return p, bad
+    try:
+        wait_for("charset: every glyph cell right", lambda: not wrong_pixels()[1])
+    except DevToolsError:
+        p, bad = wrong_pixels()
+        save("charset-canvas.png", p.png())
+        raise CheckFailed(f"charset: {len(bad)} wrong pixels, first {bad[:3]}")
+    expect(page.evaluate("document.title") == "charset", "charset: title")
+    end_by_key(page, "charset")
+    return "256 cells equal the 8x16 font file's glyphs"
+
+
+# DevTools modifier bits.
+ALT, CTRL, SHIFT = 1, 2, 8
+# code, key, text, virtual key, modifiers, what the key poll returns (as e2e_keys prints it), like X11.
+KEY_CASES = [
+    ("ArrowUp", "ArrowUp", "", 38, 0, "ff48"),
+    ("ArrowDown", "ArrowDown", "", 40, 0, "ff50"),
+    ("ArrowLeft", "ArrowLeft", "", 37, 0, "ff4b"),
+    ("ArrowRight", "ArrowRight", "", 39, 0, "ff4d"),
+    ("ArrowUp", "ArrowUp", "", 38, CTRL, "ff8d"),
+    ("KeyA", "a", "a", 65, 0, "61"),
+    ("KeyA", "A", "A", 65, SHIFT, "41"),
+    ("KeyA", "a", "", 65, CTRL, "01"),
+    ("KeyA", "a", "", 65, ALT, "ff1e"),
+    ("Digit7", "7", "7", 55, 0, "37"),
+    ("Space", " ", " ", 32, 0, "20"),
+    ("Escape", "Escape", "", 27, 0, "1b"),
+    ("Enter", "Enter", "\r", 13, 0, "0d"),
+    ("Backspace", "Backspace", "", 8, 0, "08"),
+    ("F1", "F1", "", 112, 0, "ff3b"),
+    ("Home", "Home", "", 36, 0, "ff47"),
+    ("Delete", "Delete", "", 46, 0, "ff53"),
+    ("Enter", "Enter", "\r", 13, ALT, ""),  # Alt+Enter: the switch request queues nothing
+]
+
+
+def check_keys(page, url):
+    load(page, url + "e2e_keys.html", "keys")
+    wait_for("keys: the key printer's ready line", lambda: "ready" in page.console_lines())
+    before = len(page.console_lines())
+    expected = []
+
+    def printed():
+        lines = page.console_lines()[before:]
+        return lines if len(lines) >= len(expected) else None
+    # One key at a time, as a typist: each key's line before the next key, so the queue never
+    # holds more than one (the program's output travels through the page's thread).
+    for code, key, text, vk, mods, want in KEY_CASES + [("KeyZ", "z", "z", 90, 0, "7a")]:
+        page.key(code, key, text, vk, mods)
+        if want:
+            expected.append(want)
+            wait_for(f"keys: the line for {code} with modifiers {mods}", printed)
+    got = printed()
+    expect(got == expected, f"keys:\n  got      {got}\n  expected {expected}")
+    return f"{len(KEY_CASES)} keys as on X11"
+
+
+def check_mouse(page, url):
+    load(page, url + "mouse_paint.html?scale=2", "mouse")
+    left, top = page.evaluate("(() => { const r = document.querySelector('canvas').getBoundingClientRect();"
+                              " return [r.left, r.top]; })()")
+    width, _, _ = canvas_css_size(page)
+    expect(width == 1280, f"mouse: canvas CSS width {width} at scale 2")
+    x, y = 123, 77
+    # The middle of the 2 x 2 block that shows page pixel (x, y).
+    page.click(left + x * 2 + 1, top + y * 2 + 1)
+    wait_for("mouse: the clicked pixel painted white",
+             lambda: page.evaluate(PIXEL.format(x=x, y=y)) == [255, 255, 255])
+    for nx, ny in ((x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)):
+        expect(page.evaluate(PIXEL.format(x=nx, y=ny)) == [0, 0, 0], f"mouse: pixel {nx},{ny} painted too")
+    end_by_key(page, "mouse_paint")
+    return f"click at page pixel {x},{y} painted it and nothing beside it"
+
+
+def check_async(page, url, what, isolated=True):
+    if not isolated:
+        # The threaded page cannot run there and says what to do instead.
+        page.navigate(url + "cube.html")
+        said = wait_for("the threaded page's word without isolation",
+                        lambda: page.evaluate("document.getElementById('pscreen-status') &&"
+                                              " document.getElementById('pscreen-status').innerHTML"))
+        expect("cube-async.html" in said, f"{what}: the threaded page says {said!r}")
+    load(page, url + "busy_loop-async.html", what)
+    expect(page.evaluate("window.crossOriginIsolated") == isolated, f"{what}: crossOriginIsolated is not {isolated}")
+    seen = set()
+
+    def colours():
+        seen.add(tuple(page.evaluate(PIXEL.format(x=5, y=5))))
+        seen.discard((0, 0, 0))
+        return len(seen) >= 3
+    wait_for(f"{what}: three colours of the loop that never pauses", colours)
+    end_by_key(page, what)
+    return f"{len(seen)} colours shown, ended by a key"
+
+
+def save(name, data):
+    folder = artifacts()
+    with open(os.path.join(folder, name), "wb" if isinstance(data, bytes) else "w") as f:
+        f.write(data)
+
+
+_artifacts = None
+
+
+def artifacts():
+    global _artifacts
+    if _artifacts is None:
+        base = os.environ.get("E2E_ARTIFACTS", "/tmp/pscreen-e2e-failures")
+        _artifacts = os.path.join(base, f"web-{time.strftime('%Y%m%d-%H%M%S')}-{os.getpid()}")
+        os.makedirs(_artifacts, exist_ok=True)
+    return _artifacts
+
+
+def run(name, check, *args):
+    started = time.monotonic()
+    try:
+        said = check(*args)
+        print(f"PASS {name}: {said} ({time.monotonic() - started:.1f} s)", flush=True)
+    except (CheckFailed, DevToolsError, subprocess.CalledProcessError) as e:
+        print(f"FAIL {name}: {e}", flush=True)
+        FAILURES.append(name)
+        page = args[0]
+        try:
+            save(f"{name}-console.txt", "\n".join(page.console_lines()) + "\n")
+        except (DevToolsError, OSError):
+            pass
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    web, native = os.path.abspath(sys.argv[1]), os.path.join(os.path.abspath(sys.argv[2]), "tests", "web_cube_frames")
+    for needed in ("cube.html", "charset.html", "mouse_paint.html", "e2e_keys.html", "busy_loop-async.html"):
+        if not os.path.exists(os.path.join(web, needed)):
+            print(f"FAIL: {needed} is not in {web}")
+            return 1
+    server = Server(web, ROOT)
+    plain = Server(web, ROOT, isolation=False)
+    browser = None
+    try:
+        browser = Browser(1400, 1100)
+        page = browser.page()
+        # The page's own size, whatever the browser's frame takes.
+        page.call("Emulation.setDeviceMetricsOverride", width=1400, height=1100, deviceScaleFactor=1, mobile=False)
+        run("cube", check_cube, page, server.url, native)
+        run("charset", check_charset, page, server.url)
+        run("keys", check_keys, page, server.url)
+        run("mouse", check_mouse, page, server.url)
+        run("async", check_async, page, server.url, "async")
+        run("async without isolation", check_async, page, plain.url, "async without isolation", False)
+        page.close()
+    finally:
+        if browser:
+            browser.stop()
+        server.stop()
+        plain.stop()
+    if FAILURES:
+        print(f"web: {len(FAILURES)} failed ({', '.join(FAILURES)}); artifacts in {artifacts()}")
+        return 1
+    print("web: all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

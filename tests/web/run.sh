@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The web stage of the test command: builds the pages the checks drive (preset "web") and runs
+# tests/web/run.py on them under a headless Chromium.
+# Usage: tests/web/run.sh [NATIVE_BUILD]   (build/default by default; it holds tests/web_cube_frames)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+native=${1:-build/default}
+[ -x "$native/tests/web_cube_frames" ] || { echo "FAIL: $native/tests/web_cube_frames is not built"; exit 1; }
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$(nproc)" -- cube charset mouse_paint e2e_keys busy_loop-async
+python3 tests/web/run.py build/web "$native"
