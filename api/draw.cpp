@@ -15,6 +15,7 @@
 #include "screen/flood_fill.h"
 #include "screen/page_copy.h"
 #include "screen/screen.h"
+#include "screen/screen_thread.h"
 
 using namespace pscreen;
 
@@ -38,6 +39,7 @@ bool ellipse_in_pixels(float x, float y, float rx, float ry, PixelPoint& centre,
 }  // namespace
 
 void screen_ellipse(float x, float y, float rx, float ry, uint32_t colour, int32_t filled) {
+    if (refused_off_screen_thread("screen_ellipse")) return;
     const GraphicsContext* ctx = current_context;
     PixelPoint c, r;
     if (!ctx || !ellipse_in_pixels(x, y, rx, ry, c, r)) return;
@@ -45,6 +47,7 @@ void screen_ellipse(float x, float y, float rx, float ry, uint32_t colour, int32
 }
 
 void screen_circle(float x, float y, float r, uint32_t colour, int32_t filled) {
+    if (refused_off_screen_thread("screen_circle")) return;
     const GraphicsContext* ctx = current_context;
     if (!ctx) return;
     // Lines shown twice make every vertical distance look twice as long.
@@ -53,6 +56,7 @@ void screen_circle(float x, float y, float r, uint32_t colour, int32_t filled) {
 
 void screen_arc(float x, float y, float rx, float ry, float start_degrees, float end_degrees, uint32_t colour,
                 int32_t kind) {
+    if (refused_off_screen_thread("screen_arc")) return;
     const GraphicsContext* ctx = current_context;
     PixelPoint c, r;
     ArcSweep sweep;
@@ -63,6 +67,7 @@ void screen_arc(float x, float y, float rx, float ry, float start_degrees, float
 }
 
 void screen_flood_fill(float x, float y, uint32_t colour, uint32_t border) {
+    if (refused_off_screen_thread("screen_flood_fill")) return;
     const GraphicsContext* ctx = current_context;
     if (!ctx) return;
     set_target(0);
@@ -73,25 +78,35 @@ void screen_flood_fill(float x, float y, uint32_t colour, uint32_t border) {
         set_error_text(1, "no memory for the flood fill of a %dx%d view", ctx->view_width, ctx->view_height);
 }
 
-int32_t screen_block_size(int32_t width, int32_t height) { return block_size(width, height); }
+int32_t screen_block_size(int32_t width, int32_t height) {
+    if (refused_off_screen_thread("screen_block_size")) return 0;
+    return block_size(width, height);
+}
 
 int32_t screen_get_block(float x1, float y1, float x2, float y2, void* buffer, int32_t size) {
+    if (refused_off_screen_thread("screen_get_block")) return 1;
     set_target(0);
     return get_block(window_to_pixel(x1, y1), window_to_pixel(x2, y2), buffer, size);
 }
 
 void screen_put_block(float x, float y, const void* buffer, int32_t mode) {
+    if (refused_off_screen_thread("screen_put_block")) return;
     set_target(0);
     put_block(window_to_pixel(x, y), buffer, mode);
 }
 
-int32_t screen_copy_page(int32_t from, int32_t to) { return copy_page(from, to); }
+int32_t screen_copy_page(int32_t from, int32_t to) {
+    if (refused_off_screen_thread("screen_copy_page")) return 1;
+    return copy_page(from, to);
+}
 
 void screen_puts(const char* text) {
+    if (refused_off_screen_thread("screen_puts")) return;
     if (text) screen_print(text, std::strlen(text));
 }
 
 void screen_printf(const char* format, ...) {
+    if (refused_off_screen_thread("screen_printf")) return;
     if (!format) return;
     char small[256];
     va_list args;

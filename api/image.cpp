@@ -7,10 +7,12 @@
 #include "pscreen/image.h"
 #include "screen/error_text.h"
 #include "screen/screen.h"
+#include "screen/screen_thread.h"
 
 using namespace pscreen;
 
 int32_t screen_save_image(const char* path) {
+    if (refused_off_screen_thread("screen_save_image")) return 1;
     if (!current_context) return set_error_text(1, "cannot save an image: no screen is open");
     if (!path || !*path) return set_error_text(1, "cannot save an image: no file name given");
     std::string fault;
@@ -20,6 +22,7 @@ int32_t screen_save_image(const char* path) {
 }
 
 int32_t screen_load_image(const char* path, float x, float y, int32_t flags) {
+    if (refused_off_screen_thread("screen_load_image")) return 1;
     if (!current_context) return set_error_text(1, "cannot load an image: no screen is open");
     if (!path || !*path) return set_error_text(1, "cannot load an image: no file name given");
     if ((flags & ~PSCREEN_IMAGE_PALETTE) != 0) return set_error_text(1, "cannot load '%s': unknown flags 0x%x", path, static_cast<unsigned>(flags));

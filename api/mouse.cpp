@@ -3,6 +3,7 @@
 #include "pscreen/mouse.h"
 #include "screen/operation_switch.h"
 #include "screen/screen.h"
+#include "screen/screen_thread.h"
 
 using namespace pscreen;
 
@@ -18,11 +19,12 @@ int32_t screen_read_mouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* butto
 }
 
 void screen_set_mouse(int32_t x, int32_t y, int32_t cursor) {
+    if (refused_off_screen_thread("screen_set_mouse")) return;
     if (operation_switch.set_mouse) operation_switch.set_mouse(x, y, cursor);
 }
 
 void screen_pixel_to_window(int32_t x, int32_t y, float* window_x, float* window_y) {
-    const WindowCoords w = pixel_to_window(x, y);
+    const WindowCoords w = refused_off_screen_thread("screen_pixel_to_window") ? WindowCoords{} : pixel_to_window(x, y);
     if (window_x) *window_x = w.x;
     if (window_y) *window_y = w.y;
 }

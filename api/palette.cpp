@@ -4,6 +4,7 @@
 #include "screen/presentation.h"
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
+#include "screen/screen_thread.h"
 
 using namespace pscreen;
 
@@ -37,12 +38,14 @@ GraphicsContext* palette_range(int32_t first, int32_t count, const void* colours
 }  // namespace
 
 int32_t screen_palette_set_range(int32_t first, int32_t count, const uint32_t* colours) {
+    if (refused_off_screen_thread("screen_palette_set_range")) return 1;
     if (!palette_range(first, count, colours)) return 1;
     palette_store(first, count, colours);
     return 0;
 }
 
 int32_t screen_palette_get_range(int32_t first, int32_t count, uint32_t* colours) {
+    if (refused_off_screen_thread("screen_palette_get_range")) return 1;
     GraphicsContext* ctx = palette_range(first, count, colours);
     if (!ctx) return 1;
     PresentationLock lock;
@@ -59,6 +62,7 @@ int32_t screen_palette_get(int32_t index) {
 }
 
 int32_t screen_palette_reset(void) {
+    if (refused_off_screen_thread("screen_palette_reset")) return 1;
     const GraphicsContext* ctx = current_context;
     if (!ctx || ctx->depth > 8) return set_error_text(1, ctx ? "a screen of depth above 8 has no palette" : "no screen is open");
     palette_reset();

@@ -3,6 +3,7 @@
 #include "screen/error_text.h"
 #include "screen/presentation.h"
 #include "screen/screen.h"
+#include "screen/screen_thread.h"
 
 using namespace pscreen;
 
@@ -18,6 +19,7 @@ bool work_page_visible(const GraphicsContext* ctx) { return ctx->pages[ctx->work
 }  // namespace
 
 void screen_set_pixel(int32_t x, int32_t y, uint32_t colour) {
+    if (refused_off_screen_thread("screen_set_pixel")) return;
     GraphicsContext* ctx = current_context;
     if (!ctx || !inside_page(ctx, x, y)) return;
     colour = colour == COLOR_CURRENT ? ctx->fg_color : colour & ctx->color_mask;
@@ -28,6 +30,7 @@ void screen_set_pixel(int32_t x, int32_t y, uint32_t colour) {
 }
 
 uint32_t screen_get_pixel(int32_t x, int32_t y) {
+    if (refused_off_screen_thread("screen_get_pixel")) return 0;
     GraphicsContext* ctx = current_context;
     if (!ctx || !inside_page(ctx, x, y)) return 0;
     set_target(0);
@@ -35,6 +38,7 @@ uint32_t screen_get_pixel(int32_t x, int32_t y) {
 }
 
 int32_t screen_lock(void) {
+    if (refused_off_screen_thread("screen_lock")) return 1;
     GraphicsContext* ctx = current_context;
     if (!ctx) return set_error_text(1, "no screen is open");
     if (ctx->has(ctx_flag::screen_locked)) return set_error_text(1, "the screen is already locked");
@@ -44,13 +48,18 @@ int32_t screen_lock(void) {
 }
 
 void* screen_page_pointer(void) {
+    if (refused_off_screen_thread("screen_page_pointer")) return nullptr;
     GraphicsContext* ctx = current_context;
     return ctx ? ctx->pages[ctx->work_page] : nullptr;
 }
 
-int32_t screen_page_pitch(void) { return current_context ? current_context->pitch : 0; }
+int32_t screen_page_pitch(void) {
+    if (refused_off_screen_thread("screen_page_pitch")) return 0;
+    return current_context ? current_context->pitch : 0;
+}
 
 void screen_unlock(void) {
+    if (refused_off_screen_thread("screen_unlock")) return;
     GraphicsContext* ctx = current_context;
     // Only a lock taken by screen_lock: auto_locked marks one that an operation holds.
     if (!ctx || !ctx->has(ctx_flag::screen_locked) || ctx->has(ctx_flag::auto_locked)) return;

@@ -2,6 +2,7 @@
 // is emulated.
 #include "pscreen/ports.h"
 #include "screen/operation_switch.h"
+#include "screen/screen_thread.h"
 
 using namespace pscreen;
 
@@ -9,8 +10,12 @@ namespace {
 constexpr int32_t NO_PORT = 0xFF;
 }  // namespace
 
-int32_t port_in(int32_t port) { return operation_switch.port_in ? operation_switch.port_in(port) : NO_PORT; }
+int32_t port_in(int32_t port) {
+    if (refused_off_screen_thread("port_in")) return NO_PORT;
+    return operation_switch.port_in ? operation_switch.port_in(port) : NO_PORT;
+}
 
 void port_out(int32_t port, int32_t value) {
+    if (refused_off_screen_thread("port_out")) return;
     if (operation_switch.port_out) operation_switch.port_out(port, value);
 }

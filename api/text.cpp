@@ -7,6 +7,7 @@
 #include "input/text_entry.h"
 #include "pscreen/text.h"
 #include "screen/screen.h"
+#include "screen/screen_thread.h"
 
 using namespace pscreen;
 
@@ -26,16 +27,22 @@ int32_t copy_line(const std::basic_string<Char>& line, Char* buffer, int32_t siz
 }  // namespace
 
 void screen_print_wide(const uint16_t* text, size_t length) {
+    if (refused_off_screen_thread("screen_print_wide")) return;
     write_wide_text(reinterpret_cast<const char16_t*>(text), length);
 }
 
-void screen_text_view(int32_t first, int32_t last) { set_text_view(first, last, true); }
+void screen_text_view(int32_t first, int32_t last) {
+    if (refused_off_screen_thread("screen_text_view")) return;
+    set_text_view(first, last, true);
+}
 
 int32_t screen_read_line(const char* prompt, char* buffer, int32_t size) {
+    if (refused_off_screen_thread("screen_read_line")) return copy_line(std::string(), buffer, size);
     return copy_line(read_line_text(prompt), buffer, size);
 }
 
 int32_t screen_read_wide_line(const uint16_t* prompt, uint16_t* buffer, int32_t size) {
+    if (refused_off_screen_thread("screen_read_wide_line")) return copy_line(std::u16string(), reinterpret_cast<char16_t*>(buffer), size);
     return copy_line(read_wide_line_text(reinterpret_cast<const char16_t*>(prompt)),
                      reinterpret_cast<char16_t*>(buffer), size);
 }

@@ -4,15 +4,20 @@
 #include "pscreen/window.h"
 #include "screen/driver_choice.h"
 #include "screen/window_title.h"
+#include "screen/screen_thread.h"
 
 using namespace pscreen;
 
-void screen_set_title(const char* title) { set_window_title(title); }
+void screen_set_title(const char* title) {
+    if (refused_off_screen_thread("screen_set_title")) return;
+    set_window_title(title);
+}
 
 int32_t* screen_list_modes(int32_t depth, int32_t* count) {
     int32_t unused = 0;
     if (!count) count = &unused;
     *count = 0;
+    if (refused_off_screen_thread("screen_list_modes")) return nullptr;
     // The back end showing the screen, else the first of the platform's that can list modes.
     const PresentationDriver* driver = current_context ? current_context->driver : nullptr;
     if (!driver || !driver->list_modes) {

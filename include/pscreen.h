@@ -1,6 +1,14 @@
 /* The pscreen library: a paletted graphics screen with pages, lines, shapes, pixels, blocks, text,
  * images and keys, shown in a desktop window by a background thread. Include this one header, or
- * the parts under pscreen/. */
+ * the parts under pscreen/.
+ *
+ * Threads. Each function's contract ends with one of two phrases. "Screen thread": the call
+ * belongs to the thread that opened the screen (while none is open, to any one thread at a time);
+ * made from another thread while a screen is open it does nothing, returns at once with 1 where
+ * the call reports failures, else with its empty result (0, -1, NULL or "", outputs 0), and
+ * pscreen_error_text() on that thread says so. "Any thread": while a screen is open the call
+ * may be made from any thread beside the screen thread's own calls, only not while that thread is
+ * in screen_open or screen_close; with none open, from any one thread at a time. */
 #ifndef PSCREEN_H
 #define PSCREEN_H
 

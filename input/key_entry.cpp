@@ -7,6 +7,7 @@
 #include "screen/graphics_context.h"
 #include "screen/operation_switch.h"
 #include "screen/presentation.h"
+#include "screen/screen_thread.h"
 
 using namespace pscreen;
 
@@ -33,6 +34,7 @@ void take_typed_keys() {
 int32_t key_hit() { return operation_switch.key_hit ? operation_switch.key_hit() : console_key_hit(); }
 
 KeyCode key_wait() {
+    if (refused_off_screen_thread("key_wait")) return 0;
     if (operation_switch.key_wait) return operation_switch.key_wait();
     // Console: a key typed at the terminal, or 0 at once when there is none to wait on.
     if (!console_has_terminal()) return 0;
@@ -50,6 +52,7 @@ std::string key_poll_text() { return operation_switch.key_poll ? operation_switc
 }  // namespace pscreen
 
 void pause_ms(int32_t ms) {
+    if (refused_off_screen_thread("pause_ms")) return;
     if (operation_switch.pause_ms) operation_switch.pause_ms(ms);
     else console_pause_ms(ms);
 }

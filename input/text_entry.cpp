@@ -10,6 +10,7 @@
 #include "screen/graphics_operations.h"
 #include "screen/operation_switch.h"
 #include "screen/screen.h"
+#include "screen/screen_thread.h"
 
 using namespace pscreen;
 
@@ -34,6 +35,7 @@ std::string console_read_line() {
 }  // namespace
 
 void screen_print(const char* text, size_t length) {
+    if (refused_off_screen_thread("screen_print")) return;
     if (!text) return;
     if (operation_switch.write_text) operation_switch.write_text(text, length);
     else console_print(text, length);
@@ -55,6 +57,7 @@ void write_wide_text(const char16_t* text, size_t n) {
 }  // namespace pscreen
 
 void screen_put_glyph(int32_t code) {
+    if (refused_off_screen_thread("screen_put_glyph")) return;
     if (code < 0 || code > 255) return;
     if (current_context) {
         graphics_put_glyph(static_cast<uint8_t>(code));
@@ -65,14 +68,25 @@ void screen_put_glyph(int32_t code) {
 }
 
 void screen_text_width(int32_t columns) {
+    if (refused_off_screen_thread("screen_text_width")) return;
     if (operation_switch.set_text_width) operation_switch.set_text_width(columns);
 }
 
-int32_t screen_cursor_col(void) { return operation_switch.cursor_col ? operation_switch.cursor_col() : text_output.output_column + 1; }
-int32_t screen_cursor_row(void) { return operation_switch.cursor_row ? operation_switch.cursor_row() : 0; }
-int32_t screen_cursor_pos(void) { return operation_switch.cursor_pos ? operation_switch.cursor_pos() : text_output.output_column + 1; }
+int32_t screen_cursor_col(void) {
+    if (refused_off_screen_thread("screen_cursor_col")) return 0;
+    return operation_switch.cursor_col ? operation_switch.cursor_col() : text_output.output_column + 1;
+}
+int32_t screen_cursor_row(void) {
+    if (refused_off_screen_thread("screen_cursor_row")) return 0;
+    return operation_switch.cursor_row ? operation_switch.cursor_row() : 0;
+}
+int32_t screen_cursor_pos(void) {
+    if (refused_off_screen_thread("screen_cursor_pos")) return 0;
+    return operation_switch.cursor_pos ? operation_switch.cursor_pos() : text_output.output_column + 1;
+}
 
 int32_t screen_read_chars(char* buffer, int32_t n) {
+    if (refused_off_screen_thread("screen_read_chars")) return 0;
     if (!buffer || n <= 0) return 0;
     if (operation_switch.read_chars) return operation_switch.read_chars(buffer, n);
     int32_t got = 0;
@@ -99,6 +113,7 @@ std::u16string read_wide_line_text(const char16_t* prompt) {
 }  // namespace pscreen
 
 int32_t screen_read_cell(int32_t row, int32_t column, uint32_t* foreground, uint32_t* background) {
+    if (refused_off_screen_thread("screen_read_cell")) return -1;
     uint32_t unused_fg = 0, unused_bg = 0;
     if (!foreground) foreground = &unused_fg;
     if (!background) background = &unused_bg;

@@ -157,11 +157,13 @@ constexpr PresentationDriver threaded_driver_row(PresentationDriver row) {
     if (!row.set_title) row.set_title = window_set_title;
     return row;
 }
-// An OpenGL back end's driver row, whose program thread presents: row, with no lock and no palette,
+// An OpenGL back end's driver row, whose program thread presents: row, with the plain lock (for
+// the key and pointer reads of other threads) and no palette,
 // the window layer's retrace wait, pointer and title carried out at once, and OpenGL programs
 // only served.
 constexpr PresentationDriver program_thread_driver_row(PresentationDriver row) {
-    row.lock = row.unlock = driver_nothing;
+    row.lock = driver_plain_lock;
+    row.unlock = driver_plain_unlock;
     row.set_palette_entry = driver_ignore_palette_entry;
     if (!row.wait_retrace) row.wait_retrace = window_wait_retrace;
     if (!row.read_pointer) row.read_pointer = window_read_pointer;

@@ -7,6 +7,7 @@
 #include "screen/presentation.h"
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
+#include "screen/screen_thread.h"
 
 using namespace pscreen;
 
@@ -101,11 +102,13 @@ int32_t graphics_set_color(int32_t foreground, int32_t background) {
 }  // namespace pscreen
 
 void screen_clear(int32_t kind) {
+    if (refused_off_screen_thread("screen_clear")) return;
     if (operation_switch.clear) operation_switch.clear(kind);
     text_output.output_column = 0;
 }
 
 int32_t screen_set_color(int32_t foreground, int32_t background) {
+    if (refused_off_screen_thread("screen_set_color")) return 0;
     if (operation_switch.set_color) return operation_switch.set_color(foreground, background);
     return 0;  // the console keeps no colours: nothing is written to it
 }

@@ -15,7 +15,8 @@ struct ErrorRecord {
     int32_t last_error;
     char reason[ERROR_TEXT_SIZE];  // why, when the failure was told; empty otherwise
 };
-ErrorRecord error_record{};
+// Each thread's own: a call refused on one thread leaves the screen thread's reason as it was.
+thread_local ErrorRecord error_record{};
 }  // namespace
 
 int32_t last_error() { return error_record.last_error; }

@@ -2,10 +2,12 @@
 #include "screen/graphics_context.h"
 #include "screen/presentation.h"
 #include "screen/screen.h"
+#include "screen/screen_thread.h"
 
 using namespace pscreen;
 
 int32_t screen_flip(void) {
+    if (refused_off_screen_thread("screen_flip")) return 1;
     const GraphicsContext* ctx = current_context;
     if (!ctx || !ctx->driver) return set_error(1);
     yield_to_host();
@@ -17,6 +19,11 @@ int32_t screen_flip(void) {
 
 int32_t screen_drawable_size(int32_t* width, int32_t* height) {
     int32_t w = 0, h = 0;
+    if (refused_off_screen_thread("screen_drawable_size")) {
+        if (width) *width = 0;
+        if (height) *height = 0;
+        return 1;
+    }
     const GraphicsContext* ctx = current_context;
     if (ctx && ctx->driver) {
         PresentationLock lock;

@@ -10,8 +10,8 @@ namespace pscreen {
 
 int32_t graphics_key_hit() {
     yield_to_host();
+    InputLock lock;
     take_program_thread_keys();
-    PresentationLock lock;
     return key_queue.read_index != key_queue.write_index ? 1 : 0;
 }
 
@@ -42,7 +42,7 @@ void graphics_pause_ms(int32_t ms) {
 int32_t graphics_key_held(int32_t scan) {
     GraphicsContext* ctx = current_context;
     if (!ctx || !ctx->key_down || scan < 0 || scan >= 128) return 0;
-    PresentationLock lock;
+    InputLock lock;
     return ctx->key_down[scan] ? 1 : 0;
 }
 

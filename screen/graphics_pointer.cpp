@@ -9,7 +9,7 @@ int32_t graphics_read_mouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* but
     *x = *y = *wheel = *buttons = 0;
     const GraphicsContext* ctx = current_context;
     if (!ctx || !ctx->driver || !ctx->driver->read_pointer) return -1;
-    PresentationLock lock;
+    InputLock lock;
     return ctx->driver->read_pointer(x, y, wheel, buttons);
 }
 

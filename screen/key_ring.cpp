@@ -1,5 +1,6 @@
-// The key ring. The update thread holds the presentation lock while it pushes; the program
-// thread's readers take it here.
+// The key ring. The update thread holds the presentation lock while it pushes; readers, on the
+// screen's thread or any other, take it here, and the keys typed at the terminal of a headless
+// screen are pushed under it too.
 #include "screen/key_ring.h"
 
 namespace pscreen {
@@ -33,24 +34,24 @@ void key_push(KeyCode code) {
 }
 
 int32_t key_arrived() {
+    InputLock lock;
     take_program_thread_keys();
-    PresentationLock lock;
     const int32_t was = key_queue.arrived;
     key_queue.arrived = 0;
     return was;
 }
 
 KeyCode key_take() {
+    InputLock lock;
     take_program_thread_keys();
-    PresentationLock lock;
     const KeyCode code = pop_oldest(false, 0);
     key_arrived();
     return code;
 }
 
 KeyCode key_take_unless(KeyCode kept) {
+    InputLock lock;
     take_program_thread_keys();
-    PresentationLock lock;
     return pop_oldest(true, kept);
 }
 

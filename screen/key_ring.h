@@ -21,8 +21,8 @@ struct KeyQueue {
 // The process's queue; never reset by opening or closing a screen.
 extern KeyQueue key_queue;
 
-// Lets the open screen's back end push the keys it takes on the program's thread (its
-// take_keys) before a read of the queue; nothing without a screen.
+// Lets the open screen's back end push the keys it takes itself (its take_keys) at a read of the
+// queue, under the lock the reader holds; nothing without a screen.
 void take_program_thread_keys();
 // Takes the oldest pending code (0 when empty) and clears the arrival flag, under the lock.
 KeyCode key_take();

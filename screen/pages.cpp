@@ -2,6 +2,7 @@
 #include "screen/presentation.h"
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
+#include "screen/screen_thread.h"
 
 using namespace pscreen;
 
@@ -15,6 +16,7 @@ void point_line_starts_at(GraphicsContext* ctx, int32_t page) {
 }  // namespace pscreen
 
 void screen_set_pages(int32_t work, int32_t visible) {
+    if (refused_off_screen_thread("screen_set_pages")) return;
     GraphicsContext* ctx = current_context;
     if (!ctx) return;
     if (work < 0 && visible < 0) work = visible = 0;

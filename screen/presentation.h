@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "screen/graphics_context.h"
+#include "screen/screen_thread.h"
 
 namespace pscreen {
 
@@ -32,8 +34,8 @@ struct PresentationDriver {
     // screen). Called with the presentation lock held; null: the screen's own size.
     void (*drawable_size)(int32_t* width, int32_t* height) = nullptr;
     // Pushes the keys that reach the queue on the program's thread rather than from a window (the
-    // headless back end's: those typed at the terminal). Called before each read of the queue,
-    // without the lock; null: every key comes from the back end's own thread.
+    // headless back end's: those typed at the terminal). Called at each read of the queue, under
+    // the lock, on whichever thread reads; null: every key comes from the back end's own thread.
     void (*take_keys)() = nullptr;
     // Which programs the back end serves: those that draw into pages, those that draw through
     // OpenGL (SCREEN_OPENGL), or both. The choice starts a row only for a program it serves, so no
@@ -67,6 +69,10 @@ void start_failure(const char* format, ...) __attribute__((format(printf, 1, 2))
 // or to show.
 void driver_nothing();
 void driver_ignore_palette_entry(int32_t index, int32_t red, int32_t green, int32_t blue);
+// The lock of back ends without an update thread (headless, OpenGL): nothing of theirs needs it,
+// but the keys and the pointer it guards may be read from any thread.
+void driver_plain_lock();
+void driver_plain_unlock();
 
 // Takes the presentation lock for the program's thread unless it is already held; sets both bits.
 void auto_lock();
@@ -92,6 +98,32 @@ public:
 private:
     // The one record of the guards' ownership: how many guards are open on this thread.
     static inline thread_local int open_guards_ = 0;
+};
+
+// The presentation lock for the reads that any thread may make of the keys and the pointer: on
+// the screen's thread it is a PresentationLock; on another it takes the back end's lock
+// directly, leaving the lock bits (the screen thread's own) alone, once however deeply nested.
+class InputLock {
+public:
+    InputLock() {
+        if (on_screen_thread()) {
+            program_.emplace();
+            return;
+        }
+        const GraphicsContext* ctx = current_context;
+        driver_ = ctx ? ctx->driver : nullptr;
+        if (driver_ && foreign_depth_++ == 0) driver_->lock();
+    }
+    ~InputLock() {
+        if (driver_ && --foreign_depth_ == 0) driver_->unlock();
+    }
+    InputLock(const InputLock&) = delete;
+    InputLock& operator=(const InputLock&) = delete;
+
+private:
+    static inline thread_local int foreign_depth_ = 0;
+    std::optional<PresentationLock> program_;
+    const PresentationDriver* driver_ = nullptr;
 };
 
 // Dirty marks: one byte per display line of the visible page; set by writers under the lock,

@@ -1,10 +1,13 @@
 // The program thread's side of the presentation lock, and the shared no-op row fields.
+#include <mutex>
+
 #include "screen/graphics_context.h"
 #include "screen/presentation.h"
 
 namespace pscreen {
 
 namespace {
+std::mutex plain_lock;
 bool lock_bits_set(const GraphicsContext* ctx) {
     return ctx->has(ctx_flag::screen_locked) || ctx->has(ctx_flag::auto_locked);
 }
@@ -27,10 +30,14 @@ void auto_unlock() {
 void yield_to_host() {
     const GraphicsContext* ctx = current_context;
     // Never while the lock is held: the host's turn may need it.
-    if (ctx && ctx->driver && ctx->driver->yield_to_host && !lock_bits_set(ctx)) ctx->driver->yield_to_host();
+    // The host's turn is the screen thread's; the lock bits are its own too.
+    if (ctx && ctx->driver && ctx->driver->yield_to_host && on_screen_thread() && !lock_bits_set(ctx))
+        ctx->driver->yield_to_host();
 }
 
 void driver_nothing() {}
+void driver_plain_lock() { plain_lock.lock(); }
+void driver_plain_unlock() { plain_lock.unlock(); }
 void driver_ignore_palette_entry(int32_t, int32_t, int32_t, int32_t) {}
 
 }  // namespace pscreen

@@ -12,6 +12,7 @@
 #include "screen/presentation.h"
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
+#include "screen/screen_thread.h"
 
 using namespace pscreen;
 
@@ -151,6 +152,7 @@ int32_t open_graphics(int32_t mode_number, const ScreenMode& row, int32_t d, int
         return set_error_text(1, "out of memory for the screen record");
     }
     // Made current before allocation so that a failure is undone by the ordinary close.
+    claim_screen_thread();
     current_context = ctx;
     switch_to_graphics();
     if (!allocate_buffers(ctx, pages)) {
@@ -192,6 +194,7 @@ int32_t open_row(int32_t mode_number, const ScreenMode& row, int32_t depth, int3
         // pointer until it ends.
         destroy_context(current_context);
         current_context = nullptr;
+        release_screen_thread();
     }
     std::free(conversion_table);
     conversion_table = nullptr;
@@ -210,6 +213,7 @@ int32_t open_row(int32_t mode_number, const ScreenMode& row, int32_t depth, int3
 }  // namespace pscreen
 
 int32_t screen_open(int32_t mode, int32_t depth, int32_t pages, int32_t flags, int32_t refresh) {
+    if (refused_off_screen_thread("screen_open")) return 1;
     if (mode < 0 || mode >= SCREEN_MODE_COUNT || SCREEN_MODES[mode].width < 0)
         return set_error_text(1, "mode %d is not a screen mode (0 closes; 1, 2 and 7 to 21 open)", mode);
     return open_row(mode, SCREEN_MODES[mode], depth, pages, flags, refresh);
@@ -217,6 +221,7 @@ int32_t screen_open(int32_t mode, int32_t depth, int32_t pages, int32_t flags, i
 
 int32_t screen_open_size(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags,
                          int32_t refresh) {
+    if (refused_off_screen_thread("screen_open_size")) return 1;
     if (width < 1 || height < 1) return set_error_text(1, "screen size %dx%d is below 1x1", width, height);
     if (depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32)
         return set_error_text(1, "depth %d is not 8, 15, 16, 24 or 32", depth);
@@ -225,12 +230,14 @@ int32_t screen_open_size(int32_t width, int32_t height, int32_t depth, int32_t p
 }
 
 void screen_close() {
-    if (!current_context) return;
+    if (refused_off_screen_thread("screen_close") || !current_context) return;
     screen_open(0, 0, 0, SCREEN_QUIET, 0);
 }
 
 namespace pscreen {
 
+// From another thread (program_end there) the screen is left as it is: its own thread may still
+// be drawing on it, and the process ends in any case.
 void exit_close() { screen_close(); }
 
 }  // namespace pscreen

@@ -1,6 +1,7 @@
 // The text view rows and the text cursor that clears and text output share.
 #include "screen/operation_switch.h"
 #include "screen/screen.h"
+#include "screen/screen_thread.h"
 
 using namespace pscreen;
 
@@ -12,7 +13,7 @@ TextOutput text_output;
 
 void screen_text_size(int32_t* cols, int32_t* rows) {
     int32_t c = 0, r = 0;
-    if (operation_switch.text_size) operation_switch.text_size(&c, &r);
+    if (operation_switch.text_size && !refused_off_screen_thread("screen_text_size")) operation_switch.text_size(&c, &r);
     if (cols) *cols = c;
     if (rows) *rows = r;
 }
@@ -35,5 +36,6 @@ void set_text_view(int32_t first, int32_t last, bool move_cursor) {
 }  // namespace pscreen
 
 void screen_locate(int32_t row, int32_t column) {
+    if (refused_off_screen_thread("screen_locate")) return;
     if (operation_switch.locate) operation_switch.locate(row, column);
 }

@@ -7,6 +7,7 @@
 #include "screen/presentation.h"
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
+#include "screen/screen_thread.h"
 
 using namespace pscreen;
 
@@ -156,6 +157,7 @@ void draw_box(GraphicsContext* ctx, Point64 a, Point64 b, uint32_t colour, uint3
 }  // namespace
 
 void screen_set_window(float x1, float y1, float x2, float y2, int32_t orientation) {
+    if (refused_off_screen_thread("screen_set_window")) return;
     GraphicsContext* ctx = current_context;
     if (!ctx) return;
     if (x1 == 0 && y1 == 0 && x2 == 0 && y2 == 0) {
@@ -239,6 +241,7 @@ void set_target(uintptr_t image) {
 
 void screen_line(uintptr_t target, float x1, float y1, float x2, float y2, uint32_t colour, int32_t kind,
                  uint32_t style, int32_t coordinate_mode) {
+    if (refused_off_screen_thread("screen_line")) return;
     GraphicsContext* ctx = current_context;
     if (!ctx) return;
     colour = colour == COLOR_CURRENT ? ctx->fg_color : colour & ctx->color_mask;

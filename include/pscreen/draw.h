@@ -1,8 +1,7 @@
 /* Shapes, flood fill, blocks of pixels, page copies and formatted text on the work page. Points and
  * lengths are taken as screen_line takes them: window coordinates while screen_set_window is on,
  * else pixels of the view; colours as screen_line's (PSCREEN_COLOR_CURRENT is the foreground).
- * Drawing is clipped to the view. Like every drawing call, these belong to the program's thread:
- * they share the screen record with it unguarded. */
+ * Drawing is clipped to the view. Like every drawing call, these belong to the screen's thread. */
 #ifndef PSCREEN_DRAW_H
 #define PSCREEN_DRAW_H
 
@@ -34,20 +33,21 @@ enum {
 PSCREEN_BEGIN_DECLS
 
 /* Draws the ellipse of radii rx, ry (their sizes; the sign is ignored) centred on (x, y), filled
- * when filled != 0; a radius over 262144 pixels or a point that is not a number draws nothing. */
+ * when filled != 0; a radius over 262144 pixels or a point that is not a number draws nothing.
+ * Screen thread. */
 PSCREEN_API void screen_ellipse(float x, float y, float rx, float ry, uint32_t colour, int32_t filled);
 /* Draws a circle of radius r as the display shows it: screen_ellipse with the vertical radius
- * halved on modes whose lines are shown twice (640x200), else equal to r. */
+ * halved on modes whose lines are shown twice (640x200), else equal to r. Screen thread. */
 PSCREEN_API void screen_circle(float x, float y, float r, uint32_t colour, int32_t filled);
 /* Draws the part of the ellipse from start_degrees counterclockwise to end_degrees (0 points right,
  * 90 up; any angle wraps, a sweep of 360 or more is the whole ellipse) as PSCREEN_ARC, with both
  * radii as PSCREEN_PIE, or as the filled sector PSCREEN_PIE_FILLED; another kind or an angle that
- * is not a number draws nothing. */
+ * is not a number draws nothing. Screen thread. */
 PSCREEN_API void screen_arc(float x, float y, float rx, float ry, float start_degrees, float end_degrees,
                             uint32_t colour, int32_t kind);
 /* Fills the 4-connected region around (x, y) bounded by pixels of colour border (or, with
  * PSCREEN_FILL_SAME, made of the start pixel's colour) within the view; a start on the border or
- * outside the view fills nothing. 1 in pscreen_last_error when memory for the fill ran out. */
+ * outside the view fills nothing. 1 in pscreen_last_error when memory for the fill ran out. Screen thread. */
 PSCREEN_API void screen_flood_fill(float x, float y, uint32_t colour, uint32_t border);
 
 /* Blocks hold a rectangle of pixels: a 12-byte header of width, height and depth (int32 each, in
@@ -55,23 +55,24 @@ PSCREEN_API void screen_flood_fill(float x, float y, uint32_t colour, uint32_t b
  * below depth 8). */
 
 /* Bytes a block of width x height needs at the open screen's depth; 0 with the error text when no
- * screen is open, a side is below 1 or the size exceeds 2^31 - 1. */
+ * screen is open, a side is below 1 or the size exceeds 2^31 - 1. Screen thread. */
 PSCREEN_API int32_t screen_block_size(int32_t width, int32_t height);
 /* Copies the work page's rectangle between the corners (both included) into buffer as a block; 0,
- * or 1 with the error text when the rectangle reaches off the page or size bytes are too few. */
+ * or 1 with the error text when the rectangle reaches off the page or size bytes are too few.
+ * Screen thread. */
 PSCREEN_API int32_t screen_get_block(float x1, float y1, float x2, float y2, void* buffer, int32_t size);
 /* Puts a block with its top-left pixel at (x, y) in a PSCREEN_PUT_* mode, clipped to the view;
  * a block of another depth, a malformed header, a null buffer or another mode changes nothing and
- * sets the error text. The block must be as long as its header says. */
+ * sets the error text. The block must be as long as its header says. Screen thread. */
 PSCREEN_API void screen_put_block(float x, float y, const void* buffer, int32_t mode);
 /* Copies page from's pixels and text cells onto page to; 0, or 1 with the error text when either
- * page does not exist. */
+ * page does not exist. Screen thread. */
 PSCREEN_API int32_t screen_copy_page(int32_t from, int32_t to);
 
-/* Writes a NUL-terminated string as screen_print does; NULL writes nothing. */
+/* Writes a NUL-terminated string as screen_print does; NULL writes nothing. Screen thread. */
 PSCREEN_API void screen_puts(const char* text);
 /* Formats like printf, any length, and writes the result as screen_print does; a format that
- * cannot be formatted writes nothing and sets the error text. */
+ * cannot be formatted writes nothing and sets the error text. Screen thread. */
 PSCREEN_API void screen_printf(const char* format, ...) PSCREEN_PRINTF_LIKE(1, 2);
 
 PSCREEN_END_DECLS

@@ -13,9 +13,11 @@
 
 PSCREEN_BEGIN_DECLS
 
-/* The code of the last failure: 1 after a failure, 0 after a successful open. */
+/* The code of the last failure: 1 after a failure, 0 after a successful open.
+ * Any thread: each thread has its own. */
 PSCREEN_API int32_t pscreen_last_error(void);
-/* What the last failure was, as one line of text; "" when the last error code is 0. Never NULL. */
+/* What the last failure was, as one line of text; "" when the last error code is 0. Never NULL.
+ * Any thread: each thread has its own. */
 PSCREEN_API const char* pscreen_error_text(void);
 
 PSCREEN_END_DECLS

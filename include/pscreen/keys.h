@@ -128,18 +128,19 @@ enum {
 
 PSCREEN_BEGIN_DECLS
 
-/* Takes the next pending key code; 0 when none is pending. Never waits. */
+/* Takes the next pending key code; 0 when none is pending. Never waits. Any thread. */
 PSCREEN_API int32_t key_poll(void);
 /* Waits for and takes the next key code. With a screen open it waits until a key comes, also on a
  * headless screen (PSCREEN_NO_WINDOW, SCREEN_DRIVER=null), where only a terminal on standard input
  * gives keys: without one it waits for ever. With no screen open it reads the terminal, and
- * returns 0 at once when standard input is none. Program thread. */
+ * returns 0 at once when standard input is none. Screen thread. */
 PSCREEN_API int32_t key_wait(void);
-/* 1 when a key code is pending, else 0; takes nothing. */
+/* 1 when a key code is pending, else 0; takes nothing. Any thread. */
 PSCREEN_API int32_t key_hit(void);
-/* 1 while the key with this scan code (0-127) is held down in the screen's window, else 0. */
+/* 1 while the key with this scan code (0-127) is held down in the screen's window, else 0. Any thread. */
 PSCREEN_API int32_t key_held(int32_t scan);
-/* Sleeps ms milliseconds; waits of 100 ms or more, and -1 (no limit), end early at a new key. */
+/* Sleeps ms milliseconds; waits of 100 ms or more, and -1 (no limit), end early at a new key.
+ * Screen thread. */
 PSCREEN_API void pause_ms(int32_t ms);
 
 PSCREEN_END_DECLS

@@ -19,14 +19,14 @@ PSCREEN_BEGIN_DECLS
 /* The page pixel under the pointer (the nearest edge pixel when it is beside the picture), the
  * wheel as a running count (+1 per notch away from the user) and the buttons held
  * (PSCREEN_BUTTON_*); any pointer may be NULL. Returns PSCREEN_MOUSE_INSIDE over the picture,
- * PSCREEN_MOUSE_OUTSIDE elsewhere, PSCREEN_MOUSE_NONE (every output 0) without a window. */
+ * PSCREEN_MOUSE_OUTSIDE elsewhere, PSCREEN_MOUSE_NONE (every output 0) without a window. Any thread. */
 PSCREEN_API int32_t screen_read_mouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons);
 /* Moves the pointer onto page pixel x, y (clamped to the page; a negative value leaves the pointer
- * where it is) and shows or hides the cursor over the window (PSCREEN_CURSOR_*). */
+ * where it is) and shows or hides the cursor over the window (PSCREEN_CURSOR_*). Screen thread. */
 PSCREEN_API void screen_set_mouse(int32_t x, int32_t y, int32_t cursor);
 /* The window coordinates (screen_set_window) that page pixel x, y stands for, such as the
  * pointer's; the pixel relative to the view while no window mapping is set. NULL outputs are
- * skipped; both 0 with no screen open. */
+ * skipped; both 0 with no screen open. Screen thread. */
 PSCREEN_API void screen_pixel_to_window(int32_t x, int32_t y, float* window_x, float* window_y);
 
 PSCREEN_END_DECLS

@@ -14,15 +14,18 @@
 
 PSCREEN_BEGIN_DECLS
 
-/* Sets entry index (0 .. 2^depth - 1) to colour; 0 on success, 1 (nothing changed) otherwise. */
+/* Sets entry index (0 .. 2^depth - 1) to colour; 0 on success, 1 (nothing changed) otherwise.
+ * Screen thread. */
 PSCREEN_API int32_t screen_palette_set(int32_t index, uint32_t colour);
-/* The packed colour of entry index, or -1 when there is no such entry. */
+/* The packed colour of entry index, or -1 when there is no such entry. Screen thread. */
 PSCREEN_API int32_t screen_palette_get(int32_t index);
-/* Sets count entries from first to colours[0..count-1]; 0 on success, 1 (nothing changed) otherwise. */
+/* Sets count entries from first to colours[0..count-1]; 0 on success, 1 (nothing changed) otherwise.
+ * Screen thread. */
 PSCREEN_API int32_t screen_palette_set_range(int32_t first, int32_t count, const uint32_t* colours);
-/* Copies count entries from first into colours; 0 on success, 1 (colours untouched) otherwise. */
+/* Copies count entries from first into colours; 0 on success, 1 (colours untouched) otherwise.
+ * Screen thread. */
 PSCREEN_API int32_t screen_palette_get_range(int32_t first, int32_t count, uint32_t* colours);
-/* Restores the mode's built-in palette; 0 on success, 1 when no paletted screen is open. */
+/* Restores the mode's built-in palette; 0 on success, 1 when no paletted screen is open. Screen thread. */
 PSCREEN_API int32_t screen_palette_reset(void);
 
 PSCREEN_END_DECLS

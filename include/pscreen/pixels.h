@@ -9,21 +9,25 @@
 
 PSCREEN_BEGIN_DECLS
 
-/* Sets pixel (x, y) of the work page to colour (PSCREEN_COLOR_CURRENT: the foreground); outside: nothing. */
+/* Sets pixel (x, y) of the work page to colour (PSCREEN_COLOR_CURRENT: the foreground); outside: nothing.
+ * Screen thread. */
 PSCREEN_API void screen_set_pixel(int32_t x, int32_t y, uint32_t colour);
-/* The value of pixel (x, y) of the work page; 0 outside the page or with no screen open. */
+/* The value of pixel (x, y) of the work page; 0 outside the page or with no screen open. Screen thread. */
 PSCREEN_API uint32_t screen_get_pixel(int32_t x, int32_t y);
 
 /* Direct access to the work page. Bytes per pixel are (depth + 7) / 8; depths below 8 use one byte
  * per pixel. Hold the lock while the work page is the visible page: the presentation reads it. */
 
-/* Takes the presentation lock for the program; 0 on success, 1 with no screen open or already held. */
+/* Takes the presentation lock for the program; 0 on success, 1 with no screen open or already held.
+ * Screen thread. */
 PSCREEN_API int32_t screen_lock(void);
-/* First byte of the work page (line y starts y * screen_page_pitch() bytes later); NULL with no screen. */
+/* First byte of the work page (line y starts y * screen_page_pitch() bytes later); NULL with no screen.
+ * Screen thread. */
 PSCREEN_API void* screen_page_pointer(void);
-/* Bytes from one line of the work page to the next; 0 with no screen open. */
+/* Bytes from one line of the work page to the next; 0 with no screen open. Screen thread. */
 PSCREEN_API int32_t screen_page_pitch(void);
-/* Releases the lock taken by screen_lock and shows the work page again if it is visible; else nothing. */
+/* Releases the lock taken by screen_lock and shows the work page again if it is visible; else nothing.
+ * Screen thread. */
 PSCREEN_API void screen_unlock(void);
 
 PSCREEN_END_DECLS

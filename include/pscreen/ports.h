@@ -18,10 +18,10 @@ PSCREEN_BEGIN_DECLS
 
 /* Reads a port. Reading the input status outside the retrace waits for the next retrace (through
  * the back end, without spinning) and reports it; the following read reports its end. Other ports,
- * and every port without a screen, read 0xFF. */
+ * and every port without a screen, read 0xFF. Screen thread. */
 PSCREEN_API int32_t port_in(int32_t port);
 /* Writes a port; a completed red, green, blue triple sets that palette entry. Writes to other
- * ports are ignored. */
+ * ports are ignored. Screen thread. */
 PSCREEN_API void port_out(int32_t port, int32_t value);
 
 PSCREEN_END_DECLS

@@ -69,66 +69,71 @@ PSCREEN_BEGIN_DECLS
 /* Opens a PSCREEN_MODE_* screen with pages (below 1: one) and PSCREEN_* flags; mode 0 closes it.
  * depth counts only for modes 14 to 21 (PSCREEN_MODE_320X240X8 and up) and only as 8, 15, 16, 24
  * or 32 (15 gives 16, 24 gives 32); other modes and values keep the mode's own depth, and
- * PSCREEN_OPENGL raises it to at least 16. 0 on success, else 1 (see pscreen_error_text). */
+ * PSCREEN_OPENGL raises it to at least 16. 0 on success, else 1 (see pscreen_error_text). Screen thread. */
 PSCREEN_API int32_t screen_open(int32_t mode, int32_t depth, int32_t pages, int32_t flags, int32_t refresh);
-/* Opens a width x height screen at depth 8, 15, 16, 24 or 32; 0 on success, else 1. */
+/* Opens a width x height screen at depth 8, 15, 16, 24 or 32; 0 on success, else 1. Screen thread. */
 PSCREEN_API int32_t screen_open_size(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags,
                                      int32_t refresh);
-/* Closes the screen and its window; harmless when none is open. */
+/* Closes the screen and its window; harmless when none is open. Screen thread. */
 PSCREEN_API void screen_close(void);
-/* Selects the page drawn on and the page shown; out-of-range values leave that choice alone. */
+/* Selects the page drawn on and the page shown; out-of-range values leave that choice alone.
+ * Screen thread. */
 PSCREEN_API void screen_set_pages(int32_t work, int32_t visible);
 
 /* --- window coordinates and lines --- */
-/* Maps window corners (x1,y1)-(x2,y2) onto the view, y up unless orientation != 0; all 0: off. */
+/* Maps window corners (x1,y1)-(x2,y2) onto the view, y up unless orientation != 0; all 0: off.
+ * Screen thread. */
 PSCREEN_API void screen_set_window(float x1, float y1, float x2, float y2, int32_t orientation);
 /* Draws a clipped line or box (PSCREEN_LINE...) on the work page; never outside it. target must be
- * 0, the work page: other values are kept for drawing into images and draw nothing. */
+ * 0, the work page: other values are kept for drawing into images and draw nothing. Screen thread. */
 PSCREEN_API void screen_line(uintptr_t target, float x1, float y1, float x2, float y2, uint32_t colour,
                              int32_t kind, uint32_t style, int32_t coordinate_mode);
 
 /* --- clearing and colour --- */
-/* Clears the page, the view or the text rows (PSCREEN_CLEAR_*) to the background colour. */
+/* Clears the page, the view or the text rows (PSCREEN_CLEAR_*) to the background colour. Screen thread. */
 PSCREEN_API void screen_clear(int32_t kind);
 /* Sets foreground and background (-1 keeps one); returns the previous (background << 16) | foreground.
  * At depth 8 or less a colour is a palette index; above, it is 0xRRGGBB, red in the high byte as
  * 32-bit pages hold it, and depth 16 keeps the top 5-6-5 bits (0x123456 becomes 0x11AA). This is not
- * the palette's packing (PSCREEN_RGB, red in the low byte). Call from the thread drawing on the screen. */
+ * the palette's packing (PSCREEN_RGB, red in the low byte).
+ * Screen thread. */
 PSCREEN_API int32_t screen_set_color(int32_t foreground, int32_t background);
 
 /* --- state --- */
-/* 1 while a screen is open, else 0. */
+/* 1 while a screen is open, else 0. Screen thread. */
 PSCREEN_API int32_t screen_is_open(void);
-/* Pixels per line of the open screen; 0 when none is open. */
+/* Pixels per line of the open screen; 0 when none is open. Screen thread. */
 PSCREEN_API int32_t screen_width(void);
-/* Lines per page of the open screen; 0 when none is open. */
+/* Lines per page of the open screen; 0 when none is open. Screen thread. */
 PSCREEN_API int32_t screen_height(void);
-/* Bits per pixel (1, 2, 4, 8, 16 or 32); 0 when none is open. */
+/* Bits per pixel (1, 2, 4, 8, 16 or 32); 0 when none is open. Screen thread. */
 PSCREEN_API int32_t screen_depth(void);
-/* Number of pages; 0 when none is open. */
+/* Number of pages; 0 when none is open. Screen thread. */
 PSCREEN_API int32_t screen_page_count(void);
-/* Index of the page drawn on; -1 when none is open. */
+/* Index of the page drawn on; -1 when none is open. Screen thread. */
 PSCREEN_API int32_t screen_work_page(void);
-/* Index of the page shown; -1 when none is open. */
+/* Index of the page shown; -1 when none is open. Screen thread. */
 PSCREEN_API int32_t screen_visible_page(void);
-/* Mode number of the open screen, -1 for one opened by size, 0 when none is open. */
+/* Mode number of the open screen, -1 for one opened by size, 0 when none is open. Screen thread. */
 PSCREEN_API int32_t screen_mode(void);
-/* Name of the back end showing the screen ("X11", "GDI", "Null", ...); "" when none is open. */
+/* Name of the back end showing the screen ("X11", "GDI", "Null", ...); "" when none is open.
+ * Screen thread. */
 PSCREEN_API const char* screen_driver_name(void);
 
 /* --- presenting on request (PSCREEN_OPENGL screens) --- */
 /* Presents now: on a PSCREEN_OPENGL screen handles the window's pending events (keys, close
  * requests, Alt+Enter) and swaps the buffers; other back ends present by themselves. 0, or 1 when
- * no screen is open. */
+ * no screen is open. Screen thread. */
 PSCREEN_API int32_t screen_flip(void);
 /* The size in pixels of what the screen is shown on (the OpenGL drawable, the whole display in full
- * screen); 0, or 1 and both 0 when no screen is open. Null pointers are skipped. */
+ * screen); 0, or 1 and both 0 when no screen is open. Null pointers are skipped. Screen thread. */
 PSCREEN_API int32_t screen_drawable_size(int32_t* width, int32_t* height);
 
 /* --- program start and end --- */
-/* Prepares the process's console (Ctrl+C reaches the system); call once at start. */
+/* Prepares the process's console (Ctrl+C reaches the system); call once at start. Any thread. */
 PSCREEN_API void program_start(void);
-/* Ends the process with status; the screen is closed on the way out. */
+/* Ends the process with status; the screen is closed on the way out.
+ * Any thread; from another than the screen's, the screen is left to the system. */
 PSCREEN_NORETURN PSCREEN_API void program_end(int32_t status);
 
 PSCREEN_END_DECLS

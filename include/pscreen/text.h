@@ -15,42 +15,42 @@ PSCREEN_BEGIN_DECLS
  * The line wraps when more follows its last column (a tab too); a line feed on the text view's
  * last row scrolls the view, on the screen's last row below the view the whole screen, so no
  * character is written over. CR, LF, BS and TAB move the cursor as on a console, BEL is silent;
- * every other code draws its glyph. */
+ * every other code draws its glyph. Screen thread. */
 PSCREEN_API void screen_print(const char* text, size_t length);
 /* The same for UTF-16 text: each character, a surrogate pair being one, becomes its code page 437
- * glyph ('?' where there is none; the PC symbols such as U+263A reach codes 1-31 and 127). */
+ * glyph ('?' where there is none; the PC symbols such as U+263A reach codes 1-31 and 127). Screen thread. */
 PSCREEN_API void screen_print_wide(const uint16_t* text, size_t length);
 /* Draws the glyph of code (0-255) at the cursor and advances it as text does, whatever the code:
- * 10 shows its symbol instead of starting a line. Other values draw nothing. */
+ * 10 shows its symbol instead of starting a line. Other values draw nothing. Screen thread. */
 PSCREEN_API void screen_put_glyph(int32_t code);
 /* Places the cursor at row, column; a value below 1 keeps that coordinate, one beyond the grid
- * means its last row or column, where text then goes and what the cursor reports. */
+ * means its last row or column, where text then goes and what the cursor reports. Screen thread. */
 PSCREEN_API void screen_locate(int32_t row, int32_t column);
 /* Sets the rows that text scrolls within (first 0 = row 1, last 0 = the last row) and puts the
- * cursor at the start of the first; any other rows are refused. */
+ * cursor at the start of the first; any other rows are refused. Screen thread. */
 PSCREEN_API void screen_text_view(int32_t first, int32_t last);
 /* Sets the text columns and clears the screen: the mode's own count, or a count whose cells are
  * 8 or 16 pixels wide across the whole width (40 on a 640-pixel mode, 80 on a 1280-pixel one).
- * Other values change nothing. */
+ * Other values change nothing. Screen thread. */
 PSCREEN_API void screen_text_width(int32_t columns);
 /* The text columns and rows of the open screen; both 0 when none is open. Null pointers are
- * skipped. */
+ * skipped. Screen thread. */
 PSCREEN_API void screen_text_size(int32_t* columns, int32_t* rows);
-/* The cursor's row, its column, and both as row << 16 | column. */
+/* The cursor's row, its column, and both as row << 16 | column. Screen thread. */
 PSCREEN_API int32_t screen_cursor_row(void);
 PSCREEN_API int32_t screen_cursor_col(void);
 PSCREEN_API int32_t screen_cursor_pos(void);
 /* The character at row, column of the work page with its colours (either pointer may be null);
- * -1 outside the text cells. */
+ * -1 outside the text cells. Screen thread. */
 PSCREEN_API int32_t screen_read_cell(int32_t row, int32_t column, uint32_t* foreground, uint32_t* background);
 /* Waits for n typed characters (extended keys are skipped) and stores them; returns how many.
- * A close request ends the wait early and stays queued for key_poll. */
+ * A close request ends the wait early and stays queued for key_poll. Screen thread. */
 PSCREEN_API int32_t screen_read_chars(char* buffer, int32_t n);
 /* Writes the prompt (may be null), then reads a line echoed at the cursor with Backspace editing,
  * ended by Enter (the cursor goes to the next line) or by a close request (which stays queued).
- * Stores at most size - 1 bytes and a terminating 0; returns the line's full length. */
+ * Stores at most size - 1 bytes and a terminating 0; returns the line's full length. Screen thread. */
 PSCREEN_API int32_t screen_read_line(const char* prompt, char* buffer, int32_t size);
-/* The same in UTF-16. */
+/* The same in UTF-16. Screen thread. */
 PSCREEN_API int32_t screen_read_wide_line(const uint16_t* prompt, uint16_t* buffer, int32_t size);
 
 PSCREEN_END_DECLS

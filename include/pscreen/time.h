@@ -8,12 +8,11 @@
 
 PSCREEN_BEGIN_DECLS
 
-/* Milliseconds since the program started, from a clock that never goes back; any thread may call
- * it, as it reads no screen state. */
+/* Milliseconds since the program started, from a clock that never goes back. Any thread: it reads
+ * no screen state. */
 PSCREEN_API uint64_t screen_ticks_ms(void);
 /* Waits for the display's next vertical retrace (a refresh period of the screen's rate, or 1/60 s
- * with no screen open or no back end that reports it); the program's thread, as it reads the
- * screen record. */
+ * with no screen open or no back end that reports it). Screen thread. */
 PSCREEN_API void screen_wait_retrace(void);
 
 PSCREEN_END_DECLS

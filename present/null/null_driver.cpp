@@ -6,8 +6,8 @@ namespace pscreen {
 
 const PresentationDriver NULL_DRIVER = {
     .name = "Null",
-    .lock = driver_nothing,
-    .unlock = driver_nothing,
+    .lock = driver_plain_lock,
+    .unlock = driver_plain_unlock,
     .set_palette_entry = driver_ignore_palette_entry,
     .take_keys = take_typed_keys,
 };

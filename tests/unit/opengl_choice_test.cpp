@@ -52,11 +52,12 @@ TEST_F(OpenGLChoiceTest, PlatformRowsServeOneKindOfProgramAndOpenGLComesLast) {
         opengl_rows += opengl;
         EXPECT_EQ(row->serves_opengl, opengl);
         EXPECT_EQ(row->serves_pages, !opengl);
-        // Only OpenGL presents on request and has no lock to take.
+        // Only OpenGL presents on request; its lock guards only the keys and pointer that other
+        // threads may read, as the window thread's lock does.
         EXPECT_EQ(row->flip != nullptr, opengl);
         if (opengl) {
             EXPECT_NE(row->drawable_size, nullptr);
-            EXPECT_EQ(row->lock, driver_nothing);
+            EXPECT_EQ(row->lock, driver_plain_lock);
             EXPECT_EQ(row->set_palette_entry, driver_ignore_palette_entry);
         }
     }
