@@ -177,7 +177,8 @@ int32_t open_graphics(int32_t mode_number, const ScreenMode& row, int32_t d, int
         exit_handler_registered = true;
         std::atexit(exit_close);
     }
-    return 0;
+    // Said here, not left to the text view's reset, which a quiet open skips.
+    return set_error(0);
 }
 
 // Opens a screen from a mode row; mode_number is -1 for a screen opened by size, 0 closes.

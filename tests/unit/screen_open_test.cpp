@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #endif
 
+#include "pscreen/errors.h"
 #include "screen/builtin_data.h"
 #include "screen/operation_switch.h"
 #include "screen_fixture.h"
@@ -213,6 +214,20 @@ TEST_F(OpenTest, BadModeFailsAndLeavesTheOpenScreenOpen) {
         EXPECT_TRUE(graphics_switched_in());
     }
     EXPECT_TRUE(rec.calls.empty()) << "a refused mode must not touch the back end";
+}
+
+// Found by the public-interface fuzzer: a quiet open skipped the text view's reset, which was what
+// cleared the error record, and so reported success with the last failure's code and reason.
+TEST_F(OpenTest, EverySuccessfulOpenClearsTheErrorRecord) {
+    set_env(DRIVER_ENV, "null");  // the fixture puts the setting back
+    for (const int32_t flags : {SCREEN_NO_WINDOW, SCREEN_QUIET, 0}) {
+        SCOPED_TRACE(flags);
+        ASSERT_EQ(screen_open(22, 8, 1, SCREEN_NO_WINDOW, 0), 1);
+        ASSERT_STRNE(pscreen_error_text(), "");
+        ASSERT_EQ(screen_open(13, 8, 1, flags, 0), 0);
+        EXPECT_EQ(pscreen_last_error(), 0);
+        EXPECT_STREQ(pscreen_error_text(), "");
+    }
 }
 
 TEST_F(OpenTest, SecondOpenDestroysTheFirstAndStartsABackEndAgain) {
