@@ -114,8 +114,10 @@ int64_t bytes_for(const GraphicsContext* ctx, int64_t width, int64_t height) {
 }
 
 bool fits(int64_t width, int64_t height, const GraphicsContext* ctx) {
-    // Each side at most INT32_MAX, so the product cannot overflow 64 bits.
-    return width >= 1 && height >= 1 && bytes_for(ctx, width, height) <= INT32_MAX;
+    // Each side at most INT32_MAX, so their product cannot overflow 64 bits; its product with the
+    // bytes per pixel could, so the pixel count is held to what the bytes allow first.
+    const int64_t most_pixels = (INT32_MAX - BLOCK_HEADER_BYTES) / std::max(ctx->bytes_per_pixel, 1);
+    return width >= 1 && height >= 1 && width * height <= most_pixels;
 }
 
 bool on_page(const GraphicsContext* ctx, PixelPoint p) {

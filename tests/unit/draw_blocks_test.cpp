@@ -62,7 +62,11 @@ TEST_F(BlockTest, SizesFollowTheDepth) {
     };
     const SizeCase cases[] = {{8, 32, 32, 12 + 1024}, {16, 32, 32, 12 + 2048}, {32, 32, 32, 12 + 4096},
                               {32, 1, 1, 16},         {8, 7, 3, 33},          {16, 0, 5, 0},
-                              {16, 5, -1, 0},         {32, 65536, 65536, 0},  {8, 46341, 46341, 0}, {8, 46000, 46000, 2116000012}};
+                              {16, 5, -1, 0},         {32, 65536, 65536, 0},  {8, 46341, 46341, 0}, {8, 46000, 46000, 2116000012},
+                              // The largest sides, whose pixel count times 4 bytes leaves 64 bits
+                              // (found by the public-interface fuzzer), and the last size that fits.
+                              {32, INT32_MAX, INT32_MAX, 0}, {16, INT32_MAX, INT32_MAX, 0}, {32, 1, 536870908, INT32_MAX - 3},
+                              {32, 1, 536870909, 0}};
     for (const SizeCase& c : cases) {
         open_depth(c.depth);
         EXPECT_EQ(screen_block_size(c.w, c.h), c.bytes) << c.depth << " " << c.w << "x" << c.h;
