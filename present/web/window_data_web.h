@@ -14,7 +14,7 @@ namespace pscreen {
 
 // What one frame of the page leaves for the page script, at a fixed layout (read as 32-bit words).
 struct WebFrame {
-    int32_t width;   // canvas pixels: the page's width and display lines; 0 while no screen is shown
+    int32_t width;  // canvas pixels: the page's width and display lines; 0 while no screen is shown
     int32_t height;
     uint8_t* pixels;  // width * height pixels, 4 bytes each in canvas order: red, green, blue, 255
     int32_t count;    // rectangles changed by this frame, top to bottom

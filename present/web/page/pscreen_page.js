@@ -7,7 +7,9 @@
 // the browser window allows; "fit" and "auto" as SCREEN_SCALE has them), else the largest integer
 // factor that fits, counted in device pixels; document.title follows screen_set_title; when the
 // program ends, window.pscreenExitStatus holds its exit status and the page says so; the canvas's
-// data-screen attribute names the shown screen's size ("640x480") once the program has one.
+// data-screen attribute names the shown screen's size ("640x480") once the program has one. For
+// measurements, window.pscreenFrames counts the animation frames that changed the canvas and
+// window.pscreenFirstFrameMs is the page's time (performance.now) of the first.
 "use strict";
 
 function pscreenPage(program, script) {
@@ -82,7 +84,12 @@ function pscreenPage(program, script) {
             canvas.dataset.screen = width + "x" + height;
         }
         const pixels = words[f + F_PIXELS] >>> 0, pitch = width * 4;
-        for (let i = 0; i < words[f + F_COUNT]; ++i) {
+        const count = words[f + F_COUNT];
+        if (count > 0) {
+            window.pscreenFrames = (window.pscreenFrames || 0) + 1;
+            if (window.pscreenFirstFrameMs === undefined) window.pscreenFirstFrameMs = performance.now();
+        }
+        for (let i = 0; i < count; ++i) {
             const r = f + F_RECTS + 4 * i;
             const left = words[r], top = words[r + 1], right = words[r + 2], bottom = words[r + 3];
             // The module's memory is shared: the canvas takes only a picture of its own.
