@@ -1,6 +1,7 @@
 // The present of one demonstration frame into a 32-bit image: the whole page converted, as every
-// frame was before, against only what changed (damage against the kept copy, then the changed
-// rectangles converted). Each iteration draws the next frame, which shows the other page and
+// frame was before, against only what changed: in two passes (damage against the kept copy, then
+// the changed rectangles converted) and in one (the changed columns of each line converted as
+// the line is compared). Each iteration draws the next frame, which shows the other page and
 // marks every line, as in the running demonstration; drawing alone is measured too, so the
 // present's own cost is the difference.
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include "app/frame_loop.h"
 #include "present/convert.h"
 #include "present/damage.h"
+#include "screen/presentation.h"
 #include "screen/screen.h"
 
 using namespace pscreen;
@@ -52,6 +54,17 @@ void BM_draw_and_present_whole(benchmark::State& state) {
     frames(state, [](Converter c, Image& image) { c(image.data(), 640 * 4); });
 }
 
+// Only what changed, in two passes: damage_take over the marked lines, then the changed rectangles
+// converted (the present before the one-pass walk).
+void BM_draw_and_present_two_passes(benchmark::State& state) {
+    frames(state, [](Converter c, Image& image) {
+        const Damage d = damage_take();
+        damage_convert(d, c, 4, image.data(), 640 * 4);
+        clear_dirty_marks();
+    });
+}
+
+// Only what changed, in one pass: each marked line compared and its changed columns converted.
 void BM_draw_and_present_changes(benchmark::State& state) {
     int64_t rect_pixels = 0;
     frames(state, [&rect_pixels](Converter c, Image& image) {
@@ -65,6 +78,7 @@ void BM_draw_and_present_changes(benchmark::State& state) {
 
 BENCHMARK(BM_draw_only);
 BENCHMARK(BM_draw_and_present_whole);
+BENCHMARK(BM_draw_and_present_two_passes);
 BENCHMARK(BM_draw_and_present_changes);
 
 }  // namespace

@@ -109,9 +109,11 @@ const Converter CONVERTER_TABLE[CONVERTER_COUNT] = {
 void copy_lines(uint8_t* destination, int32_t destination_pitch) {
     const auto source = conversion_source();
     if (!source || !destination) return;
+    const int32_t whole = source->copy_bytes, pixel = source->source_bytes;
+    const bool spans = source->span_finder != nullptr;
     walk_lines(*source, first_marked_line(*source), destination, destination_pitch,
-               [bytes = source->copy_bytes](uint8_t* d, const uint8_t* s, int32_t) {
-                   mem_copy(d, s, static_cast<size_t>(bytes));
+               [whole, pixel, spans](uint8_t* d, const uint8_t* s, int32_t w) {
+                   mem_copy(d, s, static_cast<size_t>(spans ? w * pixel : whole));
                });
 }
 
@@ -143,6 +145,23 @@ void convert_rect(Converter converter, int32_t display_bytes, uint8_t* destinati
                                   static_cast<int32_t>((right - left) * bytes)};
     conversion_window = &window;
     converter(destination + top * destination_pitch + left * display_bytes, destination_pitch);
+    conversion_window = nullptr;
+}
+
+void convert_changed_spans(Converter converter, int32_t display_bytes, uint8_t* destination,
+                           int32_t destination_pitch, SpanFinder find, void* state) {
+    const GraphicsContext* ctx = current_context;
+    const auto screen = conversion_source();
+    if (!converter || !destination || !ctx || !screen || !find || conversion_window || display_bytes < 1 ||
+        display_bytes > 4)
+        return;
+    ConversionSource window = *screen;
+    window.span_finder = find;
+    window.span_state = state;
+    window.source_bytes = std::max(ctx->bytes_per_pixel, 1);
+    window.display_bytes = display_bytes;
+    conversion_window = &window;
+    converter(destination, destination_pitch);
     conversion_window = nullptr;
 }
 

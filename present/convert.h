@@ -32,6 +32,22 @@ struct DisplayRect {
 void convert_rect(Converter converter, int32_t display_bytes, uint8_t* destination, int32_t destination_pitch,
                   DisplayRect rect);
 
+// Columns first..end - 1 of one page row; none when first >= end.
+struct ColumnSpan {
+    int32_t first;
+    int32_t end;
+};
+
+// Says which columns of page row row (its pixels at line) to convert; may update state as it goes.
+using SpanFinder = ColumnSpan (*)(void* state, int32_t row, const uint8_t* line);
+
+// Runs converter once over the whole visible page, by page rows: for each row with a marked line,
+// find(state, row, that row of the page) names the columns to convert, into every display line of
+// the row, while the row is in cache. The marks are not changed; nothing happens (find is never
+// called) without a screen, converter or destination, or with display_bytes outside 1..4.
+void convert_changed_spans(Converter converter, int32_t display_bytes, uint8_t* destination,
+                           int32_t destination_pitch, SpanFinder find, void* state);
+
 // Copies marked lines unchanged (pitch bytes each; within convert_rect, the rect's bytes).
 void copy_lines(uint8_t* destination, int32_t destination_pitch);
 

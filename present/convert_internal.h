@@ -153,6 +153,12 @@ struct ConversionSource {
     const uint8_t* dirty;  // height x line_multiplier marks
     const uint32_t* palette;
     int32_t copy_bytes;  // what copy_lines copies per line: pitch for the whole page, the window's bytes else
+    // Set by convert_changed_spans: the walk goes by page rows and asks span_finder which columns
+    // of each row with a marked line to convert, while the row is still in cache.
+    SpanFinder span_finder = nullptr;
+    void* span_state = nullptr;
+    int32_t source_bytes = 1;   // per screen pixel
+    int32_t display_bytes = 1;  // per destination pixel
 };
 
 // Set by convert_rect for the length of its converter call on this thread; null otherwise.
@@ -192,11 +198,36 @@ inline int64_t first_marked_line(const ConversionSource& ctx) {
     return i;
 }
 
+// The span walk of walk_lines: each page row from first's on with a marked display line is given
+// to span_finder, and the columns it returns are converted into every display line of the row.
+template <class Line>
+inline void walk_spans(const ConversionSource& ctx, int64_t first, uint8_t* destination,
+                       int32_t destination_pitch, const Line& line) {
+    const int32_t m = ctx.line_multiplier;
+    for (int32_t row = static_cast<int32_t>(first / m); row < ctx.height; ++row) {
+        const uint8_t* marks = ctx.dirty + static_cast<ptrdiff_t>(row) * m;
+        bool marked = false;
+        for (int32_t k = 0; k < m; ++k) marked |= marks[k] != 0;
+        if (!marked) continue;
+        const uint8_t* source = ctx.visible_page + static_cast<ptrdiff_t>(row) * ctx.pitch;
+        const ColumnSpan span = ctx.span_finder(ctx.span_state, row, source);
+        if (span.first >= span.end) continue;
+        const uint8_t* s = source + static_cast<ptrdiff_t>(span.first) * ctx.source_bytes;
+        uint8_t* d = destination + static_cast<ptrdiff_t>(row) * m * destination_pitch +
+                     static_cast<ptrdiff_t>(span.first) * ctx.display_bytes;
+        for (int32_t k = 0; k < m; ++k, d += destination_pitch) line(d, s, span.end - span.first);
+    }
+}
+
 // Calls line(destination line, source line, width) for every marked display line from first on;
-// the source advances every line_multiplier display lines.
+// the source advances every line_multiplier display lines. With a span finder, only its columns.
 template <class Line>
 inline void walk_lines(const ConversionSource& ctx, int64_t first, uint8_t* destination,
                        int32_t destination_pitch, const Line& line) {
+    if (ctx.span_finder) {
+        walk_spans(ctx, first, destination, destination_pitch, line);
+        return;
+    }
     const int64_t n = static_cast<int64_t>(ctx.height) * ctx.line_multiplier;
     const int32_t w = ctx.width;
     const int32_t multiplier = ctx.line_multiplier;

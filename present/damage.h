@@ -43,9 +43,11 @@ void damage_release();
 void damage_convert(const Damage& damage, Converter converter, int32_t display_bytes, uint8_t* destination,
                     int32_t destination_pitch);
 
-// The whole present of a back end that converts into an image of its own: damage_take, the
-// changed rectangles converted into destination, then every mark cleared. Returns the rectangles
-// to send.
+// The whole present of a back end that converts into an image of its own, in one pass over the
+// marked lines: each line compared with the copy, its changed columns converted into destination
+// while it is in cache and the copy updated, then every mark cleared. Returns the rectangles to
+// send, as damage_take would; destination must still hold what the last present wrote (only
+// the changed columns of each line are written, which may be fewer than the rectangles').
 Damage present_changes(Converter converter, int32_t display_bytes, uint8_t* destination, int32_t destination_pitch);
 
 }  // namespace pscreen

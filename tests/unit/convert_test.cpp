@@ -440,6 +440,74 @@ TEST_F(ConvertTest, ClearMarkLeavesDestinationLineUntouched) {
     }
 }
 
+// The span walk (convert_changed_spans): the finder is asked once for each page row with a marked
+// line, with that row of the page, and exactly the columns it names are converted, in every
+// display line of the row, as the full conversion converts them; nothing else is written.
+struct SpanRecorder {
+    std::vector<int32_t> rows;
+    std::vector<const uint8_t*> lines;
+};
+constexpr ColumnSpan ROW_SPANS[] = {{0, 301}, {17, 250}, {300, 301}, {0, 0},  {50, 50},
+                                    {5, 4},   {0, 1},    {100, 133}, {1, 300}};
+ColumnSpan record_span(void* state, int32_t row, const uint8_t* line) {
+    auto& r = *static_cast<SpanRecorder*>(state);
+    r.rows.push_back(row);
+    r.lines.push_back(line);
+    return ROW_SPANS[row % std::size(ROW_SPANS)];
+}
+
+TEST_F(ConvertTest, SpanWalkConvertsTheColumnsItIsGivenAtEveryLevel) {
+    std::mt19937 rng(29);
+    const std::vector<PackedLevel> levels = available_levels();
+    for (const AnyConverter& c : every_converter())
+        for (int32_t multiplier : {1, 2})
+            for (size_t level = 0; level < std::max<size_t>(levels.size(), 1); ++level) {
+                if (!levels.empty()) {
+                    ASSERT_TRUE(use_packed_level(levels[level]));
+                }
+                ASSERT_EQ(screen_open_size(301, 9, c.source_depth, 1, SCREEN_NO_WINDOW, 0), 0);
+                // The walk is the same for doubled lines; only the marks and display lines double.
+                std::vector<uint8_t> marks(static_cast<size_t>(9 * multiplier));
+                uint8_t* const own_marks = ctx().dirty;
+                ctx().line_multiplier = multiplier;
+                ctx().dirty = marks.data();
+                for (int32_t i = 0; i < ctx().height * ctx().pitch; ++i)
+                    ctx().visible_page[i] = static_cast<uint8_t>(rng() % 4 ? 9 : rng());
+                ASSERT_TRUE(c.display_bits == 8 || select_converter(c.display_bits, B) != nullptr);
+                const int32_t bytes = (c.display_bits + 7) / 8;
+                const int32_t pitch = static_cast<int32_t>(line_bytes_for(c.display_bits)) + 3;
+                auto full = destination(pitch, c.display_bits);
+                mark_all(1);
+                c.convert(full.data(), pitch);
+                for (uint8_t& m : marks) m = rng() % 3 ? 0 : 1;
+                marks[1] = 1;  // row 0 (or 1 with doubled lines) is always asked
+                const std::vector<uint8_t> marks_before = marks;
+                auto dst = destination(pitch, c.display_bits);
+                SpanRecorder recorder;
+                convert_changed_spans(c.convert, bytes, dst.data(), pitch, record_span, &recorder);
+                const std::string what = c.name + " x" + std::to_string(multiplier) + " level " + std::to_string(level);
+                std::vector<int32_t> want_rows;
+                for (int32_t row = 0; row < 9; ++row)
+                    if (std::any_of(&marks[row * multiplier], &marks[(row + 1) * multiplier], [](uint8_t m) { return m; }))
+                        want_rows.push_back(row);
+                ASSERT_EQ(recorder.rows, want_rows) << what;
+                for (size_t i = 0; i < want_rows.size(); ++i)
+                    ASSERT_EQ(recorder.lines[i], ctx().visible_page + want_rows[i] * ctx().pitch) << what;
+                for (size_t i = 0; i < dst.size(); ++i) {
+                    const int32_t line = static_cast<int32_t>(i / pitch), row = line / multiplier;
+                    const int32_t x = static_cast<int32_t>(i % pitch) / bytes;
+                    const ColumnSpan span = ROW_SPANS[row % std::size(ROW_SPANS)];
+                    const bool inside = std::find(want_rows.begin(), want_rows.end(), row) != want_rows.end() &&
+                                        x >= span.first && x < span.end && static_cast<int32_t>(i % pitch) < 301 * bytes;
+                    ASSERT_EQ(dst[i], inside ? full[i] : SENTINEL) << what << " byte " << i;
+                }
+                ASSERT_EQ(marks, marks_before) << what << ": the marks stay";
+                ctx().dirty = own_marks;
+                ctx().line_multiplier = 1;
+                screen_close();
+            }
+}
+
 TEST_F(ConvertTest, DoubledLineIsConvertedForEachOfItsMarks) {
     ASSERT_EQ(screen_open(8, 8, 1, SCREEN_NO_WINDOW, 0), 0);
     ASSERT_EQ(ctx().line_multiplier, 2);

@@ -78,12 +78,9 @@ struct Step {
 
 constexpr int32_t W = 200, H = 120;
 
-TEST(DamageTest, EachChangeIsConvertedAndSentWhereItIsAndTheWindowMatchesAFullConversion) {
-    ASSERT_EQ(screen_open_size(W, H, 8, 2, SCREEN_NO_WINDOW, 0), 0);
-    screen_set_pages(1, 0);
-    RecordingBackEnd back_end;
-    back_end.start(W, H);
-    const std::vector<Step> steps = {
+// Page changes, each with the rectangles a present must send; the first is the first present.
+std::vector<Step> page_changes() {
+    return {
         {"first present: everything", [] { mark_all_dirty(); }, {{0, 0, W, H}}},
         {"none", [] {}, {}},
         {"marks without a change", [] { mark_all_dirty(); }, {}},
@@ -140,7 +137,14 @@ TEST(DamageTest, EachChangeIsConvertedAndSentWhereItIsAndTheWindowMatchesAFullCo
          },
          {{0, 0, W, H}}},
     };
-    for (const Step& step : steps) {
+}
+
+TEST(DamageTest, EachChangeIsConvertedAndSentWhereItIsAndTheWindowMatchesAFullConversion) {
+    ASSERT_EQ(screen_open_size(W, H, 8, 2, SCREEN_NO_WINDOW, 0), 0);
+    screen_set_pages(1, 0);
+    RecordingBackEnd back_end;
+    back_end.start(W, H);
+    for (const Step& step : page_changes()) {
         step.change();
         back_end.present();
         ASSERT_EQ(back_end.sent.size(), step.want_sent.size()) << step.name;
@@ -152,20 +156,79 @@ TEST(DamageTest, EachChangeIsConvertedAndSentWhereItIsAndTheWindowMatchesAFullCo
                 << step.name << ": rectangle " << i << " is " << got.left << "," << got.top << " - " << got.right
                 << "," << got.bottom;
         }
-        // Converted: exactly the changed pixels' rectangles, nothing outside what is sent.
+        // Converted: every pixel that changed (the image then equals a full conversion), and
+        // nothing outside what is sent.
+        const std::vector<uint32_t> full = full_conversion(W, H);
         for (int32_t y = 0; y < H; ++y)
             for (int32_t x = 0; x < W; ++x) {
                 bool in_sent = false;
                 for (const DisplayRect& r : back_end.sent)
                     in_sent |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-                ASSERT_EQ(back_end.converted[static_cast<size_t>(y) * W + x], in_sent)
-                    << step.name << ": pixel " << x << "," << y;
+                const size_t i = static_cast<size_t>(y) * W + x;
+                ASSERT_TRUE(in_sent || !back_end.converted[i]) << step.name << ": pixel " << x << "," << y;
             }
-        ASSERT_EQ(back_end.window, full_conversion(W, H)) << step.name;
+        ASSERT_EQ(back_end.image, full) << step.name;
+        ASSERT_EQ(back_end.window, full) << step.name;
         for (int32_t y = 0; y < H; ++y) ASSERT_EQ(current_context->dirty[y], 0) << step.name << ": marks cleared";
     }
     damage_release();
     screen_close();
+}
+
+// One present of each way into a lasting image: what it sent and the image afterwards.
+struct Presented {
+    std::vector<DisplayRect> sent;
+    std::vector<uint32_t> image;
+};
+
+Damage present_in_two_passes(Converter c, uint8_t* image, int32_t pitch) {
+    const Damage d = damage_take();
+    damage_convert(d, c, 4, image, pitch);
+    clear_dirty_marks();
+    return d;
+}
+
+// Replays the page changes on a new screen of depth (doubled lines for mode 2), presenting each.
+std::vector<Presented> replay(int32_t depth, bool two_passes) {
+    std::vector<Presented> out;
+    EXPECT_EQ(screen_open_size(W, H, depth, 2, SCREEN_NO_WINDOW, 0), 0);
+    screen_set_pages(1, 0);
+    damage_forget();
+    const Converter c = select_converter(32, ChannelOrder::blue_low);
+    std::vector<uint32_t> image(static_cast<size_t>(W) * H * current_context->line_multiplier, 0);
+    auto* bytes = reinterpret_cast<uint8_t*>(image.data());
+    for (const Step& step : page_changes()) {
+        step.change();
+        const Damage d = two_passes ? present_in_two_passes(c, bytes, W * 4) : present_changes(c, 4, bytes, W * 4);
+        out.push_back({{d.rects, d.rects + d.count}, image});
+        // The kept copy now equals the page: with every line marked nothing is found changed.
+        mark_all_dirty();
+        EXPECT_EQ(damage_take().count, 0) << step.name << (two_passes ? ", two passes" : ", one pass");
+        clear_dirty_marks();
+    }
+    damage_release();
+    screen_close();
+    return out;
+}
+
+bool same_rect(const DisplayRect& a, const DisplayRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST(DamageTest, OnePassConvertsAndSendsWhatTwoPassesDoAndKeepsTheCopyOfThePage) {
+    for (int32_t depth : {8, 16, 32}) {
+        const std::vector<Presented> two = replay(depth, true);
+        const std::vector<Presented> one = replay(depth, false);
+        const std::vector<Step> steps = page_changes();
+        ASSERT_EQ(one.size(), steps.size());
+        ASSERT_EQ(two.size(), steps.size());
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const std::string what = std::string(steps[i].name) + ", depth " + std::to_string(depth);
+            ASSERT_EQ(one[i].sent.size(), two[i].sent.size()) << what;
+            for (size_t k = 0; k < one[i].sent.size(); ++k) EXPECT_TRUE(same_rect(one[i].sent[k], two[i].sent[k])) << what;
+            ASSERT_EQ(one[i].image, two[i].image) << what;
+        }
+    }
 }
 
 }  // namespace
