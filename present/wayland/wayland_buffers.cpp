@@ -15,7 +15,7 @@ namespace pscreen {
 
 namespace {
 
-void buffer_release(void* data, wl_buffer*) { static_cast<WaylandBuffer*>(data)->busy = false; }
+void buffer_release(void* data, wl_buffer*) { static_cast<BufferLines*>(data)->busy = false; }
 const wl_buffer_listener BUFFER_LISTENER = {.release = buffer_release};
 
 }  // namespace
@@ -45,11 +45,11 @@ bool wayland_make_buffers(int32_t width, int32_t height, int32_t scale) {
         WaylandBuffer& b = w.buffers[i];
         b.buffer = wl_shm_pool_create_buffer(w.pool, static_cast<int32_t>(buffer_size * i), bw, bh, stride,
                                              WL_SHM_FORMAT_XRGB8888);
-        wl_buffer_add_listener(b.buffer, &BUFFER_LISTENER, &b);
+        wl_buffer_add_listener(b.buffer, &BUFFER_LISTENER, &w.buffer_lines[i]);
         b.pixels = w.pool_data + buffer_size * i;
-        b.busy = false;
-        b.stale = {0, window_state.height - 1};
     }
+    // New memory is black: every buffer lacks the whole picture.
+    buffers_lack_all(w.buffer_lines, window_state.height);
     w.buffer_width = bw;
     w.buffer_height = bh;
     w.buffer_scale = scale;
@@ -73,6 +73,7 @@ void wayland_free_buffers() {
     for (WaylandBuffer& b : w.buffers)
         if (b.buffer) wl_buffer_destroy(b.buffer);
     std::memset(w.buffers, 0, sizeof w.buffers);
+    buffers_lack_all(w.buffer_lines, 0);
     if (w.pool) wl_shm_pool_destroy(std::exchange(w.pool, nullptr));
     if (w.pool_data) munmap(std::exchange(w.pool_data, nullptr), w.pool_size);
     w.pool_size = 0;

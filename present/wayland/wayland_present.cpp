@@ -23,18 +23,6 @@ void frame_done(void*, wl_callback* callback, uint32_t) {
 }
 const wl_callback_listener FRAME_LISTENER = {.done = frame_done};
 
-LineSpan unite(LineSpan a, LineSpan b) {
-    if (a.first < 0) return b;
-    if (b.first < 0) return a;
-    return {a.first < b.first ? a.first : b.first, a.last > b.last ? a.last : b.last};
-}
-
-WaylandBuffer* free_buffer() {
-    for (WaylandBuffer& b : wayland.buffers)
-        if (b.buffer && !b.busy) return &b;
-    return nullptr;
-}
-
 // Draws picture lines span into the buffer, scaled to the picture's place.
 void fill_buffer(WaylandBuffer& b, LineSpan span) {
     const WaylandWindowData& w = wayland;
@@ -90,18 +78,20 @@ void wayland_present_step() {
         damage_forget();
     }
     if (w.frame || marked_display_span().first < 0) return;
-    WaylandBuffer* b = free_buffer();
-    if (!b) return;
+    const int free_index = free_buffer_index(w.buffer_lines);
+    if (free_index < 0) return;
+    WaylandBuffer* b = &w.buffers[free_index];
 
     // Only what really changed is converted into the picture and sent.
     const Damage changes = present_changes(window_state.converter, 4, w.picture, w.picture_pitch);
     LineSpan changed{-1, -1};
     for (int i = 0; i < changes.count; ++i)
-        changed = unite(changed, {changes.rects[i].top, changes.rects[i].bottom - 1});
-    for (WaylandBuffer& other : w.buffers) other.stale = unite(other.stale, changed);
+        changed = unite_lines(changed, {changes.rects[i].top, changes.rects[i].bottom - 1});
+    buffers_lack(w.buffer_lines, changed);
     if (changed.first < 0 && !w.repaint_all) return;
-    if (b->stale.first >= 0) fill_buffer(*b, b->stale);
-    b->stale = {-1, -1};
+    // Every frame's lines since this buffer was last written, so it holds the whole picture.
+    const LineSpan write = hand_over(w.buffer_lines, free_index);
+    if (write.first >= 0) fill_buffer(*b, write);
 
     wl_surface_attach(w.surface, b->buffer, 0, 0);
     if (w.repaint_all) {
@@ -119,7 +109,6 @@ void wayland_present_step() {
     w.frame = wl_surface_frame(w.surface);
     wl_callback_add_listener(w.frame, &FRAME_LISTENER, nullptr);
     wl_surface_commit(w.surface);
-    b->busy = true;
     w.repaint_all = false;
     wl_display_flush(w.display);
 }

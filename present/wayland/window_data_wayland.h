@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "idle-inhibit-unstable-v1-client-protocol.h"
+#include "present/buffer_lines.h"
 #include "present/scale.h"
 #include "present/scale_pixels.h"
 #include "present/wayland/wayland_keyboard.h"
@@ -26,8 +27,6 @@ inline constexpr int WAYLAND_BUFFERS = 3;
 struct WaylandBuffer {
     wl_buffer* buffer;
     uint8_t* pixels;  // inside the shared pool
-    bool busy;        // committed and not yet released
-    LineSpan stale;   // picture lines that changed since this buffer was last written (first -1: none)
 };
 
 struct WaylandWindowData {
@@ -70,6 +69,7 @@ struct WaylandWindowData {
     uint8_t* pool_data;
     size_t pool_size;
     WaylandBuffer buffers[WAYLAND_BUFFERS];
+    BufferLines buffer_lines[WAYLAND_BUFFERS];  // each buffer's busy state and the lines it lacks
     int32_t buffer_width;
     int32_t buffer_height;
     int32_t buffer_scale;  // the scale the buffers were made for
