@@ -21,9 +21,16 @@ namespace pscreen {
 
 namespace {
 
-termios saved_mode;
-// Set once the terminal is switched; read by the signal handler.
-volatile sig_atomic_t raw_mode = 0;
+// The terminal as the console keys see it: its mode before the switch, and the bytes read from it.
+struct TerminalState {
+    termios saved_mode;
+    // Set once the terminal is switched; read by the signal handler.
+    volatile sig_atomic_t raw_mode = 0;
+    // Bytes read from the terminal and not yet decoded into keys.
+    uint8_t pending[64];
+    size_t pending_count = 0;
+};
+TerminalState terminal;
 
 // The signals that end a process by default and that a user or a crash may send while the
 // terminal is switched. SIGKILL cannot be caught; the terminal then stays as it is.
@@ -43,8 +50,8 @@ constexpr CrashSignal CRASH_SIGNALS[] = {
 };
 
 void restore_terminal() {
-    if (raw_mode) tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
-    raw_mode = 0;
+    if (terminal.raw_mode) tcsetattr(STDIN_FILENO, TCSANOW, &terminal.saved_mode);
+    terminal.raw_mode = 0;
 }
 
 // Appends text to line at *used, cut to fit; no library call, so the signal handler may use it.
@@ -73,8 +80,8 @@ void report_crash(int signal_number) {
 // returns.
 void restore_and_reraise(int signal_number) {
     const int saved_errno = errno;
-    if (raw_mode) tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
-    raw_mode = 0;
+    if (terminal.raw_mode) tcsetattr(STDIN_FILENO, TCSANOW, &terminal.saved_mode);
+    terminal.raw_mode = 0;
     report_crash(signal_number);
     raise(signal_number);
     errno = saved_errno;
@@ -99,10 +106,10 @@ void catch_ending_signals() {
 // Keys typed are read byte by byte and not echoed; Ctrl+C still interrupts. A process in the
 // background leaves the terminal alone: changing its mode would stop the process (SIGTTOU).
 bool terminal_ready() {
-    if (raw_mode) return true;
+    if (terminal.raw_mode) return true;
     if (!isatty(STDIN_FILENO) || tcgetpgrp(STDIN_FILENO) != getpgrp()) return false;
-    if (tcgetattr(STDIN_FILENO, &saved_mode) != 0) return false;
-    termios raw = saved_mode;
+    if (tcgetattr(STDIN_FILENO, &terminal.saved_mode) != 0) return false;
+    termios raw = terminal.saved_mode;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
@@ -112,9 +119,9 @@ bool terminal_ready() {
         std::atexit(restore_terminal);
         catch_ending_signals();
     }
-    raw_mode = 1;  // before the switch, so a signal arriving during it still restores
+    terminal.raw_mode = 1;  // before the switch, so a signal arriving during it still restores
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
-        raw_mode = 0;
+        terminal.raw_mode = 0;
         return false;
     }
     return true;
@@ -125,29 +132,26 @@ bool byte_waiting(int timeout_ms) {
     return poll(&p, 1, timeout_ms) > 0 && (p.revents & POLLIN);
 }
 
-// Bytes read from the terminal and not yet decoded into keys.
-uint8_t pending[64];
-size_t pending_count = 0;
 
 void read_waiting(int timeout_ms) {
-    if (pending_count == sizeof pending || !byte_waiting(timeout_ms)) return;
-    const ssize_t got = read(STDIN_FILENO, pending + pending_count, sizeof pending - pending_count);
-    if (got > 0) pending_count += static_cast<size_t>(got);
+    if (terminal.pending_count == sizeof terminal.pending || !byte_waiting(timeout_ms)) return;
+    const ssize_t got = read(STDIN_FILENO, terminal.pending + terminal.pending_count, sizeof terminal.pending - terminal.pending_count);
+    if (got > 0) terminal.pending_count += static_cast<size_t>(got);
 }
 
 // The next key typed, 0 when none. A key's bytes may arrive apart: the rest is awaited briefly.
 KeyCode next_key() {
     read_waiting(0);
-    while (pending_count > 0) {
-        TerminalKey key = terminal_key_decode(pending, pending_count, false);
+    while (terminal.pending_count > 0) {
+        TerminalKey key = terminal_key_decode(terminal.pending, terminal.pending_count, false);
         if (key.used == 0) {
-            const size_t before = pending_count;
+            const size_t before = terminal.pending_count;
             read_waiting(10);
-            if (pending_count != before) continue;
-            key = terminal_key_decode(pending, pending_count, true);  // nothing more came
+            if (terminal.pending_count != before) continue;
+            key = terminal_key_decode(terminal.pending, terminal.pending_count, true);  // nothing more came
         }
-        pending_count -= key.used;
-        std::memmove(pending, pending + key.used, pending_count);
+        terminal.pending_count -= key.used;
+        std::memmove(terminal.pending, terminal.pending + key.used, terminal.pending_count);
         if (key.code != 0) return key.code;
     }
     return 0;
@@ -169,7 +173,7 @@ std::string console_key_poll() {
     return std::string{'\xFF', static_cast<char>((code >> 8) & 0xFF)};
 }
 
-int32_t console_key_hit() { return terminal_ready() && (pending_count > 0 || byte_waiting(0)) ? 1 : 0; }
+int32_t console_key_hit() { return terminal_ready() && (terminal.pending_count > 0 || byte_waiting(0)) ? 1 : 0; }
 
 void console_pause_ms(int32_t ms) {
     // Without a terminal no key can come: waiting for one would only hang.
