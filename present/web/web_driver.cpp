@@ -5,6 +5,7 @@
 // to guard.
 #include "present/web/web_driver.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "present/damage.h"
@@ -39,13 +40,12 @@ int32_t web_start(const char* title, int32_t width, int32_t height, int32_t dept
         start_failure("has no conversion for a screen of depth %d", depth);
         return -1;
     }
-    const int32_t generation = web.frame.generation + 1;
-    web = WebWindowData{};
+    web_data_reset();
+    ++web.frame.generation;
     web.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
     web.frame.width = width;
     web.frame.height = height;
     web.frame.pixels = web.pixels.data();
-    web.frame.generation = generation;
     ws.pointer.title_changed = true;
     damage_forget();
     ws.focused.store(true, std::memory_order_relaxed);
@@ -58,12 +58,28 @@ void web_stop() {
     WindowState& ws = window_state;
     ws.running.store(false, std::memory_order_release);
     damage_release();
-    const int32_t generation = web.frame.generation;
-    web = WebWindowData{};
-    web.frame.generation = generation;
+    web_data_reset();
 }
 
 }  // namespace
+
+void web_data_reset() {
+    const WebFrame kept = web.frame;
+    web = WebWindowData{};
+    web.frame.generation = kept.generation;
+    web.frame.idle = kept.idle;
+    web.frame.wake = kept.wake;
+}
+
+bool web_page_has_work() {
+    if (!web.frame.idle) return false;
+    const WindowPointer& p = window_state.pointer;
+    if (p.title_changed || p.cursor_changed) return true;
+    const GraphicsContext* ctx = current_context;
+    if (!ctx || !ctx->dirty || !window_state.running.load(std::memory_order_relaxed)) return false;
+    const size_t lines = static_cast<size_t>(ctx->height) * static_cast<size_t>(ctx->line_multiplier);
+    return std::any_of(ctx->dirty, ctx->dirty + lines, [](uint8_t mark) { return mark != 0; });
+}
 
 const PresentationDriver WEB_DRIVER = {
     .name = "Web",

@@ -7,6 +7,9 @@ namespace pscreen {
 void web_lock_take();
 void web_lock_release();
 
+// Whether the page may stop asking for frames while nothing changes (the threaded build).
+bool web_page_may_idle();
+
 // Holds the lock for a scope, on either side.
 class WebLock {
 public:

@@ -62,6 +62,11 @@ EMSCRIPTEN_KEEPALIVE WebFrame* pscreen_web_frame() {
     if (!shown()) return &web.frame;
     present();
     apply_requests();
+    web.quiet_frames = web.frame.count == 0 && !web.frame.title_changed ? web.quiet_frames + 1 : 0;
+    if (web_page_may_idle() && web.quiet_frames >= WEB_IDLE_AFTER_FRAMES) {
+        web.frame.idle = 1;
+        web.frame.wake = 0;
+    }
     return &web.frame;
 }
 

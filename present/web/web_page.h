@@ -11,7 +11,8 @@ namespace pscreen {
 
 extern "C" {
 // One frame: converts what changed on the visible page into the picture and says where; carries
-// out the title and cursor requests. The record stays valid until the next call.
+// out the title and cursor requests. The record stays valid until the next call. When it says
+// idle, the page waits on its wake word before asking again.
 WebFrame* pscreen_web_frame();
 // A key-down: code and key are KeyboardEvent.code and .key (UTF-8), modifiers the KeyModifiers
 // bits; queued also before the program shows its screen. Returns 1 for a switch request

@@ -18,6 +18,8 @@ double last_yield_ms = 0;
 
 void web_lock_take() {}
 void web_lock_release() {}
+// Without shared memory the page cannot wait on a word of the module's: it keeps its frames.
+bool web_page_may_idle() { return false; }
 
 void web_yield() {
     const double now = emscripten_get_now();

@@ -23,15 +23,30 @@ struct WebFrame {
     const char* title;
     int32_t cursor_hidden;  // the program asked for no cursor over the canvas
     int32_t generation;     // counts the screens started: a new one may have a new size
+    // Nothing changed for a while: the page stops asking for frames and waits (Atomics.waitAsync)
+    // on wake, which the program's side sets to 1 and notifies once it has something to show.
+    int32_t idle;
+    int32_t wake;
 };
-static_assert(offsetof(WebFrame, count) == 12 && offsetof(WebFrame, rects) == 16 &&
-                  offsetof(WebFrame, title_changed) == 16 + 16 * DAMAGE_MAX_RECTS,
+static_assert(offsetof(WebFrame, wake) == 4 * 25 && offsetof(WebFrame, count) == 12 &&
+                  offsetof(WebFrame, rects) == 16 && offsetof(WebFrame, title_changed) == 16 + 16 * DAMAGE_MAX_RECTS,
               "the page script reads WebFrame by these word offsets");
+
+// A page that saw this many frames change nothing goes idle (about a sixth of a second at 60 Hz).
+inline constexpr int32_t WEB_IDLE_AFTER_FRAMES = 10;
 
 struct WebWindowData {
     std::vector<uint8_t> pixels;
     WebFrame frame;
+    int32_t quiet_frames;  // frames in a row that changed nothing
 };
+
+// Clears the record for a new start or after a stop, keeping what the page relies on across
+// screens: the generation count and the idle hand-shake.
+void web_data_reset();
+// True when the page waits idle and the program's side has marked lines or made a request: it must
+// be woken. Caller holds the lock.
+bool web_page_has_work();
 
 // Guarded by the presentation lock.
 extern WebWindowData web;

@@ -22,7 +22,9 @@ function pscreenPage(program, script) {
     const MOD_RIGHT_ALT = 0x01, MOD_LEFT_ALT = 0x02, MOD_LEFT_CTRL = 0x08, MOD_SHIFT = 0x10;
     // The word offsets of the module's frame record.
     const F_WIDTH = 0, F_HEIGHT = 1, F_PIXELS = 2, F_COUNT = 3, F_RECTS = 4, F_TITLE_CHANGED = 20,
-        F_TITLE = 21, F_CURSOR_HIDDEN = 22, F_GENERATION = 23;
+        F_TITLE = 21, F_CURSOR_HIDDEN = 22, F_GENERATION = 23, F_IDLE = 24, F_WAKE = 25;
+    // The longest an idle page waits before it looks again, as the desktop's idle update thread.
+    const IDLE_WAIT_MS = 1000;
 
     let ready = false, ended = false;
     let image = null, generation = -1, width = 0, height = 0;
@@ -70,11 +72,12 @@ function pscreenPage(program, script) {
         return decoder.decode(heap.slice(pointer, end));
     }
 
+    // Returns the word index of the frame record, or -1 before the program has a screen.
     function present() {
         const words = Module.HEAP32, bytes = Module.HEAPU8;
         const f = Module._pscreen_web_frame() >> 2;
         if (words[f + F_GENERATION] !== generation || words[f + F_WIDTH] !== width || words[f + F_HEIGHT] !== height) {
-            if (words[f + F_WIDTH] === 0) return;  // between screens the canvas keeps its picture
+            if (words[f + F_WIDTH] === 0) return -1;  // between screens the canvas keeps its picture
             generation = words[f + F_GENERATION];
             width = canvas.width = words[f + F_WIDTH];
             height = canvas.height = words[f + F_HEIGHT];
@@ -98,11 +101,20 @@ function pscreenPage(program, script) {
         }
         if (words[f + F_TITLE_CHANGED]) document.title = text(words[f + F_TITLE] >>> 0);
         canvas.style.cursor = words[f + F_CURSOR_HIDDEN] ? "none" : "";
+        return f;
     }
 
     function animate() {
         if (ended) return;
-        present();
+        const f = present();
+        // Nothing changes: no frames until the program marks something (or the backstop).
+        if (f >= 0 && Module.HEAP32[f + F_IDLE] && Atomics.waitAsync) {
+            const waited = Atomics.waitAsync(Module.HEAP32, f + F_WAKE, 0, IDLE_WAIT_MS);
+            if (waited.async) {
+                waited.value.then(() => requestAnimationFrame(animate));
+                return;
+            }
+        }
         requestAnimationFrame(animate);
     }
 
