@@ -4,7 +4,8 @@ Chromium through the DevTools protocol and checks, on the real pages:
 
   cube      the canvas shows the demonstration's exact frames (found among the frames the native
             headless build draws), in order; one canvas of 640 x 480 CSS pixels at ?scale=1 and
-            twice that at ?scale=2; the title; a typed key ends it with pscreenExitStatus 0
+            twice that at ?scale=2 and at a device pixel ratio of 2 (factor 4 in device
+            pixels); the title; a typed key ends it with pscreenExitStatus 0
   charset   the 256 glyphs cell by cell against the font files; a key ends it with status 0
   keys      arrow keys, characters and combinations queue the codes X11 queues for them
   mouse     a click reaches mouse_paint at the page pixel under it (at scale 2)
@@ -130,6 +131,14 @@ def check_cube(page, url, native):
             raise CheckFailed(f"cube: canvas sample {n} is none of the first {frames} native frames")
         found.append(index[crc])
     expect(found == sorted(found) and len(set(found)) == 3, f"cube: frames out of order: {found}")
+    # Device pixels counted: at a device pixel ratio of 2 the automatic factor of 1400 x 1100 CSS
+    # pixels is 4 (2800 x 2200 device pixels), which is 1280 x 960 CSS pixels.
+    page.call("Emulation.setDeviceMetricsOverride", width=1400, height=1100, deviceScaleFactor=2, mobile=False)
+    try:
+        load(page, url + "cube.html", "cube at device pixel ratio 2")
+        expect(canvas_css_size(page) == [1280, 960, 1], f"CSS size at ratio 2: {canvas_css_size(page)}")
+    finally:
+        page.call("Emulation.setDeviceMetricsOverride", width=1400, height=1100, deviceScaleFactor=1, mobile=False)
     load(page, url + "cube.html?scale=2", "cube at scale 2")
     expect(canvas_css_size(page) == [1280, 960, 1], f"CSS size at scale 2: {canvas_css_size(page)}")
     end_by_key(page, "cube")
