@@ -8,9 +8,15 @@
 // the script can count what the display server holds for it at that moment.
 #include <pscreen.h>
 
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
+#else
 #include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#endif
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -22,6 +28,27 @@
 
 namespace {
 
+#ifdef _WIN32
+// Windows: the working set, the kernel handles, and the GDI and USER objects (the handles a
+// window's leak shows in first); SYNC_DIR "-" reports without waiting.
+long resident_kib() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    return K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)
+               ? static_cast<long>(counters.WorkingSetSize / 1024)
+               : -1;
+}
+
+int open_descriptors() {
+    DWORD handles = 0;
+    return GetProcessHandleCount(GetCurrentProcess(), &handles) ? static_cast<int>(handles) : -1;
+}
+
+void print_platform_counts() {
+    std::printf(" gdi %lu user %lu", GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
+                GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS));
+}
+#else
 // Anonymous resident memory, where a leak of the heap shows: the window's shared buffers are
 // mapped files, touched one by one as the window system lets them go, and their pages would count
 // in VmRSS as a step, once.
@@ -43,10 +70,16 @@ int open_descriptors() {
     return n - 1;  // the directory's own descriptor
 }
 
+void print_platform_counts() {}
+#endif
+
 // Reports and waits for the script's go, a file, with a generous deadline.
 bool checkpoint(int cycle, const std::string& sync) {
-    std::printf("checkpoint %d rss_kib %ld fds %d\n", cycle, resident_kib(), open_descriptors());
+    std::printf("checkpoint %d rss_kib %ld fds %d", cycle, resident_kib(), open_descriptors());
+    print_platform_counts();
+    std::printf("\n");
     std::fflush(stdout);
+    if (sync == "-") return true;
     const std::string go = sync + "/go" + std::to_string(cycle);
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     struct stat st;
@@ -77,7 +110,12 @@ bool picture_cycle(int cycle, const std::string& sync) {
     screen_locate(1 + cycle % 30, 1);
     screen_printf("cycle %d: text on the screen", cycle);
     screen_ellipse(320, 240, static_cast<float>(10 + cycle % 200), 50, static_cast<uint32_t>(cycle % 256), 1);
-    const std::string path = sync + "/page.png";
+#ifdef _WIN32
+    const char* file = "/page.bmp";  // a Windows build has no PNG
+#else
+    const char* file = "/page.png";
+#endif
+    const std::string path = (sync == "-" ? std::string(".") : sync) + file;
     if (screen_save_image(path.c_str()) != 0 || screen_load_image(path.c_str(), 0, 0, PSCREEN_IMAGE_PALETTE) != 0) {
         std::printf("image failed at cycle %d: %s\n", cycle, pscreen_error_text());
         return false;
