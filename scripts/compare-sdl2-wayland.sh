@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Whole-program comparison with SDL2 on Wayland: the demonstration and bench/programs/sdl2_cube.cpp
+# (SDL_VIDEODRIVER=wayland, SDL's own Wayland back end) run one after the other on one headless
+# sway (pixman renderer), interleaved over several rounds. For each run: CPU of the program (all
+# its threads) and of sway over a window of time and the peak resident memory of the program;
+# then, in a second run of the same program with WAYLAND_DEBUG=client (which costs CPU, so it is
+# kept out of the first), the frames per second: buffers attached to a surface, counted from the
+# protocol log's time stamps over a window of the same length. Prints every run, the medians and
+# the ratios demo / SDL2. SDL has no framebuffer of its own on Wayland: the peer's window surface is
+# backed by one of its renderers (SDL_FRAMEBUFFER_ACCELERATION=1; EGL, Mesa's software rasteriser
+# on a machine without a GPU; SDL needs XDG_RUNTIME_DIR, given to both). Run as root (sway runs as a test user, see tests/e2e/lib/sway.bash).
+# Usage: compare-sdl2-wayland.sh [ROUNDS] [SECONDS] [BUILD]   (defaults: 5, 6, build/default)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROUNDS=${1:-5}
+SECONDS_TO_MEASURE=${2:-6}
+BUILD=$(realpath "${3:-build/default}")
+CUBE=$BUILD/cube
+PEER=$BUILD/bench/sdl2_cube
+for p in "$CUBE" "$PEER"; do
+    [ -x "$p" ] || { echo "no executable at $p (build the default preset first)" >&2; exit 1; }
+done
+source tests/e2e/lib/sway.bash
+
+tck=$(getconf CLK_TCK)
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+peak_rss_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+
+# Waits until a view titled $1 exists.
+wait_titled_view() {
+    titled() {
+        sway_msg -t get_tree | "$PY" -c '
+import json, sys
+def walk(n):
+    if n.get("name") == sys.argv[1] and n.get("pid"):
+        sys.exit(0)
+    for c in n.get("nodes", []) + n.get("floating_nodes", []):
+        walk(c)
+walk(json.load(sys.stdin))
+sys.exit(1)' "$1"
+    }
+    wait_until "no window titled '$1' appeared" titled "$1"
+}
+
+# Ends the program through its window's close request (no keyboard on the seat: SDL's Wayland back
+# end has been seen to crash on the keymaps a virtual keyboard brings).
+end_program() {
+    sway_msg "[title=\"^$1\$\"] kill" >/dev/null
+    wait_exit 20
+    [ "$EXIT_STATUS" = 0 ] || fail "$1 ended with status $EXIT_STATUS: $(head -c 400 "$E2E_TMP/program.err")"
+}
+
+# Buffers attached per second over SECONDS_TO_MEASURE in a WAYLAND_DEBUG log, from 1 s past the
+# first attach (start-up) on.
+attach_rate() {
+    awk -v s="$SECONDS_TO_MEASURE" '/wl_surface@[0-9]+\.attach\(wl_buffer@/ {
+            t = substr($1, 2) / 1000; if (start == "") start = t + 1
+            if (t >= start && t < start + s) n++ }
+        END { printf "%.1f", n / s }' "$1"
+}
+
+# One run: "name program% sway% fps peak_kib" appended to the results.
+measure() {
+    local name=$1 exe=$2 title=$3 p0 s0 t0 p1 s1 t1 rss fps
+    start_program env XDG_RUNTIME_DIR="$SWAY_DIR" SDL_VIDEODRIVER=wayland SDL_FRAMEBUFFER_ACCELERATION=1 "$exe"
+    wait_titled_view "$title"
+    sleep 1  # past start-up
+    p0=$(cpu_ticks "$PROGRAM_PID"); s0=$(cpu_ticks "$SWAY_PID"); t0=$(date +%s.%N)
+    sleep "$SECONDS_TO_MEASURE"
+    p1=$(cpu_ticks "$PROGRAM_PID"); s1=$(cpu_ticks "$SWAY_PID"); t1=$(date +%s.%N)
+    rss=$(peak_rss_kib "$PROGRAM_PID")
+    end_program "$title"
+    start_program env XDG_RUNTIME_DIR="$SWAY_DIR" SDL_VIDEODRIVER=wayland SDL_FRAMEBUFFER_ACCELERATION=1 WAYLAND_DEBUG=client "$exe"
+    wait_titled_view "$title"
+    sleep $((SECONDS_TO_MEASURE + 2))
+    end_program "$title"
+    fps=$(attach_rate "$E2E_TMP/program.err")
+    awk -v n="$name" -v p=$((p1 - p0)) -v x=$((s1 - s0)) -v a="$t0" -v b="$t1" -v hz="$tck" -v f="$fps" -v r="$rss" \
+        'BEGIN { e = b - a; printf "%s %.3f %.3f %.1f %d\n", n, 100 * p / hz / e, 100 * x / hz / e, f, r }' \
+        | tee -a "$RESULTS" | awk '{ printf "  %-6s program %6.2f %%  sway %6.2f %%  frames/s %5.1f  peak RSS %6d KiB\n", $1, $2, $3, $4, $5 }'
+}
+
+start_sway 'for_window [title=".*"] floating enable'
+echo "headless sway 1024x768 (pixman), floating windows; ${ROUNDS} rounds of ${SECONDS_TO_MEASURE} s per measurement"
+echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+RESULTS=$E2E_TMP/results
+: >"$RESULTS"
+for round in $(seq "$ROUNDS"); do
+    echo "round $round (load $(cut -d' ' -f1 /proc/loadavg))"
+    # Alternate the order, so neither program always runs after the other.
+    if [ $((round % 2)) = 1 ]; then
+        measure demo "$CUBE" cube; measure sdl2 "$PEER" sdl2_cube
+    else
+        measure sdl2 "$PEER" sdl2_cube; measure demo "$CUBE" cube
+    fi
+done
+
+echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
+"$PY" - "$RESULTS" <<'PY'
+import statistics, sys
+rows = [line.split() for line in open(sys.argv[1])]
+med = {}
+for name in ("demo", "sdl2"):
+    cols = [[float(r[i]) for r in rows if r[0] == name] for i in range(1, 5)]
+    med[name] = [statistics.median(c) for c in cols]
+    p, x, f, rss = med[name]
+    print(f"median {name:5s} program {p:6.2f} %  sway {x:6.2f} %  together {p + x:6.2f} %  "
+          f"frames/s {f:5.1f}  peak RSS {rss / 1024:6.1f} MiB")
+d, s = med["demo"], med["sdl2"]
+ratio = lambda a, b: a / b if b else float("inf")
+print(f"ratios demo / SDL2: program {ratio(d[0], s[0]):.2f}  sway {ratio(d[1], s[1]):.2f} (goal <= 0.40)  "
+      f"together {ratio(d[0] + d[1], s[0] + s[1]):.2f} (goal <= 0.20)  frames/s {ratio(d[2], s[2]):.2f}  "
+      f"peak RSS {ratio(d[3], s[3]):.2f}")
+PY
