@@ -284,7 +284,16 @@ void x11_wait_events(int32_t timeout_ms) {
                             ready = XEventsQueued(d, QueuedAlready) > 0;
                         });
     if (!usable) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
+        // A connection found broken just now is told to the program by the event handling that
+        // follows, at once. Once told, the wait is for the wake alone, which the stop gives: a
+        // plain sleep would hold the program's close up for up to an idle wait (a second).
+        if (!x11.close_queued) return;
+        pollfd wake{x11.wake_fd, POLLIN, 0};
+        if (x11.wake_fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
+        else if (poll(&wake, 1, timeout_ms) > 0 && (wake.revents & POLLIN)) {
+            uint64_t count;
+            (void)!read(x11.wake_fd, &count, sizeof count);
+        }
         return;
     }
     if (ready) return;
