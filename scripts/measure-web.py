@@ -5,7 +5,7 @@
                                          bash scripts/web.sh)
 
 - the whole browser's CPU (every Chromium process, from /proc) and the canvas's frames per second
-  for the cube's page, side by side, round after round, with a plain JavaScript page that draws
+  for the cube's page (putImageData, and through WebGL with ?presenter=webgl), side by side, round after round, with a plain JavaScript page that draws
   the same frames into a canvas with putImageData (bench/web/plain_canvas.html): the floor any
   canvas program pays; the medians and their ratio;
 - the CPU of a still screen (charset waiting for a key) against an empty page;
@@ -75,18 +75,23 @@ def main():
         page = browser.page()
         page.call("Emulation.setDeviceMetricsOverride", width=1024, height=768, deviceScaleFactor=1, mobile=False)
         shown = "document.querySelector('canvas') && document.querySelector('canvas').dataset.screen"
-        cube, plain = [], []
+        cube, webgl, plain = [], [], []
         for r in range(rounds):
             cube.append(measure(browser, page, server.url + "cube.html?scale=1", shown, "window.pscreenFrames",
                                 seconds))
+            webgl.append(measure(browser, page, server.url + "cube.html?scale=1&presenter=webgl", shown,
+                                 "window.pscreenFrames", seconds))
             plain.append(measure(browser, page, server.url + "plain_canvas.html", "window.plainFrames > 0",
                                  "window.plainFrames", seconds))
             print(f"round {r + 1}: cube page {cube[-1][0]:5.1f} % CPU {cube[-1][1]:5.1f} fps   "
+                  f"through WebGL {webgl[-1][0]:5.1f} % CPU {webgl[-1][1]:5.1f} fps   "
                   f"plain canvas page {plain[-1][0]:5.1f} % CPU {plain[-1][1]:5.1f} fps", flush=True)
         cube_cpu, plain_cpu = statistics.median(c for c, _ in cube), statistics.median(c for c, _ in plain)
         print(f"median: cube page {cube_cpu:.1f} % CPU at {statistics.median(f for _, f in cube):.1f} fps, "
               f"plain canvas page {plain_cpu:.1f} % CPU at {statistics.median(f for _, f in plain):.1f} fps, "
-              f"ratio {cube_cpu / plain_cpu:.2f}")
+              f"ratio {cube_cpu / plain_cpu:.2f}; through WebGL {statistics.median(c for c, _ in webgl):.1f} % CPU "
+              f"at {statistics.median(f for _, f in webgl):.1f} fps, ratio "
+              f"{statistics.median(c for c, _ in webgl) / plain_cpu:.2f}")
         still = measure(browser, page, server.url + "charset.html?scale=1", shown, "window.pscreenFrames", seconds)
         blank = measure(browser, page, "about:blank", "true", "0", seconds)
         print(f"still screen (charset waiting for a key): {still[0]:.1f} % CPU, {still[1]:.2f} canvas updates/s; "

@@ -30,14 +30,39 @@ void make_opaque(const DisplayRect& r) {
     }
 }
 
-void present() {
+// Indices go to the page unconverted where it asks for them and the screen has them (8 bits or
+// fewer); a change of kind repaints everything.
+void choose_kind(bool indexed) {
     WindowState& ws = window_state;
-    ws.palette_changed = false;  // the converter reads the screen's palette itself
-    const Damage damage = present_changes(ws.converter, 4, web.frame.pixels, web.frame.width * 4);
+    indexed = indexed && current_context->bytes_per_pixel == 1;
+    if (indexed == (web.frame.indexed != 0)) return;
+    Converter converter = select_converter(indexed ? 8 : 32, ChannelOrder::red_low);
+    if (!converter) return;
+    ws.converter = converter;
+    web.frame.indexed = indexed ? 1 : 0;
+    ws.palette_changed = true;
+    damage_repaint_all();
+}
+
+void pass_palette() {
+    const GraphicsContext* ctx = current_context;
+    for (int i = 0; i < 256; ++i) web.palette[i] = ctx->palette[i] | 0xFF000000u;
+    web.frame.palette = web.palette;
+    web.frame.palette_changed = 1;
+}
+
+void present(bool indexed) {
+    WindowState& ws = window_state;
+    choose_kind(indexed);
+    web.frame.palette_changed = 0;
+    if (ws.palette_changed && web.frame.indexed) pass_palette();
+    ws.palette_changed = false;  // a converter to RGBA reads the screen's palette itself
+    const int32_t bytes = web.frame.indexed ? 1 : 4;
+    const Damage damage = present_changes(ws.converter, bytes, web.frame.pixels, web.frame.width * bytes);
     web.frame.count = damage.count;
     for (int32_t i = 0; i < damage.count; ++i) {
         web.frame.rects[i] = damage.rects[i];
-        make_opaque(damage.rects[i]);
+        if (!web.frame.indexed) make_opaque(damage.rects[i]);
     }
 }
 
@@ -55,14 +80,15 @@ void apply_requests() {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE WebFrame* pscreen_web_frame() {
+EMSCRIPTEN_KEEPALIVE WebFrame* pscreen_web_frame(int32_t indexed) {
     WebLock lock;
     web.frame.count = 0;
     web.frame.title_changed = 0;
     if (!shown()) return &web.frame;
-    present();
+    present(indexed != 0);
     apply_requests();
-    web.quiet_frames = web.frame.count == 0 && !web.frame.title_changed ? web.quiet_frames + 1 : 0;
+    const bool quiet = web.frame.count == 0 && !web.frame.title_changed && !web.frame.palette_changed;
+    web.quiet_frames = quiet ? web.quiet_frames + 1 : 0;
     if (web_page_may_idle() && web.quiet_frames >= WEB_IDLE_AFTER_FRAMES) {
         web.frame.idle = 1;
         web.frame.wake = 0;

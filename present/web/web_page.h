@@ -13,7 +13,9 @@ extern "C" {
 // One frame: converts what changed on the visible page into the picture and says where; carries
 // out the title and cursor requests. The record stays valid until the next call. When it says
 // idle, the page waits on its wake word before asking again.
-WebFrame* pscreen_web_frame();
+// indexed: the page looks colours up itself (WebGL) and takes palette indices where the screen has
+// them; otherwise, and for screens of 16 or 32 bits, RGBA.
+WebFrame* pscreen_web_frame(int32_t indexed);
 // A key-down: code and key are KeyboardEvent.code and .key (UTF-8), modifiers the KeyModifiers
 // bits; queued also before the program shows its screen. Returns 1 for a switch request
 // (Alt+Enter), which the page carries out itself.

@@ -27,8 +27,15 @@ struct WebFrame {
     // on wake, which the program's side sets to 1 and notifies once it has something to show.
     int32_t idle;
     int32_t wake;
+    // The picture for a page that looks colours up itself (WebGL): pixels holds palette indices,
+    // one byte each, and palette the screen's 256 colours as canvas words (alpha 255), new when
+    // palette_changed. 0: pixels holds RGBA.
+    int32_t indexed;
+    int32_t palette_changed;
+    const uint32_t* palette;
 };
-static_assert(offsetof(WebFrame, wake) == 4 * 25 && offsetof(WebFrame, count) == 12 &&
+static_assert(offsetof(WebFrame, palette) == 4 * 28 && offsetof(WebFrame, wake) == 4 * 25 &&
+                  offsetof(WebFrame, count) == 12 &&
                   offsetof(WebFrame, rects) == 16 && offsetof(WebFrame, title_changed) == 16 + 16 * DAMAGE_MAX_RECTS,
               "the page script reads WebFrame by these word offsets");
 
@@ -36,7 +43,8 @@ static_assert(offsetof(WebFrame, wake) == 4 * 25 && offsetof(WebFrame, count) ==
 inline constexpr int32_t WEB_IDLE_AFTER_FRAMES = 10;
 
 struct WebWindowData {
-    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> pixels;  // room for RGBA, whichever the page asks for
+    uint32_t palette[256];
     WebFrame frame;
     int32_t quiet_frames;  // frames in a row that changed nothing
 };

@@ -7,6 +7,7 @@ Chromium through the DevTools protocol and checks, on the real pages:
             twice that at ?scale=2 and at a device pixel ratio of 2 (factor 4 in device
             pixels); the title; a typed key ends it with pscreenExitStatus 0
   charset   the 256 glyphs cell by cell against the font files; a key ends it with status 0
+            (cube and charset once more through the WebGL presenter, ?presenter=webgl)
   keys      arrow keys, characters and combinations queue the codes X11 queues for them
   mouse     a click reaches mouse_paint at the page pixel under it (at scale 2)
   async     the build without threads runs a loop that never pauses, also from a server without
@@ -35,22 +36,30 @@ sys.path.insert(0, os.path.join(ROOT, "scripts"))
 from devtools import WAIT, Browser, DevToolsError, Server, wait_for  # noqa: E402
 import make_fonts  # noqa: E402
 
+# The canvas's pixels through a 2D canvas of the script's own, whichever context the page's has.
+CANVAS_DATA = """((x, y, w, h) => {
+    const c = document.querySelector("canvas"), t = document.createElement("canvas");
+    t.width = c.width;
+    t.height = c.height;
+    const context = t.getContext("2d");
+    context.drawImage(c, 0, 0);
+    return context.getImageData(x, y, w, h).data;
+})"""
 # The canvas as red, green, blue bytes, with its size.
 CANVAS_RGB = """(() => {
     const c = document.querySelector("canvas");
-    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    const d = %s(0, 0, c.width, c.height);
     const rgb = new Uint8Array(d.length / 4 * 3);
     for (let i = 0, j = 0; i < d.length; i += 4) { rgb[j++] = d[i]; rgb[j++] = d[i + 1]; rgb[j++] = d[i + 2]; }
     let s = "";
     for (let i = 0; i < rgb.length; i += 32768) s += String.fromCharCode.apply(null, rgb.subarray(i, i + 32768));
     return [c.width, c.height, btoa(s)];
-})()"""
+})()""" % CANVAS_DATA
 EXIT_STATUS = "window.pscreenExitStatus === undefined ? null : [window.pscreenExitStatus]"
-# The pixels at and around one canvas pixel.
-PIXEL = """((x, y) => {{
-    const d = document.querySelector("canvas").getContext("2d").getImageData(x, y, 1, 1).data;
-    return [d[0], d[1], d[2]];
-}})({x}, {y})"""
+# One canvas pixel.
+def pixel_at(x, y):
+    return "Array.from(%s(%d, %d, 1, 1).slice(0, 3))" % (CANVAS_DATA, x, y)
+
 
 FAILURES = []
 
@@ -105,9 +114,9 @@ def end_by_key(page, what):
     expect("status 0" in said, f"{what}: the page says {said!r} at the end")
 
 
-def check_cube(page, url, native):
+def check_cube(page, url, native, presenter=""):
     started = time.monotonic()
-    load(page, url + "cube.html?scale=1", "cube")
+    load(page, url + "cube.html?scale=1" + presenter, "cube")
     expect(canvas_css_size(page) == [640, 480, 1], f"CSS size and canvases at scale 1: {canvas_css_size(page)}")
     expect(page.evaluate("document.title") == "cube", f"title {page.evaluate('document.title')!r}")
     samples = []
@@ -131,6 +140,9 @@ def check_cube(page, url, native):
             raise CheckFailed(f"cube: canvas sample {n} is none of the first {frames} native frames")
         found.append(index[crc])
     expect(found == sorted(found) and len(set(found)) == 3, f"cube: frames out of order: {found}")
+    if presenter:
+        end_by_key(page, "cube")
+        return f"frames {found} of the native build's, in order"
     # Device pixels counted: at a device pixel ratio of 2 the automatic factor of 1400 x 1100 CSS
     # pixels is 4 (2800 x 2200 device pixels), which is 1280 x 960 CSS pixels.
     page.call("Emulation.setDeviceMetricsOverride", width=1400, height=1100, deviceScaleFactor=2, mobile=False)
@@ -145,8 +157,8 @@ def check_cube(page, url, native):
     return f"frames {found} of the native build's, in order"
 
 
-def check_charset(page, url):
-    load(page, url + "charset.html?scale=1", "charset")
+def check_charset(page, url, presenter=""):
+    load(page, url + "charset.html?scale=1" + presenter, "charset")
     glyphs = make_fonts.build_font(16)
     white, blue = "ffffff", "0000aa"
 
@@ -229,9 +241,9 @@ def check_mouse(page, url):
     # The middle of the 2 x 2 block that shows page pixel (x, y).
     page.click(left + x * 2 + 1, top + y * 2 + 1)
     wait_for("mouse: the clicked pixel painted white",
-             lambda: page.evaluate(PIXEL.format(x=x, y=y)) == [255, 255, 255])
+             lambda: page.evaluate(pixel_at(x, y)) == [255, 255, 255])
     for nx, ny in ((x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)):
-        expect(page.evaluate(PIXEL.format(x=nx, y=ny)) == [0, 0, 0], f"mouse: pixel {nx},{ny} painted too")
+        expect(page.evaluate(pixel_at(nx, ny)) == [0, 0, 0], f"mouse: pixel {nx},{ny} painted too")
     end_by_key(page, "mouse_paint")
     return f"click at page pixel {x},{y} painted it and nothing beside it"
 
@@ -249,7 +261,7 @@ def check_async(page, url, what, isolated=True):
     seen = set()
 
     def colours():
-        seen.add(tuple(page.evaluate(PIXEL.format(x=5, y=5))))
+        seen.add(tuple(page.evaluate(pixel_at(5, 5))))
         seen.discard((0, 0, 0))
         return len(seen) >= 3
     wait_for(f"{what}: three colours of the loop that never pauses", colours)
@@ -309,6 +321,8 @@ def main():
         page.call("Emulation.setDeviceMetricsOverride", width=1400, height=1100, deviceScaleFactor=1, mobile=False)
         run("cube", check_cube, page, server.url, native)
         run("charset", check_charset, page, server.url)
+        run("cube through WebGL", check_cube, page, server.url, native, "&presenter=webgl")
+        run("charset through WebGL", check_charset, page, server.url, "&presenter=webgl")
         run("keys", check_keys, page, server.url)
         run("mouse", check_mouse, page, server.url)
         run("async", check_async, page, server.url, "async")

@@ -1,7 +1,10 @@
 // The page of a pscreen program: shows the screen in the page's one canvas and passes the page's
 // keys, pointer, focus and closing to the program. Each animation frame plays the update thread of
 // the desktop: it asks the program's module for what changed on the visible page (converted in the
-// module, only the changed lines) and puts just those rectangles into the canvas.
+// module, only the changed lines) and puts just those rectangles into the canvas: with
+// putImageData, or, at ?presenter=webgl, as rows of a texture of palette indices that a WebGL 2
+// shader looks up in a texture of the palette (screens of 16 and 32 bits and browsers without
+// WebGL 2 keep putImageData).
 //
 // The page contract: one <canvas>; ?scale=N in the address asks for a factor N (1..16, as far as
 // the browser window allows; "fit" and "auto" as SCREEN_SCALE has them), else the largest integer
@@ -12,22 +15,128 @@
 // window.pscreenFirstFrameMs is the page's time (performance.now) of the first.
 "use strict";
 
+// putImageData: the module's RGBA rows of each changed rectangle into the canvas.
+function canvasPresenter(canvas) {
+    const context = canvas.getContext("2d", { alpha: false });
+    let image = null;
+    return {
+        indexed: false,
+        resize(width, height) { image = context.createImageData(width, height); },
+        palette() {},
+        put(bytes, pixels, indexed, rects) {
+            const pitch = image.width * 4;
+            for (const [left, top, right, bottom] of rects) {
+                // The module's memory is shared: the canvas takes only a picture of its own.
+                image.data.set(bytes.subarray(pixels + top * pitch, pixels + bottom * pitch), top * pitch);
+                context.putImageData(image, 0, 0, left, top, right - left, bottom - top);
+            }
+        },
+    };
+}
+
+// WebGL 2: the changed rows of palette indices into an R8UI texture, the palette into a 256 x 1
+// texture, and one triangle over the canvas whose shader looks every pixel up (a screen of 16 or
+// 32 bits sends RGBA rows, drawn as they are). Null without WebGL 2.
+function webglPresenter(canvas) {
+    const gl = canvas.getContext("webgl2", { alpha: false, antialias: false, depth: false, stencil: false,
+                                             preserveDrawingBuffer: true });
+    if (!gl) return null;
+    const compile = (type, source) => {
+        const shader = gl.createShader(type);
+        gl.shaderSource(shader, source);
+        gl.compileShader(shader);
+        return shader;
+    };
+    const program = gl.createProgram();
+    gl.attachShader(program, compile(gl.VERTEX_SHADER, `#version 300 es
+        void main() {
+            vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+            gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+        }`));
+    gl.attachShader(program, compile(gl.FRAGMENT_SHADER, `#version 300 es
+        precision highp float;
+        precision highp usampler2D;
+        uniform usampler2D indices;
+        uniform sampler2D colours;
+        uniform sampler2D picture;
+        uniform bool direct;
+        out vec4 colour;
+        void main() {
+            ivec2 size = textureSize(picture, 0);
+            ivec2 at = ivec2(int(gl_FragCoord.x), size.y - 1 - int(gl_FragCoord.y));
+            colour = direct ? texelFetch(picture, at, 0)
+                            : texelFetch(colours, ivec2(int(texelFetch(indices, at, 0).r), 0), 0);
+        }`));
+    gl.linkProgram(program);
+    if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return null;
+    gl.useProgram(program);
+    const direct = gl.getUniformLocation(program, "direct");
+    // A texture of its own on a unit of its own; nearest, since the shader fetches texels.
+    const texture = (unit, name) => {
+        const t = gl.createTexture();
+        gl.activeTexture(gl.TEXTURE0 + unit);
+        gl.bindTexture(gl.TEXTURE_2D, t);
+        for (const p of [gl.TEXTURE_MIN_FILTER, gl.TEXTURE_MAG_FILTER]) gl.texParameteri(gl.TEXTURE_2D, p, gl.NEAREST);
+        gl.uniform1i(gl.getUniformLocation(program, name), unit);
+        return t;
+    };
+    texture(1, "colours");
+    gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
+    gl.bindVertexArray(gl.createVertexArray());
+    let width = 0, rows = null, indexTexture = null, pictureTexture = null;
+    const colours = new Uint8Array(1024);
+    return {
+        indexed: true,
+        resize(w, h) {
+            width = w;
+            rows = new Uint8Array(w * h * 4);
+            gl.viewport(0, 0, w, h);
+            if (indexTexture) gl.deleteTexture(indexTexture);
+            if (pictureTexture) gl.deleteTexture(pictureTexture);
+            indexTexture = texture(0, "indices");
+            gl.texStorage2D(gl.TEXTURE_2D, 1, gl.R8UI, w, h);
+            pictureTexture = texture(2, "picture");
+            gl.texStorage2D(gl.TEXTURE_2D, 1, gl.RGBA8, w, h);
+        },
+        palette(bytes, at) {
+            colours.set(bytes.subarray(at, at + 1024));
+            gl.activeTexture(gl.TEXTURE1);
+            gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, 256, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, colours);
+        },
+        put(bytes, pixels, indexed, rects) {
+            const size = indexed ? 1 : 4;
+            gl.activeTexture(indexed ? gl.TEXTURE0 : gl.TEXTURE2);
+            for (const [, top, , bottom] of rects) {
+                const n = (bottom - top) * width * size, from = pixels + top * width * size;
+                // Whole rows of the rectangle, out of the shared memory into the page's own.
+                rows.set(bytes.subarray(from, from + n));
+                gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, top, width, bottom - top, indexed ? gl.RED_INTEGER : gl.RGBA,
+                                 gl.UNSIGNED_BYTE, rows.subarray(0, n));
+            }
+            gl.uniform1i(direct, indexed ? 0 : 1);
+            gl.drawArrays(gl.TRIANGLES, 0, 3);
+        },
+    };
+}
+
 function pscreenPage(program, script) {
     const canvas = document.getElementById("pscreen-canvas");
     const status = document.getElementById("pscreen-status");
-    const context = canvas.getContext("2d", { alpha: false });
+    const presenter = new URLSearchParams(location.search).get("presenter") === "webgl" && webglPresenter(canvas)
+        || canvasPresenter(canvas);
     const threaded = !/-async\.js$/.test(script);
     const MAX_SCALE = 16;
     // KeyModifiers bits of the library.
     const MOD_RIGHT_ALT = 0x01, MOD_LEFT_ALT = 0x02, MOD_LEFT_CTRL = 0x08, MOD_SHIFT = 0x10;
     // The word offsets of the module's frame record.
     const F_WIDTH = 0, F_HEIGHT = 1, F_PIXELS = 2, F_COUNT = 3, F_RECTS = 4, F_TITLE_CHANGED = 20,
-        F_TITLE = 21, F_CURSOR_HIDDEN = 22, F_GENERATION = 23, F_IDLE = 24, F_WAKE = 25;
+        F_TITLE = 21, F_CURSOR_HIDDEN = 22, F_GENERATION = 23, F_IDLE = 24, F_WAKE = 25, F_INDEXED = 26,
+        F_PALETTE_CHANGED = 27, F_PALETTE = 28;
     // The longest an idle page waits before it looks again, as the desktop's idle update thread.
     const IDLE_WAIT_MS = 1000;
 
     let ready = false, ended = false;
-    let image = null, generation = -1, width = 0, height = 0;
+    let generation = -1, width = 0, height = 0;
     let textBuffer = 0;
     const encoder = new TextEncoder(), decoder = new TextDecoder();
 
@@ -75,29 +184,28 @@ function pscreenPage(program, script) {
     // Returns the word index of the frame record, or -1 before the program has a screen.
     function present() {
         const words = Module.HEAP32, bytes = Module.HEAPU8;
-        const f = Module._pscreen_web_frame() >> 2;
+        const f = Module._pscreen_web_frame(presenter.indexed ? 1 : 0) >> 2;
         if (words[f + F_GENERATION] !== generation || words[f + F_WIDTH] !== width || words[f + F_HEIGHT] !== height) {
             if (words[f + F_WIDTH] === 0) return -1;  // between screens the canvas keeps its picture
             generation = words[f + F_GENERATION];
             width = canvas.width = words[f + F_WIDTH];
             height = canvas.height = words[f + F_HEIGHT];
-            image = context.createImageData(width, height);
+            presenter.resize(width, height);
             place();
             // The program shows a screen: what the canvas holds from here on is its picture.
             canvas.dataset.screen = width + "x" + height;
         }
-        const pixels = words[f + F_PIXELS] >>> 0, pitch = width * 4;
         const count = words[f + F_COUNT];
         if (count > 0) {
             window.pscreenFrames = (window.pscreenFrames || 0) + 1;
             if (window.pscreenFirstFrameMs === undefined) window.pscreenFirstFrameMs = performance.now();
         }
-        for (let i = 0; i < count; ++i) {
-            const r = f + F_RECTS + 4 * i;
-            const left = words[r], top = words[r + 1], right = words[r + 2], bottom = words[r + 3];
-            // The module's memory is shared: the canvas takes only a picture of its own.
-            image.data.set(bytes.subarray(pixels + top * pitch, pixels + bottom * pitch), top * pitch);
-            context.putImageData(image, 0, 0, left, top, right - left, bottom - top);
+        const indexed = words[f + F_INDEXED] !== 0;
+        if (indexed && words[f + F_PALETTE_CHANGED]) presenter.palette(bytes, words[f + F_PALETTE] >>> 0);
+        if (count > 0) {
+            const rects = [];
+            for (let i = 0; i < count; ++i) rects.push(words.subarray(f + F_RECTS + 4 * i, f + F_RECTS + 4 * i + 4));
+            presenter.put(bytes, words[f + F_PIXELS] >>> 0, indexed, rects);
         }
         if (words[f + F_TITLE_CHANGED]) document.title = text(words[f + F_TITLE] >>> 0);
         canvas.style.cursor = words[f + F_CURSOR_HIDDEN] ? "none" : "";
@@ -198,8 +306,6 @@ function pscreenPage(program, script) {
     window.addEventListener("blur", () => { if (ready && !ended) Module._pscreen_web_focus(0); });
     window.addEventListener("pagehide", () => { if (ready && !ended) Module._pscreen_web_close(); });
     window.addEventListener("resize", place);
-    context.fillStyle = "#000";
-    context.fillRect(0, 0, canvas.width, canvas.height);
     place();
 
     if (threaded && !window.crossOriginIsolated) {
