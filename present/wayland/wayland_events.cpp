@@ -143,11 +143,25 @@ void wayland_wake() {
 
 void wayland_attach_keyboard(wl_keyboard* keyboard) { wl_keyboard_add_listener(keyboard, &KEYBOARD_LISTENER, nullptr); }
 
+bool wayland_note_loss() {
+    WaylandWindowData& w = wayland;
+    if (!w.lost) return false;
+    // Without a compositor the program could never be told to end: make it end normally.
+    if (!w.close_queued) key_push(KEY_WINDOW_CLOSE);
+    w.close_queued = true;
+    return true;
+}
+
 void wayland_handle_events() {
     WaylandWindowData& w = wayland;
-    if (!w.display || w.lost) return;
+    if (!w.display || w.lost) {
+        // Told here, not at the next present: with nothing to draw the thread would first idle.
+        wayland_note_loss();
+        return;
+    }
     if (!dispatch_pending_events() || wl_display_get_error(w.display) != 0) {
         w.lost = true;
+        wayland_note_loss();
         return;
     }
     if (w.keys.repeat_key != 0 && w.has_focus) {

@@ -11,5 +11,8 @@ void wayland_handle_events();
 void wayland_wait_events(int32_t timeout_ms);
 // Ends the update thread's current or next wayland_wait_events; callable from any thread.
 void wayland_wake();
+// Once the connection is lost, queues the close request that lets the program end normally (only
+// once); true when it is lost.
+bool wayland_note_loss();
 
 }  // namespace pscreen

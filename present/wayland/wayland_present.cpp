@@ -10,6 +10,7 @@
 #include "present/wayland/window_data_wayland.h"
 #include "present/wayland/wayland_present.h"
 #include "present/wayland/wayland_buffers.h"
+#include "present/wayland/wayland_events.h"
 #include "present/window_system.h"
 #include "screen/graphics_context.h"
 
@@ -58,12 +59,7 @@ void wayland_refresh_key_down() {
 void wayland_present_step() {
     WaylandWindowData& w = wayland;
     GraphicsContext* ctx = current_context;
-    if (w.lost) {
-        // Without a compositor the program could never be told to end: make it end normally.
-        if (!w.close_queued) key_push(KEY_WINDOW_CLOSE);
-        w.close_queued = true;
-        return;
-    }
+    if (wayland_note_loss()) return;
     if (!ctx || !ctx->dirty || !w.surface || !w.pool) return;
     if (w.output_scale != w.buffer_scale) {
         // Moved to an output of another scale: the same window in that output's pixels.
