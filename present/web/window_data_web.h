@@ -35,8 +35,8 @@ struct WebFrame {
     const uint32_t* palette;
 };
 static_assert(offsetof(WebFrame, palette) == 4 * 28 && offsetof(WebFrame, wake) == 4 * 25 &&
-                  offsetof(WebFrame, count) == 12 &&
-                  offsetof(WebFrame, rects) == 16 && offsetof(WebFrame, title_changed) == 16 + 16 * DAMAGE_MAX_RECTS,
+                  offsetof(WebFrame, count) == 12 && offsetof(WebFrame, rects) == 16 &&
+                  offsetof(WebFrame, title_changed) == 16 + 16 * DAMAGE_MAX_RECTS,
               "the page script reads WebFrame by these word offsets");
 
 // A page that saw this many frames change nothing goes idle (about a sixth of a second at 60 Hz).
