@@ -55,9 +55,10 @@ foreach(source ${examples})
     pscreen_web_program(${example} ${PSCREEN_ROOT}/examples/${source})
 endforeach()
 
-# The programs only the web test drives (built when it asks for them): the key printer and a loop
-# that never pauses.
-foreach(probe e2e_keys:${PSCREEN_ROOT}/tests/e2e_keys.cpp busy_loop:${PSCREEN_ROOT}/tests/web/busy_loop.c)
+# The programs only the web test drives (built when it asks for them): the key printer, the mouse
+# reporter and a loop that never pauses.
+foreach(probe e2e_keys:${PSCREEN_ROOT}/tests/e2e_keys.cpp mouse_probe:${PSCREEN_ROOT}/tests/mouse_probe.cpp
+              busy_loop:${PSCREEN_ROOT}/tests/web/busy_loop.c)
     string(REPLACE ":" ";" probe ${probe})
     list(GET probe 0 name)
     list(GET probe 1 source)

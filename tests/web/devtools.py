@@ -184,6 +184,10 @@ class Page:
         self.call("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button=button, clickCount=1)
         self.call("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button=button, clickCount=1)
 
+    def mouse(self, kind, x, y, button="none", **more):
+        """One mouse event: mouseMoved, mousePressed, mouseReleased or mouseWheel (deltaY=...)."""
+        self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button=button, **more)
+
     def close(self):
         self.ws.close()
 

@@ -10,6 +10,8 @@ Chromium through the DevTools protocol and checks, on the real pages:
             (cube and charset once more through the WebGL presenter, ?presenter=webgl)
   keys      arrow keys, characters and combinations queue the codes X11 queues for them
   mouse     a click reaches mouse_paint at the page pixel under it (at scale 2)
+  pointer   motion, the right and middle buttons and the wheel reach mouse_probe as on the desktop,
+            and its screen_set_title retitles the page
   async     the build without threads runs a loop that never pauses, also from a server without
             the isolation headers (where the threaded page says to use it), and a key ends it
             with status 0
@@ -248,6 +250,32 @@ def check_mouse(page, url):
     return f"click at page pixel {x},{y} painted it and nothing beside it"
 
 
+def check_pointer(page, url):
+    load(page, url + "mouse_probe.html?scale=1", "pointer")
+    wait_for("pointer: the probe's first line", lambda: "modes" in page.console_lines())
+    left, top = page.evaluate("(() => { const r = document.querySelector('canvas').getBoundingClientRect();"
+                              " return [r.left, r.top]; })()")
+    x, y = 200, 100
+    at = (left + x + 0.5, top + y + 0.5)
+
+    def reported(line):
+        wait_for(f"pointer: the probe's report {line!r}", lambda: line in page.console_lines())
+    page.mouse("mouseMoved", *at)
+    reported(f"{x} {y} 0 0 0")
+    # Right and middle buttons: the library's bits 2 and 4, each read as held once.
+    for button, bit in (("right", 2), ("middle", 4)):
+        page.mouse("mousePressed", *at, button=button, clickCount=1)
+        reported(f"{x} {y} 0 {bit} 0")
+        page.mouse("mouseReleased", *at, button=button, clickCount=1)
+    page.mouse("mouseWheel", *at, deltaX=0, deltaY=-100)  # one notch away from the user
+    reported(f"{x} {y} 1 0 0")
+    page.key("KeyT", "t", "t", 84)
+    reported("titled")
+    wait_for("pointer: the retitled page", lambda: page.evaluate("document.title") == "probe renamed")
+    end_by_key(page, "mouse_probe")
+    return "motion, right and middle buttons, wheel and a new title as the desktop reports them"
+
+
 def check_async(page, url, what, isolated=True):
     if not isolated:
         # The threaded page cannot run there and says what to do instead.
@@ -307,7 +335,7 @@ def main():
         print(__doc__.strip(), file=sys.stderr)
         return 2
     web, native = os.path.abspath(sys.argv[1]), os.path.join(os.path.abspath(sys.argv[2]), "tests", "web_cube_frames")
-    for needed in ("cube.html", "charset.html", "mouse_paint.html", "e2e_keys.html", "busy_loop-async.html"):
+    for needed in ("cube.js", "charset.js", "mouse_paint.js", "e2e_keys.js", "mouse_probe.js", "busy_loop-async.js"):
         if not os.path.exists(os.path.join(web, needed)):
             print(f"FAIL: {needed} is not in {web}")
             return 1
@@ -325,6 +353,7 @@ def main():
         run("charset through WebGL", check_charset, page, server.url, "&presenter=webgl")
         run("keys", check_keys, page, server.url)
         run("mouse", check_mouse, page, server.url)
+        run("pointer", check_pointer, page, server.url)
         run("async", check_async, page, server.url, "async")
         run("async without isolation", check_async, page, plain.url, "async without isolation", False)
         page.close()
