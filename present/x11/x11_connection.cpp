@@ -1,6 +1,7 @@
 // The window's display connection: opened once per window thread, with what stays the same for
 // it (visual, pixel format, atoms, input method, key map), and closed as the thread ends.
 #include <bit>
+#include <iterator>
 #include <utility>
 
 #include "input/evdev_keys.h"
@@ -14,21 +15,36 @@ namespace pscreen {
 
 namespace {
 
+// The atoms the window uses, asked for in one round trip rather than one each.
+struct AtomName {
+    const char* name;
+    Atom X11Atoms::*member;
+};
+constexpr AtomName ATOM_NAMES[] = {
+    {"WM_PROTOCOLS", &X11Atoms::wm_protocols},
+    {"WM_DELETE_WINDOW", &X11Atoms::wm_delete_window},
+    {"_NET_WM_NAME", &X11Atoms::net_wm_name},
+    {"UTF8_STRING", &X11Atoms::utf8_string},
+    {"_NET_WM_STATE", &X11Atoms::net_wm_state},
+    {"_NET_WM_STATE_FULLSCREEN", &X11Atoms::net_wm_state_fullscreen},
+    {"_NET_WM_STATE_MAXIMIZED_VERT", &X11Atoms::net_wm_state_maximized_vert},
+    {"_NET_WM_STATE_MAXIMIZED_HORZ", &X11Atoms::net_wm_state_maximized_horz},
+    {"_NET_SUPPORTING_WM_CHECK", &X11Atoms::net_supporting_wm_check},
+    {"_NET_ACTIVE_WINDOW", &X11Atoms::net_active_window},
+    {"_NET_REQUEST_FRAME_EXTENTS", &X11Atoms::net_request_frame_extents},
+    {"_NET_FRAME_EXTENTS", &X11Atoms::net_frame_extents},
+    {"_NET_WORKAREA", &X11Atoms::net_workarea},
+    {"_NET_CURRENT_DESKTOP", &X11Atoms::net_current_desktop},
+};
+constexpr int ATOM_COUNT = static_cast<int>(std::size(ATOM_NAMES));
+
 void intern_atoms(Display* d, X11Atoms& a) {
-    a.wm_protocols = XInternAtom(d, "WM_PROTOCOLS", False);
-    a.wm_delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);
-    a.net_wm_name = XInternAtom(d, "_NET_WM_NAME", False);
-    a.utf8_string = XInternAtom(d, "UTF8_STRING", False);
-    a.net_wm_state = XInternAtom(d, "_NET_WM_STATE", False);
-    a.net_wm_state_fullscreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
-    a.net_wm_state_maximized_vert = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
-    a.net_wm_state_maximized_horz = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
-    a.net_supporting_wm_check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    a.net_active_window = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
-    a.net_request_frame_extents = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
-    a.net_frame_extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
-    a.net_workarea = XInternAtom(d, "_NET_WORKAREA", False);
-    a.net_current_desktop = XInternAtom(d, "_NET_CURRENT_DESKTOP", False);
+    char* names[ATOM_COUNT];
+    Atom atoms[ATOM_COUNT] = {};
+    for (int i = 0; i < ATOM_COUNT; ++i) names[i] = const_cast<char*>(ATOM_NAMES[i].name);
+    // Each atom is created if missing; one the server refused stays None.
+    XInternAtoms(d, names, ATOM_COUNT, False, atoms);
+    for (int i = 0; i < ATOM_COUNT; ++i) a.*ATOM_NAMES[i].member = atoms[i];
 }
 
 // The window id named by property on window, or None.
