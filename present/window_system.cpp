@@ -54,10 +54,11 @@ void run_update_loop(const WindowHooks& hooks) {
         const Clock::time_point now = Clock::now();
         if (idle || now < next_present) {
             // Rounded up, so a wait never ends just before the present is due.
-            const auto left = idle ? std::chrono::milliseconds(IDLE_WAIT_MS)
-                                   : std::chrono::ceil<std::chrono::milliseconds>(next_present - now);
-            if (hooks.wait_events) hooks.wait_events(static_cast<int32_t>(left.count()));
-            else std::this_thread::sleep_for(left);
+            const int32_t left =
+                idle ? (hooks.idle_without_limit ? WAIT_WITHOUT_LIMIT : IDLE_WAIT_MS)
+                     : static_cast<int32_t>(std::chrono::ceil<std::chrono::milliseconds>(next_present - now).count());
+            if (hooks.wait_events) hooks.wait_events(left);
+            else std::this_thread::sleep_for(std::chrono::milliseconds(left < 0 ? IDLE_WAIT_MS : left));
             if (!ws.running.load(std::memory_order_acquire)) break;
         }
         std::lock_guard<std::mutex> guard(ws.presentation_lock);

@@ -23,6 +23,9 @@ inline constexpr int TICK_MS = 10;
 // With nothing to present, a back end that can be woken waits for an event or a wake-up, and at
 // most this long.
 inline constexpr int IDLE_WAIT_MS = 1000;
+// What wait_events gets instead, with nothing to present, in a back end whose row sets
+// idle_without_limit: no time-out, so a still screen wakes the thread for nothing.
+inline constexpr int32_t WAIT_WITHOUT_LIMIT = -1;
 // A wake-up may come this much later, so that the present follows the program's burst of drawing
 // instead of interrupting it.
 inline constexpr int WAKE_DELAY_MS = 1;
@@ -49,7 +52,8 @@ struct WindowHooks {
     void (*present_step)() = nullptr;  // bring marked lines to the window, clear the marks, refresh key_down
     void (*handle_events)() = nullptr;         // handle every pending window event
     // Optional: returns when a window event may be pending, after wake, or after timeout_ms
-    // (1..IDLE_WAIT_MS), whichever comes first; without it the thread sleeps the time out.
+    // (1..IDLE_WAIT_MS, or WAIT_WITHOUT_LIMIT: never), whichever comes first; without it the
+    // thread sleeps the time out.
     void (*wait_events)(int32_t timeout_ms) = nullptr;
     // Optional, with wait_events: ends the update thread's current or next wait_events, at once or
     // up to WAKE_DELAY_MS later. Called on the program's thread, right after it released the lock,
@@ -73,6 +77,9 @@ struct WindowHooks {
     // the focus the thread keeps presenting every TICK_MS (each present refreshes key_down), instead
     // of waiting for marks.
     bool keys_by_polling = false;
+    // With nothing to present, wait_events is given WAIT_WITHOUT_LIMIT rather than IDLE_WAIT_MS:
+    // every reason to wake (an event, a wake, the end) reaches its wait.
+    bool idle_without_limit = false;
     // The program's thread presents (OpenGL swaps its own buffers in flip): the layer records the
     // window's parameters and registers the class but starts no update thread, and the window and
     // event hooks are the back end's to call. The other rows need window_start, window_stop,

@@ -33,6 +33,7 @@ const WindowHooks X11_HOOKS = {
     .apply_requests = x11_apply_requests,
     .raise_priority = raise_thread_priority,
     .hold_screen_saver = [] { x11_unless_lost([] { x11_saver_hold(x11.display); }); },
+    .idle_without_limit = true,
 };
 
 int32_t x11_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,

@@ -279,9 +279,11 @@ void x11_wait_events(int32_t timeout_ms) {
     // Requests made while events were handled are sent first. Events already read from the
     // socket would not wake the poll (the event handling has taken all it read, but requests
     // after it may have read more); a lost connection would wake it at once.
-    const bool usable = d && !x11.lost && x11_unless_lost([d, &ready] {
+    // A wait without limit first takes in whatever the library has read but not yet queued, so
+    // that nothing already read can be left waiting behind a poll that never ends.
+    const bool usable = d && !x11.lost && x11_unless_lost([d, &ready, timeout_ms] {
                             XFlush(d);
-                            ready = XEventsQueued(d, QueuedAlready) > 0;
+                            ready = XEventsQueued(d, timeout_ms < 0 ? QueuedAfterReading : QueuedAlready) > 0;
                         });
     if (!usable) {
         // A connection found broken just now is told to the program by the event handling that
@@ -289,7 +291,7 @@ void x11_wait_events(int32_t timeout_ms) {
         // plain sleep would hold the program's close up for up to an idle wait (a second).
         if (!x11.close_queued) return;
         pollfd wake{x11.wake_fd, POLLIN, 0};
-        if (x11.wake_fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
+        if (x11.wake_fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms < 0 ? IDLE_WAIT_MS : timeout_ms));
         else if (poll(&wake, 1, timeout_ms) > 0 && (wake.revents & POLLIN)) {
             uint64_t count;
             (void)!read(x11.wake_fd, &count, sizeof count);

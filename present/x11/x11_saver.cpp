@@ -1,6 +1,8 @@
 // The screen saver stays off while the window is open. The server's saver settings are only read,
 // never written, so a program killed or cut off leaves the user's desktop as it was.
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 #include "present/x11/window_data_x11.h"
 #include "present/x11/x11_saver.h"
@@ -47,7 +49,8 @@ void x11_saver_tick(Display* display) {
 int32_t x11_saver_wait_limit(int32_t timeout_ms) {
     if (x11.saver_suspended || x11.saver_next_reset_ms == 0) return timeout_ms;
     const int64_t left = x11.saver_next_reset_ms - now_ms();
-    return left < 1 ? 1 : (left < timeout_ms ? static_cast<int32_t>(left) : timeout_ms);
+    // A wait without limit (a negative time-out) ends when the reset is due.
+    return left < 1 ? 1 : (timeout_ms < 0 || left < timeout_ms ? static_cast<int32_t>(std::min<int64_t>(left, INT32_MAX)) : timeout_ms);
 }
 
 }  // namespace pscreen

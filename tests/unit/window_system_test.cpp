@@ -108,8 +108,9 @@ void fake_wait_events(int32_t timeout_ms) {
     fake.wait_timeouts.push_back(timeout_ms);
     std::unique_lock<std::mutex> guard(fake.wait_mutex);
     fake.waiting = true;
-    fake.wait_signal.wait_for(guard, std::chrono::milliseconds(timeout_ms),
-                              [] { return fake.action.load() != Action::none || fake.woken.load(); });
+    const auto ready = [] { return fake.action.load() != Action::none || fake.woken.load(); };
+    if (timeout_ms < 0) fake.wait_signal.wait(guard, ready);  // WAIT_WITHOUT_LIMIT
+    else fake.wait_signal.wait_for(guard, std::chrono::milliseconds(timeout_ms), ready);
     fake.waiting = false;
     fake.woken = false;
     if (fake.action.load() != Action::none) ++fake.waits_ended_by_an_action;
@@ -149,6 +150,13 @@ const WindowHooks FAKE_HOOKS = {
 const WindowHooks POLLING_HOOKS = [] {
     WindowHooks hooks = FAKE_HOOKS;
     hooks.keys_by_polling = true;
+    return hooks;
+}();
+
+// The same back end waiting without a time-out when there is nothing to present.
+const WindowHooks UNLIMITED_IDLE_HOOKS = [] {
+    WindowHooks hooks = FAKE_HOOKS;
+    hooks.idle_without_limit = true;
     return hooks;
 }();
 
@@ -529,6 +537,21 @@ TEST_F(WindowSystemTest, WithNothingMarkedTheThreadWaitsWithoutATickUntilTheProg
     ASSERT_TRUE(eventually([] { return fake.first_marked == 123 && fake.last_marked == 130; }));
     screen_close();
     EXPECT_NE(std::find(fake.wait_timeouts.begin(), fake.wait_timeouts.end(), IDLE_WAIT_MS), fake.wait_timeouts.end());
+}
+
+TEST_F(WindowSystemTest, AnIdleWaitWithoutLimitIsEndedByMarksAndByTheStop) {
+    fake_hooks = &UNLIMITED_IDLE_HOOKS;
+    ASSERT_EQ(open(), 0);
+    ASSERT_TRUE(eventually([] { return fake.first_marked == 0 && window_state.idle.load(); }));
+    auto_lock();
+    fake.first_marked = -1;
+    mark_dirty(40, 41);
+    auto_unlock();
+    ASSERT_TRUE(eventually([] { return fake.first_marked == 40 && window_state.idle.load(); }));
+    screen_close();  // ends a wait that has no time-out
+    const std::vector<int32_t> waits = fake.wait_timeouts;
+    EXPECT_NE(std::find(waits.begin(), waits.end(), WAIT_WITHOUT_LIMIT), waits.end());
+    EXPECT_EQ(std::find(waits.begin(), waits.end(), IDLE_WAIT_MS), waits.end());
 }
 
 TEST_F(WindowSystemTest, StopEndsTheThreadAfterItHasDestroyedTheWindow) {
