@@ -4,7 +4,7 @@
 # process's descriptors stay the same, its anonymous resident memory (the heap; the window's shared
 # buffers are left out) stays within allocator noise, and so do
 # what the display server holds for its clients (X-Resource's counts per resource type; Xvfb's and
-# sway's own descriptors).
+# sway's own descriptors): with the screen closed, exactly what it held before the probe started.
 # Usage: leaks.sh CUBE   (the probe is found beside it); E2E_LEAK_CYCLES (default 400) sets the
 # number of cycles of each run, five times that headless.
 source "$(dirname "$0")/lib/sway.bash"
@@ -27,11 +27,18 @@ server_state() {
     esac
 }
 
+# True when the server's state (written to $3) is what file $2 holds.
+server_holds() {
+    server_state "$1" >"$3"
+    cmp -s "$2" "$3"
+}
+
 # Runs the probe in mode $2 for $3 cycles on back end $1 and compares the two checkpoints.
 leak_run() {
     local where=$1 kind=$2 cycles=$3 warm=$(($3 / 4)) c rss fds
     local -a rss_at fds_at
     rm -f "$SYNC"/go*
+    server_state "$where" >"$E2E_TMP/server-before"
     if [ "$where" = headless ]; then
         start_program env -u DISPLAY -u WAYLAND_DISPLAY SCREEN_DRIVER=null "$PROBE" "$kind" "$cycles" "$SYNC"
     else
@@ -42,7 +49,17 @@ leak_run() {
         read -r _ _ _ rss _ fds <<<"$(grep "^checkpoint $c " "$E2E_TMP/program.out")"
         rss_at+=("$rss")
         fds_at+=("$fds")
-        server_state "$where" >"$E2E_TMP/server-$c"
+        # The server takes a closed connection's end in its own time: wait for it to settle at
+        # what it held before the probe (screens, all closed at a checkpoint) or after the warm-up.
+        if [ "$kind" = screens ]; then
+            wait_until "$where $kind: at cycle $c the server still holds more than before the probe" \
+                server_holds "$where" "$E2E_TMP/server-before" "$E2E_TMP/server-$c"
+        elif [ "$c" = "$cycles" ]; then
+            wait_until "$where $kind: the server holds more at the end than after the warm-up" \
+                server_holds "$where" "$E2E_TMP/server-$warm" "$E2E_TMP/server-$c"
+        else
+            server_state "$where" >"$E2E_TMP/server-$c"
+        fi
         touch "$SYNC/go$c"
     done
     wait_exit "$E2E_WAIT"
@@ -54,8 +71,6 @@ leak_run() {
     [ "${fds_at[0]}" = "${fds_at[1]}" ] || fail "$where $kind: descriptors ${fds_at[0]} after the warm-up, ${fds_at[1]} at the end"
     # A page leaked per cycle would be 300 KiB a cycle; allow allocator noise only.
     [ "$growth" -le 3072 ] || fail "$where $kind: resident memory grew by $growth KiB"
-    diff "$E2E_TMP/server-$warm" "$E2E_TMP/server-$cycles" >"$E2E_TMP/server.diff" ||
-        fail "$where $kind: the server holds more at the end: $(tr '\n' ' ' <"$E2E_TMP/server.diff")"
 }
 
 leak_run headless screens $((CYCLES * 5))
