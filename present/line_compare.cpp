@@ -1,6 +1,8 @@
 // The line comparison at each vector width: 64 bytes a step, the differing bytes as a bit mask.
 #include "present/line_compare.h"
 
+#include <cstring>
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define LINE_COMPARE_X86 1
 #include <immintrin.h>
@@ -10,9 +12,18 @@ namespace pscreen {
 
 namespace {
 
-// Bit i set where byte i of a and b differ, over 64 bytes.
+// Bit i set where byte i of a and b differ, over 64 bytes. Without vectors: eight 8-byte words
+// tell whether anything differs, and only then is each byte looked at.
 struct BytesStep {
     static uint64_t differ64(const uint8_t* a, const uint8_t* b) {
+        uint64_t any = 0;
+        for (int i = 0; i < 64; i += 8) {
+            uint64_t x, y;
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            any |= x ^ y;
+        }
+        if (any == 0) return 0;
         uint64_t bits = 0;
         for (int i = 0; i < 64; ++i) bits |= static_cast<uint64_t>(a[i] != b[i]) << i;
         return bits;
