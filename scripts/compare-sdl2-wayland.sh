@@ -22,8 +22,9 @@ for p in "$CUBE" "$PEER"; do
 done
 source tests/e2e/lib/sway.bash
 
-tck=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# CPU time of every thread of a process in nanoseconds (the scheduler's own account: the 10 ms
+# ticks of /proc/PID/stat would make 1 % of 8 s a matter of 8 ticks).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 peak_rss_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
 
 # Waits until a view titled $1 exists.
@@ -65,9 +66,9 @@ measure() {
     start_program env XDG_RUNTIME_DIR="$SWAY_DIR" SDL_VIDEODRIVER=wayland SDL_FRAMEBUFFER_ACCELERATION=1 "$exe"
     wait_titled_view "$title"
     sleep 1  # past start-up
-    p0=$(cpu_ticks "$PROGRAM_PID"); s0=$(cpu_ticks "$SWAY_PID"); t0=$(date +%s.%N)
+    p0=$(cpu_ns "$PROGRAM_PID"); s0=$(cpu_ns "$SWAY_PID"); t0=$(date +%s.%N)
     sleep "$SECONDS_TO_MEASURE"
-    p1=$(cpu_ticks "$PROGRAM_PID"); s1=$(cpu_ticks "$SWAY_PID"); t1=$(date +%s.%N)
+    p1=$(cpu_ns "$PROGRAM_PID"); s1=$(cpu_ns "$SWAY_PID"); t1=$(date +%s.%N)
     rss=$(peak_rss_kib "$PROGRAM_PID")
     end_program "$title"
     start_program env XDG_RUNTIME_DIR="$SWAY_DIR" SDL_VIDEODRIVER=wayland SDL_FRAMEBUFFER_ACCELERATION=1 WAYLAND_DEBUG=client "$exe"
@@ -75,8 +76,8 @@ measure() {
     sleep $((SECONDS_TO_MEASURE + 2))
     end_program "$title"
     fps=$(attach_rate "$E2E_TMP/program.err")
-    awk -v n="$name" -v p=$((p1 - p0)) -v x=$((s1 - s0)) -v a="$t0" -v b="$t1" -v hz="$tck" -v f="$fps" -v r="$rss" \
-        'BEGIN { e = b - a; printf "%s %.3f %.3f %.1f %d\n", n, 100 * p / hz / e, 100 * x / hz / e, f, r }' \
+    awk -v n="$name" -v p=$((p1 - p0)) -v x=$((s1 - s0)) -v a="$t0" -v b="$t1" -v f="$fps" -v r="$rss" \
+        'BEGIN { e = b - a; printf "%s %.3f %.3f %.1f %d\n", n, 100 * p / 1e9 / e, 100 * x / 1e9 / e, f, r }' \
         | tee -a "$RESULTS" | awk '{ printf "  %-6s program %6.2f %%  sway %6.2f %%  frames/s %5.1f  peak RSS %6d KiB\n", $1, $2, $3, $4, $5 }'
 }
 

@@ -19,8 +19,9 @@ for p in "$CUBE" "$PEER"; do
 done
 source tests/e2e/lib/common.bash
 
-tck=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# CPU time of every thread of a process in nanoseconds (the scheduler's own account: the 10 ms
+# ticks of /proc/PID/stat would make 1 % of 8 s a matter of 8 ticks).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 peak_rss_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
 
 start_xvfb
@@ -35,17 +36,17 @@ measure() {
     start_program env SDL_VIDEODRIVER=x11 "$exe"
     w=$(wait_window "$title")
     sleep 1  # past start-up
-    p0=$(cpu_ticks "$PROGRAM_PID"); x0=$(cpu_ticks "$XVFB_PID"); t0=$(date +%s.%N)
+    p0=$(cpu_ns "$PROGRAM_PID"); x0=$(cpu_ns "$XVFB_PID"); t0=$(date +%s.%N)
     sleep "$SECONDS_TO_MEASURE"
-    p1=$(cpu_ticks "$PROGRAM_PID"); x1=$(cpu_ticks "$XVFB_PID"); t1=$(date +%s.%N)
+    p1=$(cpu_ns "$PROGRAM_PID"); x1=$(cpu_ns "$XVFB_PID"); t1=$(date +%s.%N)
     frames=$("$PY" tests/e2e/lib/xclient.py count-frames "$w" "$SECONDS_TO_MEASURE")
     rss=$(peak_rss_kib "$PROGRAM_PID")
     "$PY" tests/e2e/lib/xclient.py close "$w"
     wait_exit 20
     [ "$EXIT_STATUS" = 0 ] || fail "$name ended with status $EXIT_STATUS"
-    awk -v n="$name" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v a="$t0" -v b="$t1" -v hz="$tck" -v f="$frames" \
+    awk -v n="$name" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v a="$t0" -v b="$t1" -v f="$frames" \
         -v s="$SECONDS_TO_MEASURE" -v r="$rss" \
-        'BEGIN { e = b - a; printf "%s %.3f %.3f %.1f %d\n", n, 100 * p / hz / e, 100 * x / hz / e, f / s, r }' \
+        'BEGIN { e = b - a; printf "%s %.3f %.3f %.1f %d\n", n, 100 * p / 1e9 / e, 100 * x / 1e9 / e, f / s, r }' \
         | tee -a "$RESULTS" | awk '{ printf "  %-6s program %6.2f %%  X server %6.2f %%  frames/s %5.1f  peak RSS %6d KiB\n", $1, $2, $3, $4, $5 }'
 }
 
