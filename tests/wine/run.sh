@@ -112,7 +112,10 @@ launch() {
         vars+=("$1")
         shift
     done
-    env "${vars[@]}" "$WINE" "$1" >"$out" 2>"$out.err" &
+    # Emptied before the start, never by the background child: no wait may read a previous run's lines.
+    : >"$out"
+    : >"$out.err"
+    env "${vars[@]}" "$WINE" "$1" >>"$out" 2>>"$out.err" &
     PID=$!
     WINE_PIDS+=("$PID")
 }
@@ -565,7 +568,9 @@ mouse_run() {
     [ "${1:-}" = opengl ] && { arg=opengl; shift; }
     MOUSE_OUT=$WORK/$name.mouse
     MOUSE_SEEN=0
-    env "$@" "$WINE" "$MOUSE_PROBE" $arg >"$MOUSE_OUT" 2>"$MOUSE_OUT.err" &
+    : >"$MOUSE_OUT"
+    : >"$MOUSE_OUT.err"
+    env "$@" "$WINE" "$MOUSE_PROBE" $arg >>"$MOUSE_OUT" 2>>"$MOUSE_OUT.err" &
     pid=$!
     WINE_PIDS+=("$pid")
     wid=$(find_window "probe mouse" "$pid")
@@ -650,7 +655,9 @@ drag_run() {
     shift
     MOUSE_OUT=$WORK/$name.mouse
     MOUSE_SEEN=0
-    env "$@" "$WINE" "$MOUSE_PROBE" >"$MOUSE_OUT" 2>"$MOUSE_OUT.err" &
+    : >"$MOUSE_OUT"
+    : >"$MOUSE_OUT.err"
+    env "$@" "$WINE" "$MOUSE_PROBE" >>"$MOUSE_OUT" 2>>"$MOUSE_OUT.err" &
     pid=$!
     WINE_PIDS+=("$pid")
     wid=$(find_window "probe mouse" "$pid")

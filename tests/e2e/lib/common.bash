@@ -109,7 +109,11 @@ start_openbox() {
 start_program() {
     PROGRAM_STATUS=
     SEEN=0
-    "$@" >"$E2E_TMP/program.out" 2>"$E2E_TMP/program.err" </dev/null &
+    # Emptied here, before the start: the background child opens them in its own time, and a wait
+    # for output must never read the previous program's lines meanwhile.
+    : >"$E2E_TMP/program.out"
+    : >"$E2E_TMP/program.err"
+    "$@" >>"$E2E_TMP/program.out" 2>>"$E2E_TMP/program.err" </dev/null &
     PROGRAM_PID=$!
     started "$PROGRAM_PID"
 }

@@ -64,7 +64,8 @@ hold_keyboard() {
 # A headless sway has no pointer either: tests/virtual_pointer ($1) keeps one on the seat, which
 # sway's cursor commands (sway_cursor) then move and click.
 hold_pointer() {
-    "$1" >"$E2E_TMP/pointer.out" 2>&1 &
+    : >"$E2E_TMP/pointer.out"
+    "$1" >>"$E2E_TMP/pointer.out" 2>&1 &
     started $!
     pointer_ready() { grep -q ready "$E2E_TMP/pointer.out"; }
     wait_until "no virtual pointer" pointer_ready
