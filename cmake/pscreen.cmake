@@ -121,8 +121,9 @@ set_target_properties(pscreen_objects PROPERTIES
     POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
 if(EMSCRIPTEN)
-    # The program runs on a worker and blocks for real there.
-    target_compile_options(pscreen_objects PUBLIC -pthread)
+    # The program runs on a worker and blocks for real there. 128-bit vectors: every browser of
+    # the last years has them, and the line comparison of each present uses them.
+    target_compile_options(pscreen_objects PUBLIC -pthread PRIVATE -msimd128)
 endif()
 
 add_library(pscreen_internal STATIC)

@@ -23,7 +23,7 @@ add_library(pscreen_objects_async OBJECT ${web_async_sources})
 target_include_directories(pscreen_objects_async PUBLIC ${PSCREEN_ROOT})
 target_link_libraries(pscreen_objects_async PUBLIC pscreen_headers)
 target_compile_definitions(pscreen_objects_async PUBLIC ${PSCREEN_BACKEND_DEFINITIONS})
-target_compile_options(pscreen_objects_async PRIVATE ${PSCREEN_WARNINGS})
+target_compile_options(pscreen_objects_async PRIVATE ${PSCREEN_WARNINGS} -msimd128)
 
 configure_file(${PSCREEN_WEB_PAGE_DIR}/pscreen_page.js ${CMAKE_BINARY_DIR}/pscreen_page.js COPYONLY)
 

@@ -7,6 +7,9 @@
 #define LINE_COMPARE_X86 1
 #include <immintrin.h>
 #endif
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 namespace pscreen {
 
@@ -62,6 +65,20 @@ struct Avx512Step {
 };
 #endif
 
+#if defined(__wasm_simd128__)
+// WebAssembly's 128-bit vectors (the build for the web), where the byte loop is the slowest part of
+// a present.
+struct Wasm128Step {
+    static uint64_t differ16(const uint8_t* a, const uint8_t* b) {
+        return static_cast<uint64_t>(wasm_i8x16_bitmask(wasm_i8x16_ne(wasm_v128_load(a), wasm_v128_load(b))));
+    }
+    static uint64_t differ64(const uint8_t* a, const uint8_t* b) {
+        return differ16(a, b) | differ16(a + 16, b + 16) << 16 | differ16(a + 32, b + 32) << 32 |
+               differ16(a + 48, b + 48) << 48;
+    }
+};
+#endif
+
 // Whole steps of 64 from the front, then from the back down to the first difference; the parts
 // shorter than a step byte by byte.
 template <class Step>
@@ -100,6 +117,10 @@ __attribute__((target("avx512f,avx512bw"), flatten)) ByteSpan span_avx512(const 
 }
 #endif
 
+#if defined(__wasm_simd128__)
+ByteSpan span_wasm128(const uint8_t* a, const uint8_t* b, size_t n) { return span_with<Wasm128Step>(a, b, n); }
+#endif
+
 using SpanFunction = ByteSpan (*)(const uint8_t*, const uint8_t*, size_t);
 
 SpanFunction function_of(CompareLevel level) {
@@ -116,6 +137,9 @@ SpanFunction function_of(CompareLevel level) {
 }
 
 SpanFunction best_function() {
+#if defined(__wasm_simd128__)
+    return span_wasm128;
+#endif
     for (int level = COMPARE_LEVEL_COUNT - 1; level >= 0; --level)
         if (const SpanFunction f = function_of(static_cast<CompareLevel>(level))) return f;
     return span_bytes;
