@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """What the browser pages cost, in one headless Chromium, on a private server:
 
-  measure-web.py [ROUNDS] [SECONDS]     (3 rounds of 10 s by default; needs build/web, from
+  measure-web.py [ROUNDS] [SECONDS]     (5 rounds of 10 s by default; needs build/web, from
                                          bash scripts/web.sh)
 
 - the whole browser's CPU (every Chromium process, from /proc) and the canvas's frames per second
@@ -63,7 +63,7 @@ def sizes():
 
 
 def main():
-    rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 3
+    rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 5
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10
     if not os.path.exists(os.path.join(WEB, "cube.html")):
         print("build/web has no pages: run bash scripts/web.sh first")
@@ -79,13 +79,13 @@ def main():
         for r in range(rounds):
             cube.append(measure(browser, page, server.url + "cube.html?scale=1", shown, "window.pscreenFrames",
                                 seconds))
-            webgl.append(measure(browser, page, server.url + "cube.html?scale=1&presenter=webgl", shown,
-                                 "window.pscreenFrames", seconds))
             plain.append(measure(browser, page, server.url + "plain_canvas.html", "window.plainFrames > 0",
                                  "window.plainFrames", seconds))
             print(f"round {r + 1}: cube page {cube[-1][0]:5.1f} % CPU {cube[-1][1]:5.1f} fps   "
-                  f"through WebGL {webgl[-1][0]:5.1f} % CPU {webgl[-1][1]:5.1f} fps   "
                   f"plain canvas page {plain[-1][0]:5.1f} % CPU {plain[-1][1]:5.1f} fps", flush=True)
+        # Apart, after the others: software GL keeps the machine busy beyond its own measurement.
+        webgl.append(measure(browser, page, server.url + "cube.html?scale=1&presenter=webgl", shown,
+                             "window.pscreenFrames", seconds))
         cube_cpu, plain_cpu = statistics.median(c for c, _ in cube), statistics.median(c for c, _ in plain)
         print(f"median: cube page {cube_cpu:.1f} % CPU at {statistics.median(f for _, f in cube):.1f} fps, "
               f"plain canvas page {plain_cpu:.1f} % CPU at {statistics.median(f for _, f in plain):.1f} fps, "
