@@ -5,7 +5,8 @@ Chromium through the DevTools protocol and checks, on the real pages:
   cube      the canvas shows the demonstration's exact frames (found among the frames the native
             headless build draws), in order; one canvas of 640 x 480 CSS pixels at ?scale=1 and
             twice that at ?scale=2 and at a device pixel ratio of 2 (factor 4 in device
-            pixels); the title; a typed key ends it with pscreenExitStatus 0
+            pixels); the title; Alt+Enter to full screen and back; a typed key ends it with
+            pscreenExitStatus 0
   charset   the 256 glyphs cell by cell against the font files; a key ends it with status 0
             (cube and charset once more through the WebGL presenter, ?presenter=webgl)
   keys      arrow keys, characters and combinations queue the codes X11 queues for them
@@ -62,6 +63,9 @@ EXIT_STATUS = "window.pscreenExitStatus === undefined ? null : [window.pscreenEx
 def pixel_at(x, y):
     return "Array.from(%s(%d, %d, 1, 1).slice(0, 3))" % (CANVAS_DATA, x, y)
 
+
+# DevTools modifier bits.
+ALT, CTRL, SHIFT = 1, 2, 8
 
 FAILURES = []
 
@@ -155,6 +159,11 @@ def check_cube(page, url, native, presenter=""):
         page.call("Emulation.setDeviceMetricsOverride", width=1400, height=1100, deviceScaleFactor=1, mobile=False)
     load(page, url + "cube.html?scale=2", "cube at scale 2")
     expect(canvas_css_size(page) == [1280, 960, 1], f"CSS size at scale 2: {canvas_css_size(page)}")
+    # Alt+Enter switches the page to full screen and back (that it queues nothing, the key check shows).
+    for state in ("full screen", "windowed"):
+        page.key("Enter", "Enter", "\r", 13, ALT)
+        wait_for(f"cube: {state} after Alt+Enter",
+                 lambda: page.evaluate("!!document.fullscreenElement") == (state == "full screen"))
     end_by_key(page, "cube")
     return f"frames {found} of the native build's, in order"
 
@@ -187,8 +196,6 @@ def check_charset(page, url, presenter=""):
     return "256 cells equal the 8x16 font file's glyphs"
 
 
-# DevTools modifier bits.
-ALT, CTRL, SHIFT = 1, 2, 8
 # code, key, text, virtual key, modifiers, what the key poll returns (as e2e_keys prints it), like X11.
 KEY_CASES = [
     ("ArrowUp", "ArrowUp", "", 38, 0, "ff48"),
