@@ -179,6 +179,13 @@ class Page:
         self.call("Input.dispatchKeyEvent", type="keyUp", code=code, key=key, windowsVirtualKeyCode=key_code,
                   modifiers=modifiers)
 
+    def key_held(self, code, key, key_code, repeats):
+        """A key without text held down through repeats auto-repeated key-downs, then released."""
+        for n in range(repeats + 1):
+            self.call("Input.dispatchKeyEvent", type="rawKeyDown", code=code, key=key, windowsVirtualKeyCode=key_code,
+                      autoRepeat=n > 0)
+        self.call("Input.dispatchKeyEvent", type="keyUp", code=code, key=key, windowsVirtualKeyCode=key_code)
+
     def click(self, x, y, button="left"):
         self.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
         self.call("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button=button, clickCount=1)

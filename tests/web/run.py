@@ -9,7 +9,8 @@ Chromium through the DevTools protocol and checks, on the real pages:
             pscreenExitStatus 0
   charset   the 256 glyphs cell by cell against the font files; a key ends it with status 0
             (cube and charset once more through the WebGL presenter, ?presenter=webgl)
-  keys      arrow keys, characters and combinations queue the codes X11 queues for them
+  keys      arrow keys, characters and combinations queue the codes X11 queues for them; a held
+            key repeats
   mouse     a click reaches mouse_paint at the page pixel under it (at scale 2)
   pointer   motion, the right and middle buttons and the wheel reach mouse_probe as on the desktop,
             and its screen_set_title retitles the page
@@ -235,9 +236,13 @@ def check_keys(page, url):
         if want:
             expected.append(want)
             wait_for(f"keys: the line for {code} with modifiers {mods}", printed)
+    # A held key: its code once per auto-repeated key-down, as a desktop's repeats give it.
+    page.key_held("ArrowDown", "ArrowDown", 40, 2)
+    expected += ["ff50"] * 3
+    wait_for("keys: the lines of a held key", printed)
     got = printed()
     expect(got == expected, f"keys:\n  got      {got}\n  expected {expected}")
-    return f"{len(KEY_CASES)} keys as on X11"
+    return f"{len(KEY_CASES)} keys as on X11, and a held key's repeats"
 
 
 def check_mouse(page, url):
