@@ -3,17 +3,19 @@
 # <program>-async.html, of the build without threads (-sASYNCIFY) for hosts that cannot send the
 # cross-origin isolation headers shared memory needs. Both pages load the page script
 # pscreen_page.js, which presents the canvas and passes the page's events on.
-set(PSCREEN_WEB_PAGE_DIR ${PSCREEN_ROOT}/present/web/page)
+# The settings live in the cache, so that pscreen_web_program also serves a project that takes
+# pscreen in by add_subdirectory.
+set(PSCREEN_WEB_PAGE_DIR ${PSCREEN_ROOT}/present/web/page CACHE INTERNAL "")
 set(PSCREEN_WEB_EXPORTS _main _pscreen_web_frame _pscreen_web_key_down _pscreen_web_key_up
     _pscreen_web_pointer_move _pscreen_web_pointer_button _pscreen_web_wheel _pscreen_web_focus
     _pscreen_web_close _pscreen_web_text_buffer)
 list(JOIN PSCREEN_WEB_EXPORTS "," web_exports)
 # Threads give every thread a stack: the default memory runs out.
 set(PSCREEN_WEB_LINK_OPTIONS -sINITIAL_MEMORY=67108864 -sEXIT_RUNTIME=1 -sENVIRONMENT=web,worker
-    -sEXPORTED_FUNCTIONS=${web_exports})
+    -sEXPORTED_FUNCTIONS=${web_exports} CACHE INTERNAL "")
 # The program runs on a worker, so its waits block for real and the page stays free.
-set(PSCREEN_WEB_THREAD_LINK_OPTIONS -pthread -sPROXY_TO_PTHREAD)
-set(PSCREEN_WEB_ASYNC_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536)
+set(PSCREEN_WEB_THREAD_LINK_OPTIONS -pthread -sPROXY_TO_PTHREAD CACHE INTERNAL "")
+set(PSCREEN_WEB_ASYNC_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 CACHE INTERNAL "")
 
 # The library once more without threads, with the yielding sleep.
 set(web_async_sources ${PSCREEN_CORE_SOURCES} ${PSCREEN_PLATFORM_SOURCES})
@@ -27,10 +29,12 @@ target_compile_options(pscreen_objects_async PRIVATE ${PSCREEN_WARNINGS} -msimd1
 
 configure_file(${PSCREEN_WEB_PAGE_DIR}/pscreen_page.js ${CMAKE_BINARY_DIR}/pscreen_page.js COPYONLY)
 
-# Makes the pages of a program target already defined (linked with the threaded library) and its
-# twin without threads from the given sources.
+# Makes the pages of a program target already defined (linked with pscreen) and its twin without
+# threads from the given sources, in the top of the build folder:
+#     pscreen_web_program(<target> <source>...)
 function(pscreen_web_program target)
     cmake_parse_arguments(ARG "TEST_ONLY" "" "" ${ARGN})
+    target_compile_options(${target} PRIVATE -pthread)
     target_link_options(${target} PRIVATE ${PSCREEN_WEB_LINK_OPTIONS} ${PSCREEN_WEB_THREAD_LINK_OPTIONS})
     add_executable(${target}-async ${ARG_UNPARSED_ARGUMENTS})
     if(ARG_TEST_ONLY)
@@ -39,6 +43,7 @@ function(pscreen_web_program target)
     target_link_libraries(${target}-async PRIVATE pscreen_objects_async)
     target_link_options(${target}-async PRIVATE ${PSCREEN_WEB_LINK_OPTIONS} ${PSCREEN_WEB_ASYNC_LINK_OPTIONS})
     set_target_properties(${target}-async PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON LINKER_LANGUAGE CXX)
+    set_target_properties(${target} ${target}-async PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
     foreach(variant "" "-async")
         set(PROGRAM ${target})
         set(SCRIPT ${target}${variant}.js)
@@ -57,13 +62,15 @@ endforeach()
 
 # The programs only the web test drives (built when it asks for them): the key printer, the mouse
 # reporter and a loop that never pauses.
-foreach(probe e2e_keys:${PSCREEN_ROOT}/tests/e2e_keys.cpp mouse_probe:${PSCREEN_ROOT}/tests/mouse_probe.cpp
-              busy_loop:${PSCREEN_ROOT}/tests/web/busy_loop.c)
-    string(REPLACE ":" ";" probe ${probe})
-    list(GET probe 0 name)
-    list(GET probe 1 source)
-    add_executable(${name} ${source})
-    target_link_libraries(${name} PRIVATE pscreen_internal)
-    set_target_properties(${name} PROPERTIES C_STANDARD 11 LINKER_LANGUAGE CXX)
-    pscreen_web_program(${name} ${source} TEST_ONLY)
-endforeach()
+if(PROJECT_IS_TOP_LEVEL)
+    foreach(probe e2e_keys:${PSCREEN_ROOT}/tests/e2e_keys.cpp mouse_probe:${PSCREEN_ROOT}/tests/mouse_probe.cpp
+                  busy_loop:${PSCREEN_ROOT}/tests/web/busy_loop.c)
+        string(REPLACE ":" ";" probe ${probe})
+        list(GET probe 0 name)
+        list(GET probe 1 source)
+        add_executable(${name} ${source})
+        target_link_libraries(${name} PRIVATE pscreen_internal)
+        set_target_properties(${name} PROPERTIES C_STANDARD 11 LINKER_LANGUAGE CXX)
+        pscreen_web_program(${name} ${source} TEST_ONLY)
+    endforeach()
+endif()
