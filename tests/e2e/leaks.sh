@@ -6,11 +6,13 @@
 # what the display server holds for its clients (X-Resource's counts per resource type; Xvfb's and
 # sway's own descriptors): with the screen closed, exactly what it held before the probe started.
 # Usage: leaks.sh CUBE   (the probe is found beside it); E2E_LEAK_CYCLES (default 400) sets the
-# number of cycles of each run, five times that headless.
+# number of cycles of each run, five times that headless; E2E_LEAK_MEMORY=0 leaves memory out.
 source "$(dirname "$0")/lib/sway.bash"
 PROBE=$(dirname "$1")/tests/leak_probe
 [ -x "$PROBE" ] || fail "missing $PROBE"
 CYCLES=${E2E_LEAK_CYCLES:-400}
+# 0 leaves the resident memory out of the judgement (a runtime that keeps memory of its own).
+MEMORY_CHECK=${E2E_LEAK_MEMORY:-1}
 # The sanitizer allocator keeps freed memory in quarantine; keep it small so growth means a leak.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:quarantine_size_mb=1:detect_leaks=1"
 SYNC=$E2E_TMP/sync
@@ -70,7 +72,7 @@ leak_run() {
         "anonymous resident ${rss_at[0]} -> ${rss_at[1]} KiB; server: $(tr '\n' ' ' <"$E2E_TMP/server-$cycles")"
     [ "${fds_at[0]}" = "${fds_at[1]}" ] || fail "$where $kind: descriptors ${fds_at[0]} after the warm-up, ${fds_at[1]} at the end"
     # A page leaked per cycle would be 300 KiB a cycle; allow allocator noise only.
-    [ "$growth" -le 3072 ] || fail "$where $kind: resident memory grew by $growth KiB"
+    [ "$MEMORY_CHECK" = 0 ] || [ "$growth" -le 3072 ] || fail "$where $kind: resident memory grew by $growth KiB"
 }
 
 leak_run headless screens $((CYCLES * 5))
