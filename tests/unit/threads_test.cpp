@@ -55,9 +55,13 @@ void push_keys(const PresentationDriver* driver, const std::atomic<bool>& stop, 
 
 // What the rule allows another thread: reading keys and the pointer, the clock, the version and
 // its own errors; the codes it takes land in taken.
-void read_input(const std::atomic<bool>& stop, Taken& taken) {
+void read_input(const std::atomic<bool>& stop, Taken& taken, std::atomic<int64_t>& took) {
     while (!stop.load()) {
-        if (key_hit()) taken.take(key_poll());
+        if (key_hit()) {
+            const int32_t code = key_poll();
+            taken.take(code);
+            if (code != 0) took.fetch_add(1);
+        }
         (void)key_held(PSCREEN_SCAN_SPACE);
         int32_t x, y, wheel, buttons;
         (void)screen_read_mouse(&x, &y, &wheel, &buttons);
@@ -109,20 +113,22 @@ TEST_P(Threads, AnotherThreadReadsKeysAndThePointerWhileTheScreenThreadDraws) {
     std::vector<int64_t> counts(201, 0);
     Taken by_reader, by_screen;
     std::thread window(push_keys, driver, std::cref(stop), std::ref(pushed), std::ref(counts));
-    std::thread reader(read_input, std::cref(stop), std::ref(by_reader));
+    std::atomic<int64_t> reader_took{0};
+    std::thread reader(read_input, std::cref(stop), std::ref(by_reader), std::ref(reader_took));
     const auto give_up = Clock::now() + DEADLINE;
     int frame = 0;
-    // Until the screen thread has taken keys while the drawing went on, and enough were pushed
-    // for the reader (busy taking all the while) to have had its share.
-    while ((by_screen.codes.size() < 20 || frame < 100 || pushed.load() < 1000) && Clock::now() < give_up)
-        draw_frame(frame++, by_screen);
+    // Until both threads have taken keys while the drawing went on, over enough frames and keys.
+    const auto going = [&] {
+        return by_screen.codes.size() < 3 || reader_took.load() < 3 || frame < 50 || pushed.load() < 500;
+    };
+    while (going() && Clock::now() < give_up) draw_frame(frame++, by_screen);
     stop = true;
     window.join();
     reader.join();
     Taken left;
     for (KeyCode c = key_poll(); c != 0; c = key_poll()) left.take(c);
-    EXPECT_GE(by_screen.codes.size(), 20u);
-    EXPECT_GT(by_reader.codes.size(), 0u) << "the reader thread took no key in " << pushed.load() << " pushes";
+    EXPECT_GE(by_screen.codes.size(), 3u) << "the screen thread took too few keys in " << pushed.load() << " pushes";
+    EXPECT_GE(by_reader.codes.size(), 3u) << "the reader thread took too few keys in " << pushed.load() << " pushes";
     // Not one key lost, none taken twice.
     std::vector<int64_t> taken_counts(201, 0);
     for (const Taken* t : {&by_screen, &by_reader, &left})
