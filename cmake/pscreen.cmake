@@ -9,9 +9,87 @@ set(PSCREEN_SOVERSION ${PROJECT_VERSION_MAJOR})
 set(PSCREEN_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 cmake_path(NORMAL_PATH PSCREEN_ROOT)
 
-file(GLOB PSCREEN_CORE_SOURCES CONFIGURE_DEPENDS
-    ${PSCREEN_ROOT}/screen/*.cpp ${PSCREEN_ROOT}/present/*.cpp ${PSCREEN_ROOT}/present/null/*.cpp
-    ${PSCREEN_ROOT}/input/*.cpp ${PSCREEN_ROOT}/api/*.cpp ${PSCREEN_ROOT}/image/*.cpp)
+set(PSCREEN_CORE_SOURCES
+    ${PSCREEN_ROOT}/screen/arc.cpp
+    ${PSCREEN_ROOT}/screen/arc_sweep.cpp
+    ${PSCREEN_ROOT}/screen/blocks.cpp
+    ${PSCREEN_ROOT}/screen/builtin_data.cpp
+    ${PSCREEN_ROOT}/screen/clear_color.cpp
+    ${PSCREEN_ROOT}/screen/cp437.cpp
+    ${PSCREEN_ROOT}/screen/delay.cpp
+    ${PSCREEN_ROOT}/screen/dirty_marks.cpp
+    ${PSCREEN_ROOT}/screen/driver_choice.cpp
+    ${PSCREEN_ROOT}/screen/ellipse.cpp
+    ${PSCREEN_ROOT}/screen/ellipse_walk.cpp
+    ${PSCREEN_ROOT}/screen/errors.cpp
+    ${PSCREEN_ROOT}/screen/flip.cpp
+    ${PSCREEN_ROOT}/screen/flood_fill.cpp
+    ${PSCREEN_ROOT}/screen/font_data.cpp
+    ${PSCREEN_ROOT}/screen/graphics_keys.cpp
+    ${PSCREEN_ROOT}/screen/graphics_pointer.cpp
+    ${PSCREEN_ROOT}/screen/graphics_text.cpp
+    ${PSCREEN_ROOT}/screen/key_ring.cpp
+    ${PSCREEN_ROOT}/screen/operation_switch.cpp
+    ${PSCREEN_ROOT}/screen/page_copy.cpp
+    ${PSCREEN_ROOT}/screen/pages.cpp
+    ${PSCREEN_ROOT}/screen/palette_entries.cpp
+    ${PSCREEN_ROOT}/screen/palette_reset.cpp
+    ${PSCREEN_ROOT}/screen/pixel_routines.cpp
+    ${PSCREEN_ROOT}/screen/ports.cpp
+    ${PSCREEN_ROOT}/screen/presentation_lock.cpp
+    ${PSCREEN_ROOT}/screen/retrace.cpp
+    ${PSCREEN_ROOT}/screen/screen_open.cpp
+    ${PSCREEN_ROOT}/screen/screen_thread.cpp
+    ${PSCREEN_ROOT}/screen/text_grid.cpp
+    ${PSCREEN_ROOT}/screen/text_input.cpp
+    ${PSCREEN_ROOT}/screen/text_view.cpp
+    ${PSCREEN_ROOT}/screen/ticks.cpp
+    ${PSCREEN_ROOT}/screen/view_spans.cpp
+    ${PSCREEN_ROOT}/screen/window_line.cpp
+    ${PSCREEN_ROOT}/screen/window_title.cpp
+    ${PSCREEN_ROOT}/present/buffer_lines.cpp
+    ${PSCREEN_ROOT}/present/convert.cpp
+    ${PSCREEN_ROOT}/present/convert_x86.cpp
+    ${PSCREEN_ROOT}/present/damage.cpp
+    ${PSCREEN_ROOT}/present/display_format.cpp
+    ${PSCREEN_ROOT}/present/display_modes.cpp
+    ${PSCREEN_ROOT}/present/line_compare.cpp
+    ${PSCREEN_ROOT}/present/scale.cpp
+    ${PSCREEN_ROOT}/present/scale_pixels.cpp
+    ${PSCREEN_ROOT}/present/window_pointer.cpp
+    ${PSCREEN_ROOT}/present/window_system.cpp
+    ${PSCREEN_ROOT}/present/null/null_driver.cpp
+    ${PSCREEN_ROOT}/input/evdev_keys.cpp
+    ${PSCREEN_ROOT}/input/key_entry.cpp
+    ${PSCREEN_ROOT}/input/key_press.cpp
+    ${PSCREEN_ROOT}/input/key_translate.cpp
+    ${PSCREEN_ROOT}/input/string_compare.cpp
+    ${PSCREEN_ROOT}/input/terminal_keys.cpp
+    ${PSCREEN_ROOT}/input/text_entry.cpp
+    ${PSCREEN_ROOT}/input/web_keys.cpp
+    ${PSCREEN_ROOT}/api/draw.cpp
+    ${PSCREEN_ROOT}/api/errors.cpp
+    ${PSCREEN_ROOT}/api/image.cpp
+    ${PSCREEN_ROOT}/api/keys.cpp
+    ${PSCREEN_ROOT}/api/mouse.cpp
+    ${PSCREEN_ROOT}/api/palette.cpp
+    ${PSCREEN_ROOT}/api/pixels.cpp
+    ${PSCREEN_ROOT}/api/ports.cpp
+    ${PSCREEN_ROOT}/api/state.cpp
+    ${PSCREEN_ROOT}/api/text.cpp
+    ${PSCREEN_ROOT}/api/time.cpp
+    ${PSCREEN_ROOT}/api/version.cpp
+    ${PSCREEN_ROOT}/api/window.cpp
+    ${PSCREEN_ROOT}/image/bmp_reader.cpp
+    ${PSCREEN_ROOT}/image/bmp_writer.cpp
+    ${PSCREEN_ROOT}/image/image_file.cpp
+    ${PSCREEN_ROOT}/image/nearest_colour.cpp
+    ${PSCREEN_ROOT}/image/page_image_put.cpp
+    ${PSCREEN_ROOT}/image/page_snapshot.cpp
+    ${PSCREEN_ROOT}/image/pcx_reader.cpp
+    ${PSCREEN_ROOT}/image/png_reader.cpp
+    ${PSCREEN_ROOT}/image/png_unavailable.cpp
+    ${PSCREEN_ROOT}/image/png_writer.cpp)
 include(GNUInstallDirs)
 find_package(Threads REQUIRED)
 
@@ -32,13 +110,25 @@ endmacro()
 
 if(EMSCRIPTEN)
     # The browser page; web_yield.cpp belongs to the build without threads alone (cmake/web.cmake).
-    file(GLOB web_sources CONFIGURE_DEPENDS ${PSCREEN_ROOT}/present/web/*.cpp
-        ${PSCREEN_ROOT}/input/console/*_posix.cpp)
-    list(REMOVE_ITEM web_sources ${PSCREEN_ROOT}/present/web/web_yield.cpp)
+    set(web_sources
+        ${PSCREEN_ROOT}/present/web/driver_list.cpp
+        ${PSCREEN_ROOT}/present/web/executable_path.cpp
+        ${PSCREEN_ROOT}/present/web/web_driver.cpp
+        ${PSCREEN_ROOT}/present/web/web_lock.cpp
+        ${PSCREEN_ROOT}/present/web/web_page.cpp
+        ${PSCREEN_ROOT}/input/console/console_posix.cpp
+        ${PSCREEN_ROOT}/input/console/startup_posix.cpp)
     pscreen_backend(WEB SOURCES ${web_sources})
 elseif(WIN32)
-    file(GLOB windows_sources CONFIGURE_DEPENDS
-        ${PSCREEN_ROOT}/present/windows/*.cpp ${PSCREEN_ROOT}/input/console/*_windows.cpp)
+    set(windows_sources
+        ${PSCREEN_ROOT}/present/windows/directx_driver.cpp
+        ${PSCREEN_ROOT}/present/windows/driver_list.cpp
+        ${PSCREEN_ROOT}/present/windows/executable_path.cpp
+        ${PSCREEN_ROOT}/present/windows/gdi_driver.cpp
+        ${PSCREEN_ROOT}/present/windows/wgl_driver.cpp
+        ${PSCREEN_ROOT}/present/windows/win_window.cpp
+        ${PSCREEN_ROOT}/input/console/console_windows.cpp
+        ${PSCREEN_ROOT}/input/console/startup_windows.cpp)
     pscreen_backend(WINDOWS SOURCES ${windows_sources} TARGETS gdi32 user32 LIBS gdi32 user32)
 else()
     option(PSCREEN_X11 "Build the X11 back end" ON)
@@ -47,8 +137,12 @@ else()
     if(PSCREEN_OPENGL AND NOT PSCREEN_X11)
         message(FATAL_ERROR "PSCREEN_OPENGL needs PSCREEN_X11: the OpenGL back end draws in an X11 window")
     endif()
-    file(GLOB linux_sources CONFIGURE_DEPENDS ${PSCREEN_ROOT}/present/linux/*.cpp
-        ${PSCREEN_ROOT}/present/posix/*.cpp ${PSCREEN_ROOT}/input/console/*_posix.cpp)
+    set(linux_sources
+        ${PSCREEN_ROOT}/present/linux/driver_list.cpp
+        ${PSCREEN_ROOT}/present/linux/executable_path.cpp
+        ${PSCREEN_ROOT}/present/posix/thread_priority.cpp
+        ${PSCREEN_ROOT}/input/console/console_posix.cpp
+        ${PSCREEN_ROOT}/input/console/startup_posix.cpp)
     pscreen_backend(LINUX SOURCES ${linux_sources} LIBS m)
     if(PSCREEN_X11)
         find_package(X11 REQUIRED)
@@ -58,8 +152,16 @@ else()
         if(NOT TARGET X11::Xrandr)
             message(FATAL_ERROR "libXrandr (Debian: libxrandr-dev) is needed to list the display's modes")
         endif()
-        file(GLOB x11_sources CONFIGURE_DEPENDS ${PSCREEN_ROOT}/present/x11/*.cpp)
-        list(REMOVE_ITEM x11_sources ${PSCREEN_ROOT}/present/x11/glx_driver.cpp)
+        set(x11_sources
+            ${PSCREEN_ROOT}/present/x11/x11_connection.cpp
+            ${PSCREEN_ROOT}/present/x11/x11_driver.cpp
+            ${PSCREEN_ROOT}/present/x11/x11_errors.cpp
+            ${PSCREEN_ROOT}/present/x11/x11_events.cpp
+            ${PSCREEN_ROOT}/present/x11/x11_image.cpp
+            ${PSCREEN_ROOT}/present/x11/x11_key_state.cpp
+            ${PSCREEN_ROOT}/present/x11/x11_modes.cpp
+            ${PSCREEN_ROOT}/present/x11/x11_saver.cpp
+            ${PSCREEN_ROOT}/present/x11/x11_window.cpp)
         pscreen_backend(X11 SOURCES ${x11_sources} TARGETS X11::X11 X11::Xext X11::Xss X11::Xrandr
             LIBS X11 Xext Xss Xrandr)
     endif()
@@ -70,7 +172,15 @@ else()
     endif()
     if(PSCREEN_WAYLAND)
         include(${PSCREEN_ROOT}/cmake/wayland-protocols.cmake)
-        file(GLOB wayland_sources CONFIGURE_DEPENDS ${PSCREEN_ROOT}/present/wayland/*.cpp)
+        set(wayland_sources
+            ${PSCREEN_ROOT}/present/wayland/wayland_buffers.cpp
+            ${PSCREEN_ROOT}/present/wayland/wayland_connection.cpp
+            ${PSCREEN_ROOT}/present/wayland/wayland_driver.cpp
+            ${PSCREEN_ROOT}/present/wayland/wayland_events.cpp
+            ${PSCREEN_ROOT}/present/wayland/wayland_keyboard.cpp
+            ${PSCREEN_ROOT}/present/wayland/wayland_pointer.cpp
+            ${PSCREEN_ROOT}/present/wayland/wayland_present.cpp
+            ${PSCREEN_ROOT}/present/wayland/wayland_window.cpp)
         pscreen_backend(WAYLAND SOURCES ${wayland_sources} ${WAYLAND_GENERATED_SOURCES}
             TARGETS PkgConfig::WAYLAND_CLIENT PkgConfig::WAYLAND_CURSOR PkgConfig::XKBCOMMON
             LIBS wayland-client wayland-cursor xkbcommon)
@@ -103,7 +213,20 @@ add_library(pscreen_headers INTERFACE)
 target_include_directories(pscreen_headers INTERFACE
     $<BUILD_INTERFACE:${PSCREEN_ROOT}/include> $<BUILD_INTERFACE:${PSCREEN_GENERATED_INCLUDE}>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-file(GLOB PSCREEN_PUBLIC_HEADERS CONFIGURE_DEPENDS ${PSCREEN_ROOT}/include/pscreen/*.h)
+set(PSCREEN_PUBLIC_HEADERS
+    ${PSCREEN_ROOT}/include/pscreen/draw.h
+    ${PSCREEN_ROOT}/include/pscreen/errors.h
+    ${PSCREEN_ROOT}/include/pscreen/export.h
+    ${PSCREEN_ROOT}/include/pscreen/image.h
+    ${PSCREEN_ROOT}/include/pscreen/keys.h
+    ${PSCREEN_ROOT}/include/pscreen/mouse.h
+    ${PSCREEN_ROOT}/include/pscreen/palette.h
+    ${PSCREEN_ROOT}/include/pscreen/pixels.h
+    ${PSCREEN_ROOT}/include/pscreen/ports.h
+    ${PSCREEN_ROOT}/include/pscreen/screen.h
+    ${PSCREEN_ROOT}/include/pscreen/text.h
+    ${PSCREEN_ROOT}/include/pscreen/time.h
+    ${PSCREEN_ROOT}/include/pscreen/window.h)
 list(APPEND PSCREEN_PUBLIC_HEADERS ${PSCREEN_GENERATED_INCLUDE}/pscreen/version.h)
 
 add_library(pscreen_objects OBJECT ${PSCREEN_CORE_SOURCES} ${PSCREEN_PLATFORM_SOURCES})
