@@ -32,8 +32,8 @@ bool ellipse_in_pixels(float x, float y, float rx, float ry, PixelPoint& centre,
     set_target(0);
     centre = window_to_pixel(x, y);
     radii = window_lengths_to_pixels(rx, ry);
-    return centre.x != NOT_A_PIXEL && centre.y != NOT_A_PIXEL && radii.x != NOT_A_PIXEL &&
-           radii.y != NOT_A_PIXEL && radii.x <= ELLIPSE_MAX_RADIUS && radii.y <= ELLIPSE_MAX_RADIUS;
+    return centre.x != NOT_A_PIXEL && centre.y != NOT_A_PIXEL && radii.x != NOT_A_PIXEL && radii.y != NOT_A_PIXEL &&
+           radii.x <= ELLIPSE_MAX_RADIUS && radii.y <= ELLIPSE_MAX_RADIUS;
 }
 
 }  // namespace

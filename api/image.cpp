@@ -25,7 +25,8 @@ int32_t screen_load_image(const char* path, float x, float y, int32_t flags) {
     if (refused_off_screen_thread("screen_load_image")) return 1;
     if (!current_context) return set_error_text(1, "cannot load an image: no screen is open");
     if (!path || !*path) return set_error_text(1, "cannot load an image: no file name given");
-    if ((flags & ~PSCREEN_IMAGE_PALETTE) != 0) return set_error_text(1, "cannot load '%s': unknown flags 0x%x", path, static_cast<unsigned>(flags));
+    if ((flags & ~PSCREEN_IMAGE_PALETTE) != 0)
+        return set_error_text(1, "cannot load '%s': unknown flags 0x%x", path, static_cast<unsigned>(flags));
     RasterImage image;
     std::string fault;
     if (!load_image_file(path, image, fault)) return set_error_text(1, "cannot load '%s': %s", path, fault.c_str());

@@ -64,7 +64,8 @@ int32_t screen_palette_get(int32_t index) {
 int32_t screen_palette_reset(void) {
     if (refused_off_screen_thread("screen_palette_reset")) return 1;
     const GraphicsContext* ctx = current_context;
-    if (!ctx || ctx->depth > 8) return set_error_text(1, ctx ? "a screen of depth above 8 has no palette" : "no screen is open");
+    if (!ctx || ctx->depth > 8)
+        return set_error_text(1, ctx ? "a screen of depth above 8 has no palette" : "no screen is open");
     palette_reset();
     return 0;
 }

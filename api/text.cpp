@@ -42,7 +42,8 @@ int32_t screen_read_line(const char* prompt, char* buffer, int32_t size) {
 }
 
 int32_t screen_read_wide_line(const uint16_t* prompt, uint16_t* buffer, int32_t size) {
-    if (refused_off_screen_thread("screen_read_wide_line")) return copy_line(std::u16string(), reinterpret_cast<char16_t*>(buffer), size);
+    if (refused_off_screen_thread("screen_read_wide_line"))
+        return copy_line(std::u16string(), reinterpret_cast<char16_t*>(buffer), size);
     return copy_line(read_wide_line_text(reinterpret_cast<const char16_t*>(prompt)),
                      reinterpret_cast<char16_t*>(buffer), size);
 }

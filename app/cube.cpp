@@ -12,8 +12,7 @@ struct CornerSigns {
 };
 
 constexpr CornerSigns CORNER_SIGNS[CUBE_CORNERS] = {
-    {-1, -1, +1}, {-1, +1, +1}, {+1, +1, +1}, {-1, -1, -1},
-    {-1, +1, -1}, {+1, +1, -1}, {+1, -1, -1}, {+1, -1, +1},
+    {-1, -1, +1}, {-1, +1, +1}, {+1, +1, +1}, {-1, -1, -1}, {-1, +1, -1}, {+1, +1, -1}, {+1, -1, -1}, {+1, -1, +1},
 };
 
 // The u and v terms are summed first; the order decides the last bit of each coordinate.

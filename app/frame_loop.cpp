@@ -26,8 +26,7 @@ void frame_draw(FrameState& state) {
         const WindowPoint& a = cube.projected[edge.from];
         const WindowPoint& b = cube.projected[edge.to];
         screen_line(0, static_cast<float>(a.wx), static_cast<float>(a.wy), static_cast<float>(b.wx),
-                    static_cast<float>(b.wy), PSCREEN_COLOR_CURRENT, PSCREEN_LINE, SOLID_LINE,
-                    PSCREEN_COORDS_ABSOLUTE);
+                    static_cast<float>(b.wy), PSCREEN_COLOR_CURRENT, PSCREEN_LINE, SOLID_LINE, PSCREEN_COORDS_ABSOLUTE);
     }
 
     // Accumulated by addition, frame after frame: the picture depends on the exact sums.

@@ -55,7 +55,8 @@ bool read_info_header(std::span<const uint8_t> file, uint32_t header_size, BmpHe
     size_t after_masks = FILE_HEADER_BYTES + header_size;
     if (out.compression == BI_BITFIELDS && header_size == 40) after_masks += 12;
     if (out.compression == BI_BITFIELDS) {
-        if (after_masks > file.size() || masks_at + 12 > file.size()) return fail(fault, "the file ends inside the BMP colour masks");
+        if (after_masks > file.size() || masks_at + 12 > file.size())
+            return fail(fault, "the file ends inside the BMP colour masks");
         for (int i = 0; i < 3; ++i) out.masks[i] = read_le32(file.data() + masks_at + 4 * i);
     }
     out.palette_offset = after_masks;
@@ -107,7 +108,8 @@ bool read_palette(std::span<const uint8_t> file, const BmpHeader& h, RasterImage
     image.palette.resize(count);
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* e = file.data() + h.palette_offset + size_t{i} * h.palette_entry_bytes;
-        image.palette[i] = static_cast<uint32_t>(e[2]) | static_cast<uint32_t>(e[1]) << 8 | static_cast<uint32_t>(e[0]) << 16;
+        image.palette[i] =
+            static_cast<uint32_t>(e[2]) | static_cast<uint32_t>(e[1]) << 8 | static_cast<uint32_t>(e[0]) << 16;
     }
     return true;
 }
@@ -149,7 +151,8 @@ int64_t stored_stride(const BmpHeader& h) { return (h.width * h.bits + 31) / 32 
 
 // Whether the file holds every uncompressed row; checked before the picture's memory is taken.
 bool plain_pixels_present(std::span<const uint8_t> file, const BmpHeader& h, std::string& fault) {
-    if (h.pixel_offset > file.size() || stored_stride(h) * h.height > static_cast<int64_t>(file.size() - h.pixel_offset))
+    if (h.pixel_offset > file.size() ||
+        stored_stride(h) * h.height > static_cast<int64_t>(file.size() - h.pixel_offset))
         return fail(fault, "the file ends before the BMP pixel data does");
     return true;
 }

@@ -33,7 +33,8 @@ void write_headers(uint8_t* out, const RasterImage& image, uint32_t palette_entr
 }  // namespace
 
 std::vector<uint8_t> encode_bmp(const RasterImage& image) {
-    const uint32_t palette_entries = image.indexed ? static_cast<uint32_t>(std::min<size_t>(image.palette.size(), 256)) : 0;
+    const uint32_t palette_entries =
+        image.indexed ? static_cast<uint32_t>(std::min<size_t>(image.palette.size(), 256)) : 0;
     const size_t row_bytes = static_cast<size_t>(image_row_bytes(image));
     const size_t stride = (row_bytes + 3) / 4 * 4;
     const size_t pixel_bytes = stride * static_cast<size_t>(image.height);

@@ -35,7 +35,9 @@ void store_32(uint8_t* out, uint32_t rgb) {
     out[2] = static_cast<uint8_t>(rgb);
     out[3] = 0;
 }
-uint32_t packed(const uint8_t* p) { return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16; }
+uint32_t packed(const uint8_t* p) {
+    return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
+}
 
 // Converters of n source pixels into page bytes, by source kind and page class.
 using RowConverter = void (*)(const Conversion& c, const uint8_t* in, int64_t n, uint8_t* out);

@@ -30,8 +30,7 @@ bool read_header(std::span<const uint8_t> file, PcxHeader& out, std::string& fau
     const uint8_t* h = file.data();
     if (h[0] != 0x0A) return fail(fault, "not a PCX file (no 0x0A signature)");
     if (h[2] != 1) return fail(fault, "the PCX file is not run-length encoded");
-    if (h[3] != 8 || h[65] != 1)
-        return fail(fault, "only 8-bit single-plane PCX files (256 colours) are supported");
+    if (h[3] != 8 || h[65] != 1) return fail(fault, "only 8-bit single-plane PCX files (256 colours) are supported");
     out.width = int64_t{read_le16(h + 8)} - read_le16(h + 4) + 1;
     out.height = int64_t{read_le16(h + 10)} - read_le16(h + 6) + 1;
     out.bytes_per_line = read_le16(h + 66);

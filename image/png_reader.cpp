@@ -148,7 +148,8 @@ bool read_png(std::span<const uint8_t> file, RasterImage& image, std::string& fa
         return false;
     }
     for (int32_t i = 0; i < job.palette_count; ++i)
-        image.palette.push_back(static_cast<uint32_t>(job.palette[i].red | job.palette[i].green << 8 | job.palette[i].blue << 16));
+        image.palette.push_back(
+            static_cast<uint32_t>(job.palette[i].red | job.palette[i].green << 8 | job.palette[i].blue << 16));
     return true;
 }
 

@@ -7,7 +7,7 @@ namespace pscreen {
 
 namespace {
 constexpr const char* NOT_AVAILABLE = "PNG not available in this build";
-}
+}  // namespace
 
 bool read_png(std::span<const uint8_t>, RasterImage&, std::string& fault) {
     fault = NOT_AVAILABLE;

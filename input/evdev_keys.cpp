@@ -12,9 +12,8 @@ struct ExtendedKey {
 
 // Keys the PC keyboard sends with the E0 prefix, by evdev code.
 constexpr ExtendedKey EXTENDED_KEYS[] = {
-    {96, 0x1C},  {97, 0x1D},  {98, 0x35},  {99, 0x37},  {100, 0x38}, {102, 0x47}, {103, 0x48},
-    {104, 0x49}, {105, 0x4B}, {106, 0x4D}, {107, 0x4F}, {108, 0x50}, {109, 0x51}, {110, 0x52},
-    {111, 0x53}, {125, 0x5B}, {126, 0x5C}, {127, 0x5D},
+    {96, 0x1C},  {97, 0x1D},  {98, 0x35},  {99, 0x37},  {100, 0x38}, {102, 0x47}, {103, 0x48}, {104, 0x49}, {105, 0x4B},
+    {106, 0x4D}, {107, 0x4F}, {108, 0x50}, {109, 0x51}, {110, 0x52}, {111, 0x53}, {125, 0x5B}, {126, 0x5C}, {127, 0x5D},
 };
 
 }  // namespace
@@ -35,21 +34,21 @@ uint8_t keysym_char(uint32_t keysym) {
     }
     if (keysym >= 0xFFB0 && keysym <= 0xFFB9) return static_cast<uint8_t>('0' + (keysym - 0xFFB0));
     switch (keysym) {
-        case 0xFF08: return 8;     // BackSpace
-        case 0xFF09: return 9;     // Tab
-        case 0xFE20: return 9;     // ISO_Left_Tab
-        case 0xFF0D: return 13;    // Return
-        case 0xFF1B: return 27;    // Escape
-        case 0xFF80: return ' ';   // KP_Space
-        case 0xFF89: return 9;     // KP_Tab
-        case 0xFF8D: return 13;    // KP_Enter
-        case 0xFFAA: return '*';   // KP_Multiply
-        case 0xFFAB: return '+';   // KP_Add
-        case 0xFFAC: return ',';   // KP_Separator
-        case 0xFFAD: return '-';   // KP_Subtract
-        case 0xFFAE: return '.';   // KP_Decimal
-        case 0xFFAF: return '/';   // KP_Divide
-        case 0xFFBD: return '=';   // KP_Equal
+        case 0xFF08: return 8;    // BackSpace
+        case 0xFF09: return 9;    // Tab
+        case 0xFE20: return 9;    // ISO_Left_Tab
+        case 0xFF0D: return 13;   // Return
+        case 0xFF1B: return 27;   // Escape
+        case 0xFF80: return ' ';  // KP_Space
+        case 0xFF89: return 9;    // KP_Tab
+        case 0xFF8D: return 13;   // KP_Enter
+        case 0xFFAA: return '*';  // KP_Multiply
+        case 0xFFAB: return '+';  // KP_Add
+        case 0xFFAC: return ',';  // KP_Separator
+        case 0xFFAD: return '-';  // KP_Subtract
+        case 0xFFAE: return '.';  // KP_Decimal
+        case 0xFFAF: return '/';  // KP_Divide
+        case 0xFFBD: return '=';  // KP_Equal
         default: return 0;
     }
 }

@@ -30,13 +30,13 @@ using KeyModifiers = uint32_t;
 enum class KeyKind : uint8_t { other, f10, alt, enter };
 
 struct KeyDownEvent {
-    uint32_t key;          // the platform's key identity (virtual key or keysym); informative
-    KeyKind kind;          // F10, an Alt key, an Enter key, or any other
-    uint8_t scan;          // PC set-1 scan code without the E0 prefix
-    uint16_t repeat;       // presses this event stands for
+    uint32_t key;            // the platform's key identity (virtual key or keysym); informative
+    KeyKind kind;            // F10, an Alt key, an Enter key, or any other
+    uint8_t scan;            // PC set-1 scan code without the E0 prefix
+    uint16_t repeat;         // presses this event stands for
     KeyModifiers modifiers;  // with MOD_EXTENDED for E0 keys
-    uint8_t produced;      // the single character produced in the event's state (8-bit set), else 0
-    uint8_t base;          // the character of the key with no modifier (upper case for letters), else 0
+    uint8_t produced;        // the single character produced in the event's state (8-bit set), else 0
+    uint8_t base;            // the character of the key with no modifier (upper case for letters), else 0
 };
 
 inline constexpr int SCAN_KEY_ROWS = 89;

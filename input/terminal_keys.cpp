@@ -30,12 +30,12 @@ KeyModifiers modifiers_from_parameter(int parameter) {
 // The key of a sequence ending in a letter: ESC [ A, ESC O P, ESC [ 1 ; 5 A.
 SequenceKey letter_key(uint8_t final_byte) {
     switch (final_byte) {
-        case 'A': return {0x48, true};  // Up
-        case 'B': return {0x50, true};  // Down
-        case 'C': return {0x4D, true};  // Right
-        case 'D': return {0x4B, true};  // Left
-        case 'H': return {0x47, true};  // Home
-        case 'F': return {0x4F, true};  // End
+        case 'A': return {0x48, true};   // Up
+        case 'B': return {0x50, true};   // Down
+        case 'C': return {0x4D, true};   // Right
+        case 'D': return {0x4B, true};   // Left
+        case 'H': return {0x47, true};   // Home
+        case 'F': return {0x4F, true};   // End
         case 'E': return {0x4C, false};  // keypad 5
         case 'P': return {0x3B, false};  // F1
         case 'Q': return {0x3C, false};  // F2
@@ -46,6 +46,7 @@ SequenceKey letter_key(uint8_t final_byte) {
 }
 
 // The key of a sequence ESC [ n ~.
+// clang-format off
 SequenceKey tilde_key(int n) {
     switch (n) {
         case 1: case 7: return {0x47, true};  // Home
@@ -61,6 +62,7 @@ SequenceKey tilde_key(int n) {
         default: return NO_KEY;
     }
 }
+// clang-format on
 
 KeyCode code_of(SequenceKey key, KeyModifiers modifiers) {
     if (key.scan == 0) return 0;

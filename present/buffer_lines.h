@@ -11,8 +11,8 @@
 namespace pscreen {
 
 struct BufferLines {
-    bool busy;        // handed over and not yet released
-    LineSpan stale;   // picture lines changed since this buffer was last written (first -1: none)
+    bool busy;       // handed over and not yet released
+    LineSpan stale;  // picture lines changed since this buffer was last written (first -1: none)
 };
 
 // The smallest span holding both (a span whose first is -1 is empty).

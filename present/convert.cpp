@@ -78,31 +78,57 @@ int depth_slot(int32_t display_bits) {
 }
 
 }  // namespace
-#define PALETTED_ROW(O)                                                                          \
+#define PALETTED_ROW(O)                                                                                \
     plain_paletted_converter<15, O>, plain_paletted_converter<16, O>, plain_paletted_converter<24, O>, \
         plain_paletted_converter<32, O>
 
 const Converter CONVERTER_TABLE[CONVERTER_COUNT] = {
     // plain red_low
     PALETTED_ROW(R),
-    plain_screen16_converter<15, R>, plain_screen16_converter<16, R>, plain_screen16_converter<24, R>,
+    plain_screen16_converter<15, R>,
+    plain_screen16_converter<16, R>,
+    plain_screen16_converter<24, R>,
     plain_screen16_converter<32, R>,
-    plain_screen32_converter<15, R>, plain_screen32_converter<16, R>, plain_screen32_converter<24, R>,
+    plain_screen32_converter<15, R>,
+    plain_screen32_converter<16, R>,
+    plain_screen32_converter<24, R>,
     plain_screen32_converter<32, R>,
     // plain blue_low: 16- and 32-bit screens already store these formats
     PALETTED_ROW(B),
-    plain_screen16_converter<15, B>, copy_lines, plain_screen16_converter<24, B>,
+    plain_screen16_converter<15, B>,
+    copy_lines,
+    plain_screen16_converter<24, B>,
     plain_screen16_converter<32, B>,
-    plain_screen32_converter<15, B>, plain_screen32_converter<16, B>, plain_screen32_converter<24, B>,
+    plain_screen32_converter<15, B>,
+    plain_screen32_converter<16, B>,
+    plain_screen32_converter<24, B>,
     copy_lines,
     // packed red_low
-    packed_entry<0>, packed_entry<1>, packed_entry<2>, packed_entry<3>,
-    packed_entry<4>, packed_entry<5>, packed_entry<6>, packed_entry<7>,
-    packed_entry<8>, packed_entry<9>, packed_entry<10>, packed_entry<11>,
+    packed_entry<0>,
+    packed_entry<1>,
+    packed_entry<2>,
+    packed_entry<3>,
+    packed_entry<4>,
+    packed_entry<5>,
+    packed_entry<6>,
+    packed_entry<7>,
+    packed_entry<8>,
+    packed_entry<9>,
+    packed_entry<10>,
+    packed_entry<11>,
     // packed blue_low
-    packed_entry<12>, packed_entry<13>, packed_entry<14>, packed_entry<15>,
-    packed_entry<16>, copy_lines, packed_entry<18>, packed_entry<19>,
-    packed_entry<20>, packed_entry<21>, packed_entry<22>, copy_lines,
+    packed_entry<12>,
+    packed_entry<13>,
+    packed_entry<14>,
+    packed_entry<15>,
+    packed_entry<16>,
+    copy_lines,
+    packed_entry<18>,
+    packed_entry<19>,
+    packed_entry<20>,
+    packed_entry<21>,
+    packed_entry<22>,
+    copy_lines,
 };
 #undef PALETTED_ROW
 
@@ -148,8 +174,8 @@ void convert_rect(Converter converter, int32_t display_bytes, uint8_t* destinati
     conversion_window = nullptr;
 }
 
-void convert_changed_spans(Converter converter, int32_t display_bytes, uint8_t* destination,
-                           int32_t destination_pitch, SpanFinder find, void* state) {
+void convert_changed_spans(Converter converter, int32_t display_bytes, uint8_t* destination, int32_t destination_pitch,
+                           SpanFinder find, void* state) {
     const GraphicsContext* ctx = current_context;
     const auto screen = conversion_source();
     if (!converter || !destination || !ctx || !screen || !find || conversion_window || display_bytes < 1 ||

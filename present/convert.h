@@ -45,8 +45,8 @@ using SpanFinder = ColumnSpan (*)(void* state, int32_t row, const uint8_t* line)
 // find(state, row, that row of the page) names the columns to convert, into every display line of
 // the row, while the row is in cache. The marks are not changed; nothing happens (find is never
 // called) without a screen, converter or destination, or with display_bytes outside 1..4.
-void convert_changed_spans(Converter converter, int32_t display_bytes, uint8_t* destination,
-                           int32_t destination_pitch, SpanFinder find, void* state);
+void convert_changed_spans(Converter converter, int32_t display_bytes, uint8_t* destination, int32_t destination_pitch,
+                           SpanFinder find, void* state);
 
 // Copies marked lines unchanged (pitch bytes each; within convert_rect, the rect's bytes).
 void copy_lines(uint8_t* destination, int32_t destination_pitch);

@@ -44,9 +44,7 @@ constexpr uint32_t encode(uint32_t rgb) {
 }
 
 // A 0x00RRGGBB pixel of a 32-bit screen as packed RGB.
-constexpr uint32_t rgb_from_screen32(uint32_t s) {
-    return (s >> 16 & 0xFF) | (s & 0xFF00) | (s & 0xFF) << 16;
-}
+constexpr uint32_t rgb_from_screen32(uint32_t s) { return (s >> 16 & 0xFF) | (s & 0xFF00) | (s & 0xFF) << 16; }
 
 // A channel of a 5-6-5 pixel widened to 8 bits by repeating its top bits, so 0 and full stay exact.
 constexpr uint32_t widen5(uint32_t v) { return v << 3 | v >> 2; }
@@ -132,9 +130,8 @@ inline void plain_paletted(uint8_t* d, const uint8_t* s, int32_t w, const uint32
 }
 template <int Bits, ChannelOrder Order>
 inline void plain_screen16(uint8_t* d, const uint8_t* s, int32_t w, const uint8_t* table) {
-    plain_line<Bits>(d, w, [s, table](ptrdiff_t i) {
-        return encode<Bits, Order>(rgb_from_screen16(table, load16(s + 2 * i)));
-    });
+    plain_line<Bits>(
+        d, w, [s, table](ptrdiff_t i) { return encode<Bits, Order>(rgb_from_screen16(table, load16(s + 2 * i))); });
 }
 template <int Bits, ChannelOrder Order>
 inline void plain_screen32(uint8_t* d, const uint8_t* s, int32_t w) {
@@ -171,8 +168,8 @@ inline std::optional<ConversionSource> conversion_source() {
     const GraphicsContext* ctx = current_context;
     if (!ctx || !ctx->visible_page || !ctx->dirty || !ctx->palette) return std::nullopt;
     if (ctx->width <= 0 || ctx->height <= 0 || ctx->line_multiplier <= 0 || ctx->pitch <= 0) return std::nullopt;
-    return ConversionSource{ctx->visible_page, ctx->pitch, ctx->width,   ctx->height,
-                            ctx->line_multiplier, ctx->depth, ctx->dirty, ctx->palette, ctx->pitch};
+    return ConversionSource{ctx->visible_page, ctx->pitch, ctx->width,   ctx->height, ctx->line_multiplier,
+                            ctx->depth,        ctx->dirty, ctx->palette, ctx->pitch};
 }
 
 // The current source when a converter of source_class can walk it into destination, else empty.
@@ -182,9 +179,7 @@ inline std::optional<ConversionSource> walkable_screen(const uint8_t* destinatio
     // A converter reads width pixels of its class, so it must never run over a screen of a
     // narrower pixel size.
     const int32_t d = source->depth;
-    const bool fits = source_class == PALETTED   ? (d >= 1 && d <= 8)
-                      : source_class == SCREEN16 ? d == 16
-                                                 : d == 32;
+    const bool fits = source_class == PALETTED ? (d >= 1 && d <= 8) : source_class == SCREEN16 ? d == 16 : d == 32;
     if (!fits || source->pitch < static_cast<int64_t>(source->width) * ((d + 7) / 8)) return std::nullopt;
     if (source_class == SCREEN16 && !conversion_table) return std::nullopt;
     return source;
@@ -201,8 +196,8 @@ inline int64_t first_marked_line(const ConversionSource& ctx) {
 // The span walk of walk_lines: each page row from first's on with a marked display line is given
 // to span_finder, and the columns it returns are converted into every display line of the row.
 template <class Line>
-inline void walk_spans(const ConversionSource& ctx, int64_t first, uint8_t* destination,
-                       int32_t destination_pitch, const Line& line) {
+inline void walk_spans(const ConversionSource& ctx, int64_t first, uint8_t* destination, int32_t destination_pitch,
+                       const Line& line) {
     const int32_t m = ctx.line_multiplier;
     for (int32_t row = static_cast<int32_t>(first / m); row < ctx.height; ++row) {
         const uint8_t* marks = ctx.dirty + static_cast<ptrdiff_t>(row) * m;
@@ -222,8 +217,8 @@ inline void walk_spans(const ConversionSource& ctx, int64_t first, uint8_t* dest
 // Calls line(destination line, source line, width) for every marked display line from first on;
 // the source advances every line_multiplier display lines. With a span finder, only its columns.
 template <class Line>
-inline void walk_lines(const ConversionSource& ctx, int64_t first, uint8_t* destination,
-                       int32_t destination_pitch, const Line& line) {
+inline void walk_lines(const ConversionSource& ctx, int64_t first, uint8_t* destination, int32_t destination_pitch,
+                       const Line& line) {
     if (ctx.span_finder) {
         walk_spans(ctx, first, destination, destination_pitch, line);
         return;

@@ -75,8 +75,8 @@ struct PaletteEntries {
 
     void prepare() {
         for (int i = 0; i < 256; ++i)
-            entries[i] = Bits == 15 || Bits == 16 ? static_cast<int16_t>(values[i] ^ 0x8000)
-                                                  : static_cast<int32_t>(values[i]);
+            entries[i] =
+                Bits == 15 || Bits == 16 ? static_cast<int16_t>(values[i] ^ 0x8000) : static_cast<int32_t>(values[i]);
     }
 };
 
@@ -205,7 +205,9 @@ struct Sse2Paletted : PaletteEntries<Bits> {
         }
         return x;
     }
-    void operator()(uint8_t* d, const uint8_t* s, int32_t w) const { convert_with_runs<Sse2Vector, Bits>(*this, d, s, w); }
+    void operator()(uint8_t* d, const uint8_t* s, int32_t w) const {
+        convert_with_runs<Sse2Vector, Bits>(*this, d, s, w);
+    }
 };
 
 CONVERT_AVX2 inline __m256i eight_entries(const int32_t* table, uint64_t indices) {
@@ -228,8 +230,8 @@ struct Avx2Paletted : PaletteEntries<Bits> {
             }
         } else if constexpr (Bits == 24) {
             // Each lane keeps its four 3-byte pixels in its low 12 bytes; then the lanes close up.
-            const __m256i squeeze = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1,
-                                                     2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+            const __m256i squeeze = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4,
+                                                     5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
             const __m256i close_up = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
             for (; x + 8 <= end; x += 8) {
                 uint64_t ix;
@@ -460,8 +462,7 @@ struct Sse2Screen16 {
             } else if constexpr (Bits == 16) {
                 static_assert(Order == R, "16 to 16 bits blue_low is copy_lines");
                 const __m128i green = _mm_and_si128(p, splat16(0x7E0));
-                store128(d + 2 * x,
-                         _mm_or_si128(_mm_or_si128(_mm_slli_epi16(p, 11), green), _mm_srli_epi16(p, 11)));
+                store128(d + 2 * x, _mm_or_si128(_mm_or_si128(_mm_slli_epi16(p, 11), green), _mm_srli_epi16(p, 11)));
             } else {
                 __m128i first4, last4;
                 widen_565<Order>(p, first4, last4);
@@ -485,9 +486,11 @@ template <int Bits, ChannelOrder Order>
 inline __m128i from_screen32(__m128i v) {
     auto field = [v](int right, int mask) { return _mm_and_si128(_mm_srli_epi32(v, right), _mm_set1_epi32(mask)); };
     auto low_byte_up = [v](int left) { return _mm_slli_epi32(_mm_and_si128(v, _mm_set1_epi32(0xF8)), left); };
-    if constexpr (Bits == 15 && Order == B) return _mm_or_si128(_mm_or_si128(field(9, 0x7C00), field(6, 0x3E0)), field(3, 0x1F));
+    if constexpr (Bits == 15 && Order == B)
+        return _mm_or_si128(_mm_or_si128(field(9, 0x7C00), field(6, 0x3E0)), field(3, 0x1F));
     if constexpr (Bits == 15) return _mm_or_si128(_mm_or_si128(low_byte_up(7), field(6, 0x3E0)), field(19, 0x1F));
-    if constexpr (Bits == 16 && Order == B) return _mm_or_si128(_mm_or_si128(field(8, 0xF800), field(5, 0x7E0)), field(3, 0x1F));
+    if constexpr (Bits == 16 && Order == B)
+        return _mm_or_si128(_mm_or_si128(field(8, 0xF800), field(5, 0x7E0)), field(3, 0x1F));
     if constexpr (Bits == 16) return _mm_or_si128(_mm_or_si128(low_byte_up(8), field(5, 0x7E0)), field(19, 0x1F));
     if constexpr (Order == B) return _mm_and_si128(v, _mm_set1_epi32(0xFFFFFF));
     return _mm_or_si128(_mm_or_si128(field(16, 0xFF), _mm_and_si128(v, _mm_set1_epi32(0xFF00))),
@@ -542,10 +545,10 @@ ENTRY_SSE2 void sse2_screen32(uint8_t* destination, int32_t destination_pitch) {
 
 #define PALETTED_ROW(F, O) F<15, O>, F<16, O>, F<24, O>, F<32, O>
 // 16-bit and 32-bit screens are served by SSE2 at every level: this system never opens them.
-#define SCREEN_ROWS_RED_LOW                                                                       \
-    sse2_screen16<15, R>, sse2_screen16<16, R>, sse2_screen16<24, R>, sse2_screen16<32, R>,        \
-        sse2_screen32<15, R>, sse2_screen32<16, R>, sse2_screen32<24, R>, sse2_screen32<32, R>
-#define SCREEN_ROWS_BLUE_LOW                                                                       \
+#define SCREEN_ROWS_RED_LOW                                                                                       \
+    sse2_screen16<15, R>, sse2_screen16<16, R>, sse2_screen16<24, R>, sse2_screen16<32, R>, sse2_screen32<15, R>, \
+        sse2_screen32<16, R>, sse2_screen32<24, R>, sse2_screen32<32, R>
+#define SCREEN_ROWS_BLUE_LOW                                                                            \
     sse2_screen16<15, B>, copy_lines, sse2_screen16<24, B>, sse2_screen16<32, B>, sse2_screen32<15, B>, \
         sse2_screen32<16, B>, sse2_screen32<24, B>, copy_lines
 #define LEVEL_SET(F) \
@@ -570,9 +573,8 @@ bool processor_has(PackedLevel level) {
 }  // namespace
 
 const Converter* packed_converters_for(PackedLevel level) {
-    static const bool available[PACKED_LEVEL_COUNT] = {processor_has(PackedLevel::sse2),
-                                                       processor_has(PackedLevel::avx2),
-                                                       processor_has(PackedLevel::avx512_vbmi)};
+    static const bool available[PACKED_LEVEL_COUNT] = {
+        processor_has(PackedLevel::sse2), processor_has(PackedLevel::avx2), processor_has(PackedLevel::avx512_vbmi)};
     static const Converter* const sets[PACKED_LEVEL_COUNT] = {SSE2_SET, AVX2_SET, AVX512_SET};
     const int i = static_cast<int>(level);
     if (i < 0 || i >= PACKED_LEVEL_COUNT || !available[i]) return nullptr;

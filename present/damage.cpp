@@ -18,7 +18,7 @@ struct PresentedCopy {
     int32_t width = 0;
     int32_t rows = 0;
     int32_t multiplier = 0;
-    int32_t bytes = 0;  // per pixel
+    int32_t bytes = 0;            // per pixel
     std::vector<uint8_t> pixels;  // rows x width x bytes
     std::vector<uint8_t> known;   // per row: the copy holds what the window shows
     uint32_t palette[256] = {};

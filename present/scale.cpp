@@ -42,8 +42,7 @@ ScaleSetting parse_scale_setting(const char* text) {
 
 ScaleSetting scale_setting_from_environment() { return parse_scale_setting(std::getenv(SCALE_ENV)); }
 
-PixelRect place_picture(int32_t width, int32_t height, int32_t client_width, int32_t client_height,
-                        bool integer_only) {
+PixelRect place_picture(int32_t width, int32_t height, int32_t client_width, int32_t client_height, bool integer_only) {
     width = clamp_size(width);
     height = clamp_size(height);
     client_width = clamp_size(client_width);
@@ -55,13 +54,11 @@ PixelRect place_picture(int32_t width, int32_t height, int32_t client_width, int
     int32_t w = client_width, h = client_height;
     if (int64_t{client_width} * height <= int64_t{client_height} * width)
         h = std::max<int32_t>(1, static_cast<int32_t>(int64_t{client_width} * height / width));
-    else
-        w = std::max<int32_t>(1, static_cast<int32_t>(int64_t{client_height} * width / height));
+    else w = std::max<int32_t>(1, static_cast<int32_t>(int64_t{client_height} * width / height));
     return centred(w, h, client_width, client_height);
 }
 
-WindowPlan plan_window(ScaleSetting setting, int32_t width, int32_t height, PixelRect work_area,
-                       FrameExtents frame) {
+WindowPlan plan_window(ScaleSetting setting, int32_t width, int32_t height, PixelRect work_area, FrameExtents frame) {
     width = std::max<int32_t>(1, clamp_size(width));
     height = std::max<int32_t>(1, clamp_size(height));
     const int32_t frame_w = clamp_size(frame.left) + clamp_size(frame.right);
@@ -71,9 +68,10 @@ WindowPlan plan_window(ScaleSetting setting, int32_t width, int32_t height, Pixe
     const int32_t room_h = std::max<int32_t>(1, area_h - frame_h);
 
     const int32_t fitting = std::min(room_w / width, room_h / height);  // largest integer factor that fits
-    int32_t factor = 0;  // 0: not an integer factor
+    int32_t factor = 0;                                                 // 0: not an integer factor
     if (setting.mode == ScaleMode::automatic) factor = fitting;
-    else if (setting.mode == ScaleMode::fixed) factor = std::min(std::clamp(setting.factor, 1, MAX_SCALE_FACTOR), fitting);
+    else if (setting.mode == ScaleMode::fixed)
+        factor = std::min(std::clamp(setting.factor, 1, MAX_SCALE_FACTOR), fitting);
 
     WindowPlan plan{};
     if (factor >= 1) {

@@ -59,14 +59,12 @@ struct WindowPlan {
 // and centred in it. Integer factors leave no bars; fit and down-scaling keep the aspect, so the
 // client area is exactly the picture. Any argument values give a defined plan; a picture or
 // work area of no size gives a 1 x 1 client area.
-WindowPlan plan_window(ScaleSetting setting, int32_t width, int32_t height, PixelRect work_area,
-                       FrameExtents frame);
+WindowPlan plan_window(ScaleSetting setting, int32_t width, int32_t height, PixelRect work_area, FrameExtents frame);
 
 // Where a width x height picture goes in a client area of client_width x client_height: the
 // largest integer multiple that fits (integer_only), else the largest size of the same aspect;
 // never below one pixel while the client area has any, centred. Empty when either size is empty.
-PixelRect place_picture(int32_t width, int32_t height, int32_t client_width, int32_t client_height,
-                        bool integer_only);
+PixelRect place_picture(int32_t width, int32_t height, int32_t client_width, int32_t client_height, bool integer_only);
 
 // The picture pixel that shows at client position (x, y) when the picture of width x height is
 // drawn at placed, by the same nearest-neighbour rule the scaler uses. Positions outside the

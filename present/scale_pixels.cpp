@@ -43,8 +43,7 @@ void widen_fixed(const uint8_t* source, uint8_t* destination, int32_t first, int
 }
 
 // Any pixel size at any integer factor.
-void widen_any(const uint8_t* source, uint8_t* destination, int32_t first, int32_t end, int32_t factor,
-               int32_t bytes) {
+void widen_any(const uint8_t* source, uint8_t* destination, int32_t first, int32_t end, int32_t factor, int32_t bytes) {
 #if defined(__SSE2__)
     // Factors above four: each pixel fills whole vectors of itself.
     if (bytes == 4 && factor > 4) {
@@ -71,7 +70,8 @@ void widen_row(const PictureScaler& sc, const uint8_t* source, uint8_t* destinat
     const int32_t bytes = sc.bytes_per_pixel;
     if (sc.factor > 0) {
         const int32_t from = first / sc.factor, to = (end + sc.factor - 1) / sc.factor;
-        if (bytes == 4 && sc.factor == 1) std::memcpy(destination + from * 4, source + from * 4, static_cast<size_t>(to - from) * 4);
+        if (bytes == 4 && sc.factor == 1)
+            std::memcpy(destination + from * 4, source + from * 4, static_cast<size_t>(to - from) * 4);
         else if (bytes == 4 && sc.factor == 2) widen_fixed<2>(source, destination, from, to);
         else if (bytes == 4 && sc.factor == 3) widen_fixed<3>(source, destination, from, to);
         else if (bytes == 4 && sc.factor == 4) widen_fixed<4>(source, destination, from, to);
@@ -106,7 +106,8 @@ bool scaler_setup(PictureScaler& sc, int32_t source_width, int32_t source_height
         sc.factor = width / source_width;
     } else {
         sc.columns.resize(static_cast<size_t>(width));
-        for (int32_t x = 0; x < width; ++x) sc.columns[static_cast<size_t>(x)] = scaled_source_index(x, source_width, width);
+        for (int32_t x = 0; x < width; ++x)
+            sc.columns[static_cast<size_t>(x)] = scaled_source_index(x, source_width, width);
     }
     return true;
 }

@@ -12,10 +12,10 @@ namespace pscreen {
 struct PictureScaler {
     int32_t source_width;
     int32_t source_height;
-    int32_t width;   // destination size
+    int32_t width;  // destination size
     int32_t height;
-    int32_t bytes_per_pixel;  // 1 to 4
-    int32_t factor;           // the horizontal factor when it is an integer, else 0
+    int32_t bytes_per_pixel;       // 1 to 4
+    int32_t factor;                // the horizontal factor when it is an integer, else 0
     std::vector<int32_t> columns;  // source column of every destination column
 };
 

@@ -32,7 +32,7 @@ struct WindowPointer {
     bool move_pending;
     int32_t move_x;  // page pixel to move the pointer onto
     int32_t move_y;
-    bool cursor_hidden;   // the program's wish; kept across windows of one start
+    bool cursor_hidden;  // the program's wish; kept across windows of one start
     bool cursor_changed;
     bool title_changed;
 };

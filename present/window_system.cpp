@@ -106,8 +106,8 @@ void window_state_clear() {
     ws.idle.store(false);
 }
 
-int32_t window_system_start(const WindowHooks* hooks, const char* title, int32_t width, int32_t height,
-                            int32_t depth, int32_t refresh_rate, int32_t flags) {
+int32_t window_system_start(const WindowHooks* hooks, const char* title, int32_t width, int32_t height, int32_t depth,
+                            int32_t refresh_rate, int32_t flags) {
     WindowState& ws = window_state;
     ws.hooks = hooks;
     ws.palette_entry_flags = hooks->palette_entry_flags;

@@ -46,11 +46,11 @@ struct PaletteEntry {
 // window_stop, present_step and handle_events are required and run on the update thread;
 // window_paint and the switch run inside handle_events, with the lock held.
 struct WindowHooks {
-    int32_t (*window_start)() = nullptr;       // create window and surfaces; 0 = success
-    void (*window_stop)() = nullptr;  // destroy whatever window_start created, also after its failure
-    void (*window_paint)() = nullptr;          // the window asks to be repainted
-    void (*present_step)() = nullptr;  // bring marked lines to the window, clear the marks, refresh key_down
-    void (*handle_events)() = nullptr;         // handle every pending window event
+    int32_t (*window_start)() = nullptr;  // create window and surfaces; 0 = success
+    void (*window_stop)() = nullptr;      // destroy whatever window_start created, also after its failure
+    void (*window_paint)() = nullptr;     // the window asks to be repainted
+    void (*present_step)() = nullptr;     // bring marked lines to the window, clear the marks, refresh key_down
+    void (*handle_events)() = nullptr;    // handle every pending window event
     // Optional: returns when a window event may be pending, after wake, or after timeout_ms
     // (1..IDLE_WAIT_MS, or WAIT_WITHOUT_LIMIT: never), whichever comes first; without it the
     // thread sleeps the time out.
@@ -72,7 +72,7 @@ struct WindowHooks {
     // itself when the thread or connection goes: no desktop setting is written.
     void (*hold_screen_saver)() = nullptr;
 
-    uint8_t palette_entry_flags = 0;           // the platform's "do not share this slot" flag (4 on Windows)
+    uint8_t palette_entry_flags = 0;  // the platform's "do not share this slot" flag (4 on Windows)
     // key_down comes from polling a device that no window event announces: while the window has
     // the focus the thread keeps presenting every TICK_MS (each present refreshes key_down), instead
     // of waiting for marks.
@@ -91,11 +91,11 @@ struct WindowHooks {
 struct WindowFields {
     const char* title;  // borrowed from window_title
     int32_t width;
-    int32_t height;  // display lines
-    int32_t depth;   // at least 8
+    int32_t height;        // display lines
+    int32_t depth;         // at least 8
     int32_t refresh_rate;  // requested, 0 = any
-    int32_t flags;  // the open flags; a switch toggles SCREEN_FULLSCREEN here
-    ScaleSetting scale;  // SCREEN_SCALE as read at start: how large the picture is shown
+    int32_t flags;         // the open flags; a switch toggles SCREEN_FULLSCREEN here
+    ScaleSetting scale;    // SCREEN_SCALE as read at start: how large the picture is shown
     char class_name[WINDOW_CLASS_NAME_SIZE];
     const WindowHooks* hooks;  // the running back end's row; null before a start
 
@@ -138,8 +138,8 @@ void window_state_clear();
 // least 8), registers the class and starts the update thread, which holds the screen saver off;
 // returns 0 once the window exists, -1 when the thread ended without one or a required hook is
 // missing. For a row whose program thread presents, returns 0 after the class, with no thread.
-int32_t window_system_start(const WindowHooks* hooks, const char* title, int32_t width, int32_t height,
-                            int32_t depth, int32_t refresh_rate, int32_t flags);
+int32_t window_system_start(const WindowHooks* hooks, const char* title, int32_t width, int32_t height, int32_t depth,
+                            int32_t refresh_rate, int32_t flags);
 // Ends the update thread (which destroys the window and lets the screen saver go), unregisters the
 // class. Harmless when start never ran or stop already ran. Never call it with the lock held.
 void window_system_stop();

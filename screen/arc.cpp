@@ -93,8 +93,14 @@ void draw_arc(PixelPoint c, int64_t rx, int64_t ry, const ArcSweep& sweep, uint3
     PresentationLock lock;
     ViewSpans spans(ctx, colour);
     // A flat ellipse keeps plain directions along its one axis.
-    ArcWalk w{&spans, &sweep, c.x, c.y, static_cast<double>(ry > 0 ? ry : 1), static_cast<double>(rx > 0 ? rx : 1),
-              kind == ArcKind::pie_filled, {}};
+    ArcWalk w{&spans,
+              &sweep,
+              c.x,
+              c.y,
+              static_cast<double>(ry > 0 ? ry : 1),
+              static_cast<double>(rx > 0 ? rx : 1),
+              kind == ArcKind::pie_filled,
+              {}};
     w.ends[0].ideal_x = static_cast<double>(rx) * sweep.ds[0];
     w.ends[0].ideal_y = -static_cast<double>(ry) * sweep.ds[1];
     w.ends[1].ideal_x = static_cast<double>(rx) * sweep.de[0];

@@ -6,10 +6,10 @@
 namespace pscreen {
 
 struct ArcSweep {
-    bool full;      // 360 degrees or more
-    double width;   // degrees, 0 <= width < 360 unless full
-    double ds[2];   // unit vector of the start angle, y up
-    double de[2];   // unit vector of the end angle
+    bool full;     // 360 degrees or more
+    double width;  // degrees, 0 <= width < 360 unless full
+    double ds[2];  // unit vector of the start angle, y up
+    double de[2];  // unit vector of the end angle
 };
 
 // The sweep from start to end degrees counterclockwise, angles wrapping; false for a value that is

@@ -29,19 +29,34 @@ void store(uint8_t* at, P v) {
 
 // The ways a block pixel s meets the page pixel d under it, for any width of unsigned integer.
 struct Copy {
-    template <typename T> static T op(T, T s) { return s; }
+    template <typename T>
+    static T op(T, T s) {
+        return s;
+    }
 };
 struct Xor {
-    template <typename T> static T op(T d, T s) { return static_cast<T>(d ^ s); }
+    template <typename T>
+    static T op(T d, T s) {
+        return static_cast<T>(d ^ s);
+    }
 };
 struct Or {
-    template <typename T> static T op(T d, T s) { return static_cast<T>(d | s); }
+    template <typename T>
+    static T op(T d, T s) {
+        return static_cast<T>(d | s);
+    }
 };
 struct And {
-    template <typename T> static T op(T d, T s) { return static_cast<T>(d & s); }
+    template <typename T>
+    static T op(T d, T s) {
+        return static_cast<T>(d & s);
+    }
 };
 struct Not {
-    template <typename T> static T op(T, T s) { return static_cast<T>(~s); }
+    template <typename T>
+    static T op(T, T s) {
+        return static_cast<T>(~s);
+    }
 };
 
 // Pixel by pixel, the result kept within the mask; skip_zero leaves the page where s is 0.
@@ -70,7 +85,8 @@ void bitwise_row(uint8_t* to, const uint8_t* from, size_t n, uint32_t mask) {
         return;
     }
     size_t i = 0;
-    for (; i + 8 <= bytes; i += 8) store<uint64_t>(to + i, Op::template op<uint64_t>(load<uint64_t>(to + i), load<uint64_t>(from + i)));
+    for (; i + 8 <= bytes; i += 8)
+        store<uint64_t>(to + i, Op::template op<uint64_t>(load<uint64_t>(to + i), load<uint64_t>(from + i)));
     for (; i < bytes; ++i) to[i] = Op::template op<uint8_t>(to[i], from[i]);
 }
 
@@ -179,8 +195,12 @@ int32_t put_block(PixelPoint p, const void* buffer, int32_t mode) {
     // The part of the block inside the view, in page pixels.
     const int64_t x0 = std::max<int64_t>(p.x, std::max(ctx->view_x, 0));
     const int64_t y0 = std::max<int64_t>(p.y, std::max(ctx->view_y, 0));
-    const int64_t x1 = std::min<int64_t>(int64_t{p.x} + h.width, std::min(int64_t{ctx->view_x} + ctx->view_width, int64_t{ctx->width})) - 1;
-    const int64_t y1 = std::min<int64_t>(int64_t{p.y} + h.height, std::min(int64_t{ctx->view_y} + ctx->view_height, int64_t{ctx->height})) - 1;
+    const int64_t x1 = std::min<int64_t>(int64_t{p.x} + h.width,
+                                         std::min(int64_t{ctx->view_x} + ctx->view_width, int64_t{ctx->width})) -
+                       1;
+    const int64_t y1 = std::min<int64_t>(int64_t{p.y} + h.height,
+                                         std::min(int64_t{ctx->view_y} + ctx->view_height, int64_t{ctx->height})) -
+                       1;
     if (x0 > x1 || y0 > y1) return 0;
     const int64_t bpp = ctx->bytes_per_pixel;
     const auto* pixels = static_cast<const uint8_t*>(buffer) + BLOCK_HEADER_BYTES;
@@ -189,7 +209,8 @@ int32_t put_block(PixelPoint p, const void* buffer, int32_t mode) {
     PresentationLock lock;
     for (int64_t y = y0; y <= y1; ++y)
         row(ctx->line_starts[y] + x0 * bpp, pixels + ((y - p.y) * h.width + (x0 - p.x)) * bpp, n, ctx->color_mask);
-    if (ctx->line_starts[0] == ctx->visible_page) mark_page_rows_dirty(static_cast<int32_t>(y0), static_cast<int32_t>(y1));
+    if (ctx->line_starts[0] == ctx->visible_page)
+        mark_page_rows_dirty(static_cast<int32_t>(y0), static_cast<int32_t>(y1));
     return 0;
 }
 

@@ -10,6 +10,7 @@ namespace pscreen {
 namespace {
 
 // The default 256-colour VGA palette, 6-bit components widened as floor(v * 255 / 63).
+// clang-format off
 constexpr uint8_t VGA_256[256 * 3] = {
 0,0,0,0,0,170,0,170,0,0,170,170,170,0,0,170,0,170,170,85,0,170,170,170,
 85,85,85,85,85,255,85,255,85,85,255,255,255,85,85,255,85,255,255,255,85,255,255,255,
@@ -44,6 +45,7 @@ constexpr uint8_t VGA_256[256 * 3] = {
 44,64,44,44,64,48,44,64,52,44,64,60,44,64,64,44,60,64,44,52,64,44,48,64,
 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,
 };
+// clang-format on
 
 constexpr uint8_t TWO_COLOURS[2 * 3] = {0, 0, 0, 255, 255, 255};
 
@@ -78,8 +80,7 @@ const uint8_t* color_association(int32_t mode) {
     static constexpr uint8_t CGA4[16] = {0, 11, 13, 15};
     static constexpr uint8_t MONO[16] = {0, 15};
     static constexpr uint8_t EGA16[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    static constexpr uint8_t EGA64[16] = {0,  1,  2,  3,  4,  5,  20, 7,
-                                          56, 57, 58, 59, 60, 61, 62, 63};
+    static constexpr uint8_t EGA64[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
     switch (mode) {
         case 1: return CGA4;
         case 2: return MONO;
@@ -89,7 +90,8 @@ const uint8_t* color_association(int32_t mode) {
         default: return nullptr;
     }
 }
-#define NO_MODE {-1, 0, 0, 0, nullptr, nullptr, 0, 0}
+#define NO_MODE \
+    { -1, 0, 0, 0, nullptr, nullptr, 0, 0 }
 const ScreenMode SCREEN_MODES[SCREEN_MODE_COUNT] = {
     {0, 0, 0, 0, nullptr, nullptr, 0, 0},
     {320, 200, 2, 1, &PALETTE_16, &FONT_8X8, 40, 25},

@@ -61,8 +61,7 @@ struct InverseEntry {
 // CP437_HIGH inverted and sorted by Unicode character, for a binary search.
 constexpr std::array<InverseEntry, 128> make_inverse() {
     std::array<InverseEntry, 128> inverse{};
-    for (int i = 0; i < 128; ++i)
-        inverse[i] = {CP437_HIGH[i], static_cast<uint8_t>(128 + i)};
+    for (int i = 0; i < 128; ++i) inverse[i] = {CP437_HIGH[i], static_cast<uint8_t>(128 + i)};
     std::sort(inverse.begin(), inverse.end(),
               [](const InverseEntry& a, const InverseEntry& b) { return a.unicode < b.unicode; });
     return inverse;
@@ -84,9 +83,8 @@ uint8_t unicode_to_cp437(char32_t c) {
     // ASCII, the control characters (Ctrl+letter gives 1..26) and DEL are their own codes.
     if (c < 0x80) return static_cast<uint8_t>(c);
     if (c > 0xFFFF) return SUBSTITUTE;
-    const auto* it = std::lower_bound(
-        CP437_INVERSE.begin(), CP437_INVERSE.end(), static_cast<char16_t>(c),
-        [](const InverseEntry& e, char16_t u) { return e.unicode < u; });
+    const auto* it = std::lower_bound(CP437_INVERSE.begin(), CP437_INVERSE.end(), static_cast<char16_t>(c),
+                                      [](const InverseEntry& e, char16_t u) { return e.unicode < u; });
     if (it != CP437_INVERSE.end() && it->unicode == c) return it->cp437;
     return SUBSTITUTE;
 }

@@ -35,7 +35,13 @@ template <typename P, bool Checked>
 class Fill {
 public:
     Fill(GraphicsContext* ctx, Rect view, P match, bool same, uint64_t* done, Seed* stack, size_t capacity)
-        : ctx_(ctx), view_(view), match_(match), same_(same), done_(done), stack_(stack), capacity_(capacity),
+        : ctx_(ctx),
+          view_(view),
+          match_(match),
+          same_(same),
+          done_(done),
+          stack_(stack),
+          capacity_(capacity),
           words_per_row_(static_cast<size_t>((view.right - view.left + 64) / 64)) {}
 
     void run(int64_t x, int64_t y, ViewSpans& spans) {
@@ -158,8 +164,8 @@ bool fill_with(GraphicsContext* ctx, Rect view, int64_t x, int64_t y, uint32_t c
     const P match = same ? start : static_cast<P>(border);
     // A start on the border, or a region already of the fill colour, leaves nothing to do.
     if ((!same && start == match) || (same && start == static_cast<P>(colour))) return true;
-    const size_t words = static_cast<size_t>((view.right - view.left + 64) / 64) *
-                         static_cast<size_t>(view.bottom - view.top + 1);
+    const size_t words =
+        static_cast<size_t>((view.right - view.left + 64) / 64) * static_cast<size_t>(view.bottom - view.top + 1);
     auto* done = static_cast<uint64_t*>(std::calloc(words, sizeof(uint64_t)));
     auto* stack = static_cast<Seed*>(std::malloc(std::max<size_t>(stack_seeds, 1) * sizeof(Seed)));
     if (!done || !stack) {
@@ -173,8 +179,7 @@ bool fill_with(GraphicsContext* ctx, Rect view, int64_t x, int64_t y, uint32_t c
         const size_t seeds = std::max<size_t>(stack_seeds, 1);
         if (!same && static_cast<P>(colour) != match)
             Fill<P, true>(ctx, view, match, same, done, stack, seeds).run(x, y, spans);
-        else
-            Fill<P, false>(ctx, view, match, same, done, stack, seeds).run(x, y, spans);
+        else Fill<P, false>(ctx, view, match, same, done, stack, seeds).run(x, y, spans);
         spans.mark();
     }
     std::free(done);

@@ -45,12 +45,12 @@ struct TextCell {
 namespace ctx_flag {
 inline constexpr uint32_t coordinate_window_on = 0x1;      // the coordinate window maps onto the view
 inline constexpr uint32_t coordinate_window_y_down = 0x2;  // its y grows downwards
-inline constexpr uint32_t view_absolute = 0x4;            // points are not offset by the view's corner
-inline constexpr uint32_t target_is_image = 0x8;          // drawing goes to an image, not the work page
-inline constexpr uint32_t screen_locked = 0x10;           // the lock is held for the program's thread
-inline constexpr uint32_t auto_locked = 0x20;             // ... by auto_lock, which auto_unlock releases
-inline constexpr uint32_t text_wrap_pending = 0x40;       // text reached the last column; cleared when placed
-inline constexpr uint32_t viewport_set = 0x80;            // a graphics viewport is in force (the clear reads it)
+inline constexpr uint32_t view_absolute = 0x4;             // points are not offset by the view's corner
+inline constexpr uint32_t target_is_image = 0x8;           // drawing goes to an image, not the work page
+inline constexpr uint32_t screen_locked = 0x10;            // the lock is held for the program's thread
+inline constexpr uint32_t auto_locked = 0x20;              // ... by auto_lock, which auto_unlock releases
+inline constexpr uint32_t text_wrap_pending = 0x40;        // text reached the last column; cleared when placed
+inline constexpr uint32_t viewport_set = 0x80;             // a graphics viewport is in force (the clear reads it)
 // The processor has packed-integer instructions (MMX on x86, and so the SSE2 and wider kernels of
 // the converters); set at open, read by the converter choice.
 inline constexpr uint32_t mmx_present = 0x1000000;
@@ -65,29 +65,29 @@ struct PixelRoutines {
     void (*fill_span)(uint8_t* at, uint32_t c, size_t n);
     void (*copy_span)(uint8_t* to, const uint8_t* from, size_t n);
     // Rasterises an already clipped line (both end points inside the target).
-    void (*raster_line)(GraphicsContext* ctx, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                        uint32_t colour, uint32_t style);
+    void (*raster_line)(GraphicsContext* ctx, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour,
+                        uint32_t style);
 };
 
 // The open screen, created zero-filled by an open and freed by the next open or the close. Unless
 // a comment says otherwise, only the program's thread touches a field.
 struct GraphicsContext {
-    int32_t mode;         // the mode number; -1 for a screen opened by size
-    uint8_t** pages;      // page_count buffers of height x pitch bytes
-    int32_t page_count;   // at least 1
-    int32_t work_page;    // the page drawing goes to
+    int32_t mode;        // the mode number; -1 for a screen opened by size
+    uint8_t** pages;     // page_count buffers of height x pitch bytes
+    int32_t page_count;  // at least 1
+    int32_t work_page;   // the page drawing goes to
     // The page the back end shows; the presenting thread reads it under the lock. A page is shown
     // exactly when its buffer is this one.
     uint8_t* visible_page;
     // Entry y starts line y of the drawing target: the work page, or an image while one is the
     // target. Drawing finds every line through it, never through pages.
     uint8_t** line_starts;
-    int32_t pitch;         // bytes per page line: width x bytes_per_pixel
-    int32_t target_pitch;  // bytes per line of the current target (an image's may differ from pitch)
-    void* target;          // the image drawing goes to; null for the work page
-    int32_t line_capacity;  // entries line_starts holds
+    int32_t pitch;            // bytes per page line: width x bytes_per_pixel
+    int32_t target_pitch;     // bytes per line of the current target (an image's may differ from pitch)
+    void* target;             // the image drawing goes to; null for the work page
+    int32_t line_capacity;    // entries line_starts holds
     int32_t bytes_per_pixel;  // (depth + 7) / 8; depths 1, 2 and 4 take a byte per pixel too
-    uint32_t* mode_colors;  // 256 packed RGB: the colours of the mode's own palette
+    uint32_t* mode_colors;    // 256 packed RGB: the colours of the mode's own palette
     // 256 packed RGB (red in bits 0-7): the colour each pixel value shows now. Written under the
     // lock; the converters read it on the presenting thread.
     uint32_t* palette;
@@ -98,10 +98,10 @@ struct GraphicsContext {
     // under the lock, cleared by the presenting side once the line is shown.
     uint8_t* dirty;
     const PresentationDriver* driver;  // the back end's row; null until one started
-    int32_t width;   // pixels per line
-    int32_t height;  // lines per page
-    int32_t depth;   // bits per pixel after normalisation: 1, 2, 4, 8, 16 or 32
-    uint32_t color_mask;  // the bits a colour value may use (0xFF at depth 8)
+    int32_t width;                     // pixels per line
+    int32_t height;                    // lines per page
+    int32_t depth;                     // bits per pixel after normalisation: 1, 2, 4, 8, 16 or 32
+    uint32_t color_mask;               // the bits a colour value may use (0xFF at depth 8)
     const ModePalette* mode_palette;
     int32_t line_multiplier;  // display lines per page line (2 for the 200-line modes shown on 400)
     uint32_t fg_color;
@@ -126,7 +126,7 @@ struct GraphicsContext {
     float window_height;
     int32_t text_cols;  // the text grid in use; may be fewer columns than text_grid_cols
     int32_t text_rows;
-    uint8_t* key_down;  // 128 bytes, one per scan code, written by the presenting thread under the lock
+    uint8_t* key_down;     // 128 bytes, one per scan code, written by the presenting thread under the lock
     int32_t refresh_rate;  // the display's rate in Hz as the back end found it; 0 when it cannot tell
     // Atomic because the presenting thread reads mmx_present while the program thread flips lock bits.
     // Only the program thread writes it, so a bit changes by a plain load and store.
@@ -148,12 +148,8 @@ struct GraphicsContext {
     int32_t text_grid_cols;
 
     bool has(uint32_t bit) const { return (flags.load(std::memory_order_relaxed) & bit) != 0; }
-    void set(uint32_t bit) {
-        flags.store(flags.load(std::memory_order_relaxed) | bit, std::memory_order_relaxed);
-    }
-    void clear(uint32_t bit) {
-        flags.store(flags.load(std::memory_order_relaxed) & ~bit, std::memory_order_relaxed);
-    }
+    void set(uint32_t bit) { flags.store(flags.load(std::memory_order_relaxed) | bit, std::memory_order_relaxed); }
+    void clear(uint32_t bit) { flags.store(flags.load(std::memory_order_relaxed) & ~bit, std::memory_order_relaxed); }
 };
 
 // The open screen, or null while none is open. Only the program thread changes it.

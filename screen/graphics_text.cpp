@@ -83,7 +83,8 @@ void scroll_view(GraphicsContext* ctx, int32_t top, int32_t bottom) {
         ctx->px.fill_span(ctx->line_starts[y], ctx->bg_color, static_cast<size_t>(ctx->width));
     const size_t cols = static_cast<size_t>(ctx->text_cols);
     TextCell* grid = ctx->text_cells[ctx->work_page];
-    std::memmove(grid + top * cols, grid + (top + 1) * cols, static_cast<size_t>(bottom - top) * cols * sizeof(TextCell));
+    std::memmove(grid + top * cols, grid + (top + 1) * cols,
+                 static_cast<size_t>(bottom - top) * cols * sizeof(TextCell));
     for (size_t c = 0; c < cols; ++c) grid[bottom * cols + c] = TextCell{32, ctx->fg_color, ctx->bg_color};
     text_cells_written(ctx->work_page);
     if (y_end > y_first && work_page_shown(ctx)) mark_page_rows_dirty(y_first, y_end - 1);
@@ -129,9 +130,7 @@ void text_put_char(GraphicsContext* ctx, uint8_t ch) {
             ctx->clear(ctx_flag::text_wrap_pending);
             ctx->cursor_col = 0;
             return;
-        case '\n':
-            new_line(ctx);
-            return;
+        case '\n': new_line(ctx); return;
         case '\b':
             ctx->clear(ctx_flag::text_wrap_pending);
             if (ctx->cursor_col > 0) --ctx->cursor_col;
@@ -142,11 +141,8 @@ void text_put_char(GraphicsContext* ctx, uint8_t ch) {
             if (ctx->has(ctx_flag::text_wrap_pending)) new_line(ctx);
             ctx->cursor_col = std::min((ctx->cursor_col / TAB_STOP + 1) * TAB_STOP, ctx->text_cols - 1);
             return;
-        case BELL:
-            return;  // no sound device: the bell is silent
-        default:
-            text_put_glyph(ctx, ch);
-            return;
+        case BELL: return;  // no sound device: the bell is silent
+        default: text_put_glyph(ctx, ch); return;
     }
 }
 

@@ -159,8 +159,8 @@ void table_walk(uint8_t* const* rows, const int64_t (&start)[2], const int64_t (
 
 // Both end points drawn; a 16-bit mask walks the style from bit 15, one bit per pixel position.
 template <typename P>
-void raster_line_t(GraphicsContext* ctx, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                   uint32_t colour, uint32_t style) {
+void raster_line_t(GraphicsContext* ctx, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour,
+                   uint32_t style) {
     uint8_t* const* rows = ctx->line_starts;
     const P v = static_cast<P>(colour);
     style &= 0xFFFF;
@@ -197,8 +197,7 @@ void raster_line_t(GraphicsContext* ctx, int32_t x1, int32_t y1, int32_t x2, int
 
 template <typename P>
 PixelRoutines routines_t() {
-    return PixelRoutines{put_pixel_t<P>, get_pixel_t<P>, fill_span_t<P>, copy_span_t<P>,
-                         raster_line_t<P>};
+    return PixelRoutines{put_pixel_t<P>, get_pixel_t<P>, fill_span_t<P>, copy_span_t<P>, raster_line_t<P>};
 }
 
 void byte_fill(void* to, int value, size_t n) {

@@ -102,8 +102,7 @@ void graphics_port_out(int32_t port, int32_t value) {
                 ++dac.write_index;
             }
             break;
-        default:
-            break;  // writes to other ports are ignored
+        default: break;  // writes to other ports are ignored
     }
 }
 

@@ -18,8 +18,8 @@ namespace pscreen {
 // and are tested before a call.
 struct PresentationDriver {
     const char* name = nullptr;
-    int32_t (*start)(const char* title, int32_t width, int32_t height, int32_t depth,
-                     int32_t refresh_rate, int32_t flags) = nullptr;  // 0 = started
+    int32_t (*start)(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
+                     int32_t flags) = nullptr;  // 0 = started
     void (*stop)() = nullptr;
     void (*lock)() = nullptr;
     void (*unlock)() = nullptr;

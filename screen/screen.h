@@ -46,9 +46,9 @@ void exit_close();
 // --- text view and cursor ---
 // The text output stream's place, kept by the runtime whether or not a screen is open.
 struct TextOutput {
-    int32_t text_view_top = -1;     // the rows text scrolls within, 0-based, -1 until set
+    int32_t text_view_top = -1;  // the rows text scrolls within, 0-based, -1 until set
     int32_t text_view_bottom = -1;
-    int32_t output_column = 0;      // column of the text output stream
+    int32_t output_column = 0;  // column of the text output stream
 };
 extern TextOutput text_output;
 // Sets the 1-based text view rows (0 = first / last row); refuses anything else silently.

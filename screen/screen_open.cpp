@@ -32,14 +32,14 @@ constexpr uint64_t MAX_SCREEN_BYTES = 1ull << 32;
 // Whether a screen of this row, depth and page count stays within the caps. Besides the pages it
 // counts the per-line tables and the text grids, which dominate for very narrow screens.
 bool screen_fits(const ScreenMode& row, int32_t depth, int32_t pages) {
-    const uint64_t page_bytes = static_cast<uint64_t>(row.width) * static_cast<uint64_t>((depth + 7) / 8) *
-                                static_cast<uint64_t>(row.height);
+    const uint64_t page_bytes =
+        static_cast<uint64_t>(row.width) * static_cast<uint64_t>((depth + 7) / 8) * static_cast<uint64_t>(row.height);
     if (page_bytes > MAX_PAGE_BYTES) return false;
     const uint64_t n = static_cast<uint64_t>(pages);
     const uint64_t lines = static_cast<uint64_t>(row.height);
     const uint64_t tables = lines * sizeof(uint8_t*) + lines * static_cast<uint64_t>(row.line_multiplier);
-    const uint64_t cells = static_cast<uint64_t>(row.text_cols) * static_cast<uint64_t>(row.text_rows) *
-                           sizeof(TextCell) * n;
+    const uint64_t cells =
+        static_cast<uint64_t>(row.text_cols) * static_cast<uint64_t>(row.text_rows) * sizeof(TextCell) * n;
     return page_bytes * n + tables + cells <= MAX_SCREEN_BYTES;
 }
 
@@ -98,8 +98,8 @@ bool allocate_buffers(GraphicsContext* ctx, int32_t pages) {
     conversion_table = zeroed<uint8_t>(CONVERSION_TABLE_BYTES);
     ctx->text_cells = zeroed<TextCell*>(static_cast<size_t>(pages));
     ctx->text_blank = zeroed<GraphicsContext::TextGridBlank>(static_cast<size_t>(pages));
-    if (!ctx->line_starts || !ctx->dirty || !ctx->palette || !ctx->mode_colors ||
-        !ctx->color_assoc || !ctx->key_down || !conversion_table || !ctx->text_cells || !ctx->text_blank)
+    if (!ctx->line_starts || !ctx->dirty || !ctx->palette || !ctx->mode_colors || !ctx->color_assoc || !ctx->key_down ||
+        !conversion_table || !ctx->text_cells || !ctx->text_blank)
         return false;
     ctx->text_grid_cols = ctx->text_cols;
     const size_t cells = static_cast<size_t>(ctx->text_cols) * static_cast<size_t>(ctx->text_rows);
@@ -182,8 +182,8 @@ int32_t open_graphics(int32_t mode_number, const ScreenMode& row, int32_t d, int
 }
 
 // Opens a screen from a mode row; mode_number is -1 for a screen opened by size, 0 closes.
-int32_t open_row(int32_t mode_number, const ScreenMode& row, int32_t depth, int32_t pages,
-                 int32_t flags, int32_t refresh) {
+int32_t open_row(int32_t mode_number, const ScreenMode& row, int32_t depth, int32_t pages, int32_t flags,
+                 int32_t refresh) {
     if (pages < 1) pages = 1;
     const int32_t d = mode_number == 0 ? 0 : normalised_depth(mode_number, row.depth, depth, flags);
     // Checked before the old screen goes, so a screen too large to hold changes nothing.
@@ -220,8 +220,7 @@ int32_t screen_open(int32_t mode, int32_t depth, int32_t pages, int32_t flags, i
     return open_row(mode, SCREEN_MODES[mode], depth, pages, flags, refresh);
 }
 
-int32_t screen_open_size(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags,
-                         int32_t refresh) {
+int32_t screen_open_size(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags, int32_t refresh) {
     if (refused_off_screen_thread("screen_open_size")) return 1;
     if (width < 1 || height < 1) return set_error_text(1, "screen size %dx%d is below 1x1", width, height);
     if (depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32)

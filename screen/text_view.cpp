@@ -13,7 +13,8 @@ TextOutput text_output;
 
 void screen_text_size(int32_t* cols, int32_t* rows) {
     int32_t c = 0, r = 0;
-    if (operation_switch.text_size && !refused_off_screen_thread("screen_text_size")) operation_switch.text_size(&c, &r);
+    if (operation_switch.text_size && !refused_off_screen_thread("screen_text_size"))
+        operation_switch.text_size(&c, &r);
     if (cols) *cols = c;
     if (rows) *rows = r;
 }

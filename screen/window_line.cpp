@@ -114,8 +114,8 @@ bool clip_line(const GraphicsContext* ctx, Point64& a, Point64& b) {
 
 bool drawing_on_visible(const GraphicsContext* ctx) { return ctx->line_starts[0] == ctx->visible_page; }
 
-void draw_clipped_line(GraphicsContext* ctx, Point64 a, Point64 b, uint32_t colour, uint32_t style,
-                       int64_t& mark_top, int64_t& mark_bottom) {
+void draw_clipped_line(GraphicsContext* ctx, Point64 a, Point64 b, uint32_t colour, uint32_t style, int64_t& mark_top,
+                       int64_t& mark_bottom) {
     if (!clip_line(ctx, a, b)) return;
     ctx->px.raster_line(ctx, static_cast<int32_t>(a.x), static_cast<int32_t>(a.y), static_cast<int32_t>(b.x),
                         static_cast<int32_t>(b.y), colour, style);
@@ -204,9 +204,7 @@ WindowCoords pixel_to_window(int32_t px, int32_t py) {
     return {static_cast<float>(x), static_cast<float>(y)};
 }
 
-int32_t clip_outcode(int64_t px, int64_t py) {
-    return current_context ? outcode(current_context, px, py) : 0;
-}
+int32_t clip_outcode(int64_t px, int64_t py) { return current_context ? outcode(current_context, px, py) : 0; }
 
 PixelPoint window_lengths_to_pixels(float dx, float dy) {
     const GraphicsContext* ctx = current_context;

@@ -16,8 +16,8 @@ PSCREEN_BEGIN_DECLS
 /* Saves the visible page as PNG or BMP by path's extension; 1 (no file left): no screen, other extension, write failed.
  * Screen thread. */
 PSCREEN_API int32_t screen_save_image(const char* path);
-/* Draws a PNG, BMP or PCX file with its top-left at (x, y) as screen_line takes points; 1, nothing changed, if unreadable.
- * Screen thread. */
+/* Draws a PNG, BMP or PCX file with its top-left at (x, y) as screen_line takes points; 1, nothing changed, if
+ * unreadable. Screen thread. */
 PSCREEN_API int32_t screen_load_image(const char* path, float x, float y, int32_t flags);
 
 PSCREEN_END_DECLS

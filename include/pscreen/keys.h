@@ -10,7 +10,9 @@
 #include "pscreen/export.h"
 
 /* The key code of an extended code E (0-255). */
+/* clang-format off */
 #define PSCREEN_KEY_EXTENDED(e) ((int32_t)(e) * 256 + 255)
+/* clang-format on */
 
 /* Scan codes (PC set 1), for key_held and for extended key codes. */
 enum {
@@ -93,6 +95,7 @@ enum {
 /* The key code of Alt with a letter (either case) or a digit, e.g. PSCREEN_KEY_ALT('X'); 0 for any
  * other character. The code follows the key's place on a US keyboard, not its character, so it
  * is the same whatever the layout. A constant expression when c is one, so usable in case labels. */
+/* clang-format off */
 #define PSCREEN_KEY_ALT(c) PSCREEN_KEY_ALT_CODE_(PSCREEN_ALT_SCAN_((c) >= 'a' && (c) <= 'z' ? (c) - 32 : (c)))
 #define PSCREEN_KEY_ALT_CODE_(e) ((e) ? PSCREEN_KEY_EXTENDED(e) : 0)
 #define PSCREEN_ALT_SCAN_(c)                                                                      \
@@ -125,6 +128,7 @@ enum {
      : (c) == '0' ? 0x81                                                                           \
      : (c) >= '1' && (c) <= '9' ? 0x78 + ((c) - '1')                                               \
                                 : 0)
+/* clang-format on */
 
 PSCREEN_BEGIN_DECLS
 

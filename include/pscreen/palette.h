@@ -10,7 +10,7 @@
 
 /* Packs three components 0-255 into a palette colour. */
 #define PSCREEN_RGB(red, green, blue) \
-    ((uint32_t)((red) & 0xFF) | (uint32_t)((green) & 0xFF) << 8 | (uint32_t)((blue) & 0xFF) << 16)
+    ((uint32_t)((red)&0xFF) | (uint32_t)((green)&0xFF) << 8 | (uint32_t)((blue)&0xFF) << 16)
 
 PSCREEN_BEGIN_DECLS
 

@@ -32,12 +32,12 @@ enum {
 /* Open flags, combined with |; PSCREEN_NO_WINDOW and PSCREEN_QUIET count only as whole values. */
 enum {
     PSCREEN_WINDOWED = 0x0,
-    PSCREEN_FULLSCREEN = 0x1,   /* the whole display instead of a window */
-    PSCREEN_OPENGL = 0x2,       /* the program draws through OpenGL itself */
-    PSCREEN_NO_SWITCH = 0x4,    /* no switching between window and full screen */
-    PSCREEN_STENCIL = 0x10,     /* OpenGL: a stencil buffer */
+    PSCREEN_FULLSCREEN = 0x1,    /* the whole display instead of a window */
+    PSCREEN_OPENGL = 0x2,        /* the program draws through OpenGL itself */
+    PSCREEN_NO_SWITCH = 0x4,     /* no switching between window and full screen */
+    PSCREEN_STENCIL = 0x10,      /* OpenGL: a stencil buffer */
     PSCREEN_ACCUMULATION = 0x20, /* OpenGL: an accumulation buffer */
-    PSCREEN_NO_WINDOW = -1      /* headless: draw in memory, show nothing */
+    PSCREEN_NO_WINDOW = -1       /* headless: draw in memory, show nothing */
 };
 /* Whole flag value: open without resetting the text view. */
 #define PSCREEN_QUIET ((int32_t)(-2147483647 - 1))
@@ -86,8 +86,8 @@ PSCREEN_API void screen_set_pages(int32_t work, int32_t visible);
 PSCREEN_API void screen_set_window(float x1, float y1, float x2, float y2, int32_t orientation);
 /* Draws a clipped line or box (PSCREEN_LINE...) on the work page; never outside it. target must be
  * 0, the work page: other values are kept for drawing into images and draw nothing. Screen thread. */
-PSCREEN_API void screen_line(uintptr_t target, float x1, float y1, float x2, float y2, uint32_t colour,
-                             int32_t kind, uint32_t style, int32_t coordinate_mode);
+PSCREEN_API void screen_line(uintptr_t target, float x1, float y1, float x2, float y2, uint32_t colour, int32_t kind,
+                             uint32_t style, int32_t coordinate_mode);
 
 /* --- clearing and colour --- */
 /* Clears the page, the view or the text rows (PSCREEN_CLEAR_*) to the background colour. Screen thread. */

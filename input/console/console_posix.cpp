@@ -44,8 +44,10 @@ struct CrashSignal {
     const char* meaning;
 };
 constexpr CrashSignal CRASH_SIGNALS[] = {
-    {SIGSEGV, "SIGSEGV", "invalid memory access"}, {SIGBUS, "SIGBUS", "bus error"},
-    {SIGFPE, "SIGFPE", "arithmetic fault"},        {SIGILL, "SIGILL", "illegal instruction"},
+    {SIGSEGV, "SIGSEGV", "invalid memory access"},
+    {SIGBUS, "SIGBUS", "bus error"},
+    {SIGFPE, "SIGFPE", "arithmetic fault"},
+    {SIGILL, "SIGILL", "illegal instruction"},
     {SIGABRT, "SIGABRT", "aborted"},
 };
 
@@ -132,10 +134,10 @@ bool byte_waiting(int timeout_ms) {
     return poll(&p, 1, timeout_ms) > 0 && (p.revents & POLLIN);
 }
 
-
 void read_waiting(int timeout_ms) {
     if (terminal.pending_count == sizeof terminal.pending || !byte_waiting(timeout_ms)) return;
-    const ssize_t got = read(STDIN_FILENO, terminal.pending + terminal.pending_count, sizeof terminal.pending - terminal.pending_count);
+    const ssize_t got =
+        read(STDIN_FILENO, terminal.pending + terminal.pending_count, sizeof terminal.pending - terminal.pending_count);
     if (got > 0) terminal.pending_count += static_cast<size_t>(got);
 }
 

@@ -38,7 +38,7 @@ bool wayland_make_buffers(int32_t width, int32_t height, int32_t scale) {
         return false;
     }
     w.pool = wl_shm_create_pool(w.shm, fd, static_cast<int32_t>(size));
-    close(fd);  // the compositor has its own descriptor now
+    close(fd);                                  // the compositor has its own descriptor now
     w.pool_data = static_cast<uint8_t*>(data);  // zero-filled: black
     w.pool_size = size;
     for (int i = 0; i < WAYLAND_BUFFERS; ++i) {

@@ -32,10 +32,15 @@ void output_mode(void*, wl_output*, uint32_t flags, int32_t width, int32_t heigh
 }
 void output_done(void*, wl_output*) {}
 void output_text(void*, wl_output*, const char*) {}
-void output_scale(void*, wl_output*, int32_t factor) { wayland.output_scale = factor >= 1 && factor <= 16 ? factor : 1; }
-const wl_output_listener OUTPUT_LISTENER = {
-    .geometry = output_geometry, .mode = output_mode, .done = output_done, .scale = output_scale,
-    .name = output_text, .description = output_text};
+void output_scale(void*, wl_output*, int32_t factor) {
+    wayland.output_scale = factor >= 1 && factor <= 16 ? factor : 1;
+}
+const wl_output_listener OUTPUT_LISTENER = {.geometry = output_geometry,
+                                            .mode = output_mode,
+                                            .done = output_done,
+                                            .scale = output_scale,
+                                            .name = output_text,
+                                            .description = output_text};
 
 void seat_capabilities(void*, wl_seat* seat, uint32_t capabilities) {
     const bool has_keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;

@@ -118,8 +118,8 @@ void wayland_wait_events(int32_t timeout_ms) {
         if (w.frame && timeout_ms < IDLE_WAIT_MS) timeout_ms = IDLE_WAIT_MS;
         // The auto-repeat is this side's clock, not an event.
         if (w.keys.repeat_key != 0 && w.has_focus)
-            timeout_ms = static_cast<int32_t>(
-                std::clamp<int64_t>(w.keys.next_repeat_ms - wayland_now_ms(), 0, timeout_ms));
+            timeout_ms =
+                static_cast<int32_t>(std::clamp<int64_t>(w.keys.next_repeat_ms - wayland_now_ms(), 0, timeout_ms));
     }
     pollfd fds[2] = {{w.wake_fd, POLLIN, 0}, {connected ? wl_display_get_fd(d) : -1, POLLIN, 0}};
     const int ready = poll(fds, 2, timeout_ms);  // a negative descriptor is left out

@@ -126,8 +126,7 @@ void keyboard_free(WaylandKeyboard& k) {
     k = WaylandKeyboard{};
 }
 
-void keyboard_set_modifiers(WaylandKeyboard& k, uint32_t depressed, uint32_t latched, uint32_t locked,
-                            uint32_t group) {
+void keyboard_set_modifiers(WaylandKeyboard& k, uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group) {
     if (k.state) xkb_state_update_mask(k.state, depressed, latched, locked, 0, 0, group);
 }
 
@@ -156,16 +155,15 @@ KeyPress keyboard_press(WaylandKeyboard& k, uint32_t key, uint16_t repeat, bool 
             case XKB_COMPOSE_COMPOSED: {
                 char utf8[64];
                 const int length = xkb_compose_state_get_utf8(k.compose, utf8, sizeof utf8);
-                press.count = decode_utf8(utf8, std::min<int>(length, sizeof utf8 - 1), press.chars, KEY_PRESS_MAX_CHARS);
+                press.count =
+                    decode_utf8(utf8, std::min<int>(length, sizeof utf8 - 1), press.chars, KEY_PRESS_MAX_CHARS);
                 xkb_compose_state_reset(k.compose);
                 break;
             }
             case XKB_COMPOSE_CANCELLED:  // a sequence that leads nowhere types nothing
                 xkb_compose_state_reset(k.compose);
                 break;
-            case XKB_COMPOSE_NOTHING:
-                press.count = plain_text(k, code, press.chars);
-                break;
+            case XKB_COMPOSE_NOTHING: press.count = plain_text(k, code, press.chars); break;
         }
     }
     press.count = desktop_key_text(keysym, press.chars, press.count, KEY_PRESS_MAX_CHARS);

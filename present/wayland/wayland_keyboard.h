@@ -39,10 +39,10 @@ struct WaylandKeyboard {
     bool held_changed;      // key_down is to be refreshed from held
 
     // Auto-repeat as the compositor's repeat info says (rate 0: none).
-    int32_t repeat_rate;      // per second
+    int32_t repeat_rate;  // per second
     int32_t repeat_delay_ms;
-    uint32_t repeat_key;      // evdev code of the key repeating, 0 = none
-    int64_t next_repeat_ms;   // when its next repeat is due
+    uint32_t repeat_key;         // evdev code of the key repeating, 0 = none
+    int64_t next_repeat_ms;      // when its next repeat is due
     uint32_t repeat_pressed_at;  // its press, by the compositor's clock (event time)
     int64_t repeats_done;        // repeats delivered since its press
 };

@@ -118,7 +118,8 @@ int32_t wayland_window_start() {
     }
     // The retrace waits follow the output's own rate; told once per start, while the program's
     // thread waits for the start and reads nothing.
-    if (!w.refresh_told && current_context) current_context->refresh_rate = refresh_from_millihertz(w.output_refresh_mhz);
+    if (!w.refresh_told && current_context)
+        current_context->refresh_rate = refresh_from_millihertz(w.output_refresh_mhz);
     w.refresh_told = true;
     return 0;
 }

@@ -75,7 +75,7 @@ struct WaylandWindowData {
     int32_t buffer_scale;  // the scale the buffers were made for
     PixelRect placed;      // where the picture shows in a buffer, by the shared scale rules
     PictureScaler scaler;  // page-sized picture to placed
-    uint8_t* picture;  // the visible page converted, one 32-bit pixel per page pixel
+    uint8_t* picture;      // the visible page converted, one 32-bit pixel per page pixel
     int32_t picture_pitch;
     bool repaint_all;  // new buffers: the whole window is to be drawn and committed at the next step
 

@@ -58,9 +58,8 @@ void build_key_format() {
 bool set_mode(int32_t height, int32_t depth) {
     const WindowState& ws = window_state;
     const DWORD vga = (ws.width == 320 && height == 200 && depth == 8) ? DDSDM_STANDARDVGAMODE : 0;
-    return dx.ddraw->SetDisplayMode(static_cast<DWORD>(ws.width), static_cast<DWORD>(height),
-                                    static_cast<DWORD>(depth), static_cast<DWORD>(ws.refresh_rate),
-                                    vga) == DD_OK;
+    return dx.ddraw->SetDisplayMode(static_cast<DWORD>(ws.width), static_cast<DWORD>(height), static_cast<DWORD>(depth),
+                                    static_cast<DWORD>(ws.refresh_rate), vga) == DD_OK;
 }
 
 // Finds a display mode that holds the screen, taller if need be; the picture is centred in it.
@@ -196,8 +195,8 @@ bool load_directx() {
         start_failure("cannot load %s", dx.ddraw_module ? "dinput.dll" : "ddraw.dll");
         return false;
     }
-    const auto ddraw_create =
-        reinterpret_cast<DirectDrawCreateFn>(reinterpret_cast<void*>(GetProcAddress(dx.ddraw_module, "DirectDrawCreate")));
+    const auto ddraw_create = reinterpret_cast<DirectDrawCreateFn>(
+        reinterpret_cast<void*>(GetProcAddress(dx.ddraw_module, "DirectDrawCreate")));
     const auto dinput_create = reinterpret_cast<DirectInputCreateFn>(
         reinterpret_cast<void*>(GetProcAddress(dx.dinput_module, "DirectInputCreateA")));
     if (!ddraw_create || !dinput_create) return false;
@@ -312,8 +311,9 @@ bool draw_changes(const Damage& damage, PixelRect* shown) {
         if (dx.scaled->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) != DD_OK) return false;
         for (int32_t i = 0; i < damage.count; ++i) {
             const DisplayRect& r = damage.rects[i];
-            shown[i] = scaler_run(dx.scaler, dx.page_pixels.data(), dx.page_pitch, static_cast<uint8_t*>(desc.lpSurface),
-                                  desc.lPitch, PixelRect{r.left, r.top, r.right - r.left, r.bottom - r.top});
+            shown[i] =
+                scaler_run(dx.scaler, dx.page_pixels.data(), dx.page_pitch, static_cast<uint8_t*>(desc.lpSurface),
+                           desc.lPitch, PixelRect{r.left, r.top, r.right - r.left, r.bottom - r.top});
         }
         dx.scaled->Unlock(nullptr);
         return true;
@@ -413,8 +413,8 @@ int32_t* directx_list_modes(int32_t depth, int32_t* count) {
     }
     if (search.modes.empty()) {
         if (const HMODULE module = LoadLibraryA("ddraw.dll")) {
-            const auto create =
-                reinterpret_cast<DirectDrawCreateFn>(reinterpret_cast<void*>(GetProcAddress(module, "DirectDrawCreate")));
+            const auto create = reinterpret_cast<DirectDrawCreateFn>(
+                reinterpret_cast<void*>(GetProcAddress(module, "DirectDrawCreate")));
             IDirectDraw* ddraw = nullptr;
             if (create && create(nullptr, &ddraw, nullptr) == DD_OK && ddraw) {
                 ddraw->EnumDisplayModes(0, nullptr, &search, collect_mode);

@@ -96,9 +96,7 @@ bool pointer_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 // The cursor over the window's client area: none while the program hides it.
-HCURSOR client_cursor() {
-    return window_state.pointer.cursor_hidden ? nullptr : LoadCursorA(nullptr, IDC_ARROW);
-}
+HCURSOR client_cursor() { return window_state.pointer.cursor_hidden ? nullptr : LoadCursorA(nullptr, IDC_ARROW); }
 
 }  // namespace
 
@@ -218,10 +216,10 @@ void paint_bars(HWND window, PixelRect p) {
     if (!dc) return;
     const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     const RECT bars[] = {
-        {0, 0, client.right, p.y},                              // above
-        {0, p.y + p.height, client.right, client.bottom},       // below
-        {0, p.y, p.x, p.y + p.height},                          // left
-        {p.x + p.width, p.y, client.right, p.y + p.height},     // right
+        {0, 0, client.right, p.y},                           // above
+        {0, p.y + p.height, client.right, client.bottom},    // below
+        {0, p.y, p.x, p.y + p.height},                       // left
+        {p.x + p.width, p.y, client.right, p.y + p.height},  // right
     };
     for (const RECT& bar : bars)
         if (bar.right > bar.left && bar.bottom > bar.top) FillRect(dc, &bar, black);
@@ -240,16 +238,16 @@ HWND create_framed_window(bool with_maximize) {
         desktop_work.bottom > desktop_work.top)
         work = desktop_work;
     const WindowPlacement p = window_placement(ws.scale, ws.width, ws.height, frame, work);
-    windows_window.window = CreateWindowExA(0, ws.class_name, ws.title ? ws.title : "", style, p.x, p.y,
-                                            p.width, p.height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    windows_window.window = CreateWindowExA(0, ws.class_name, ws.title ? ws.title : "", style, p.x, p.y, p.width,
+                                            p.height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     return windows_window.window;
 }
 
 HWND create_fullscreen_window() {
     const WindowState& ws = window_state;
-    windows_window.window = CreateWindowExA(0, ws.class_name, ws.title ? ws.title : "", WS_POPUP | WS_VISIBLE, 0,
-                                            0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                                            nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    windows_window.window = CreateWindowExA(0, ws.class_name, ws.title ? ws.title : "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                            GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+                                            nullptr, GetModuleHandleA(nullptr), nullptr);
     return windows_window.window;
 }
 
@@ -289,7 +287,8 @@ KeyDownEvent key_event_from_message(WPARAM wparam, LPARAM lparam, const BYTE* st
     // Translating a dead key would consume or double the layout's pending accent.
     if ((mapped & 0x80000000u) != 0) return e;
     WORD out[2] = {0, 0};
-    if (ToAscii(static_cast<UINT>(wparam), e.scan, state, out, 0) == 1) e.produced = static_cast<uint8_t>(out[0] & 0xFF);
+    if (ToAscii(static_cast<UINT>(wparam), e.scan, state, out, 0) == 1)
+        e.produced = static_cast<uint8_t>(out[0] & 0xFF);
     return e;
 }
 
@@ -303,6 +302,7 @@ uint32_t ansi_character_to_cp437(WPARAM character) {
 
 // Every key of the 101/102-key keyboard by its set-1 scan code. E0 keys share the row of the
 // scan code they are sent with, as DirectInput's state folds them, so both back ends agree.
+// clang-format off
 const ScanKeyRow KEY_STATE_TABLE[KEY_STATE_ROWS] = {
     {0x01, VK_ESCAPE, 0},        {0x02, '1', 0},
     {0x03, '2', 0},              {0x04, '3', 0},
@@ -348,6 +348,7 @@ const ScanKeyRow KEY_STATE_TABLE[KEY_STATE_ROWS] = {
     {0x53, VK_DECIMAL, VK_DELETE}, {0x56, VK_OEM_102, 0},
     {0x57, VK_F11, 0},           {0x58, VK_F12, 0},
 };
+// clang-format on
 
 void key_down_from_keyboard_state(const BYTE* state, uint8_t* key_down) {
     std::memset(key_down, 0, 128);
@@ -366,15 +367,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
                 return TRUE;
             }
             break;
-        case WM_ACTIVATEAPP:
-            window_on_activate(wparam != 0);
-            break;
-        case WM_PAINT:
-            window_on_paint();
-            break;  // the default handling validates the window
-        case WM_CLOSE:
-            on_close_request();
-            return 0;  // the window stays until the screen closes
+        case WM_ACTIVATEAPP: window_on_activate(wparam != 0); break;
+        case WM_PAINT: window_on_paint(); break;      // the default handling validates the window
+        case WM_CLOSE: on_close_request(); return 0;  // the window stays until the screen closes
         case WM_SYSCOMMAND:
             if ((wparam & 0xFFF0) == SC_MAXIMIZE && window_on_switch_request()) return 0;
             break;
@@ -384,20 +379,13 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         case WM_SYSKEYDOWN:
             switch (on_system_key_down(current_key_event(wparam, lparam),
                                        window_state.focused.load(std::memory_order_relaxed))) {
-                case SystemKeyResult::switch_request:
-                    window_on_switch_request();
-                    return 0;
-                case SystemKeyResult::handled:
-                    return 0;
-                case SystemKeyResult::default_processing:
-                    break;
+                case SystemKeyResult::switch_request: window_on_switch_request(); return 0;
+                case SystemKeyResult::handled: return 0;
+                case SystemKeyResult::default_processing: break;
             }
             break;
-        case WM_CHAR:
-            on_character(ansi_character_to_cp437(wparam), static_cast<uint16_t>(lparam & 0xFFFF));
-            break;
-        default:
-            break;
+        case WM_CHAR: on_character(ansi_character_to_cp437(wparam), static_cast<uint16_t>(lparam & 0xFFFF)); break;
+        default: break;
     }
     return DefWindowProcA(window, message, wparam, lparam);
 }

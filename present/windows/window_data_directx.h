@@ -30,7 +30,7 @@ struct DirectXWindowData {
     IDirectDrawSurface* offscreen;  // windowed, or full screen in the desktop's own mode
     IDirectDrawSurface* drawing;    // offscreen, or the display itself in a mode of the screen's size
     IDirectDrawClipper* clipper;
-    IDirectDrawPalette* palette;    // 8-bit displays only
+    IDirectDrawPalette* palette;  // 8-bit displays only
     bool fullscreen;
     bool desktop_mode;  // full screen without a mode of its own: the picture is stretched
     int32_t vertical_offset;
@@ -41,8 +41,8 @@ struct DirectXWindowData {
     std::vector<uint8_t> page_pixels;  // the converted page, while the picture is scaled
     int32_t page_pitch;
     int32_t display_bytes;  // bytes per display pixel
-    PixelRect picture;  // where the picture was last shown in the client area
-    bool bars_stale;    // the black around the picture is to be painted again
+    PixelRect picture;      // where the picture was last shown in the client area
+    bool bars_stale;        // the black around the picture is to be painted again
     // The keyboard's data format: object i reports key i in byte i of a 256-byte state.
     DIOBJECTDATAFORMAT key_objects[DIRECTX_KEY_OBJECTS];
     DIDATAFORMAT key_format;

@@ -11,8 +11,8 @@ struct WglData {
     HGLRC(WINAPI* create_context)(HDC);
     BOOL(WINAPI* make_current)(HDC, HGLRC);
     BOOL(WINAPI* delete_context)(HGLRC);
-    HDC dc;           // the window's own device context (the class has CS_OWNDC)
-    HGLRC context;    // lives from the first window to the stop, across switches
+    HDC dc;             // the window's own device context (the class has CS_OWNDC)
+    HGLRC context;      // lives from the first window to the stop, across switches
     bool mode_changed;  // full screen changed the display mode, which the window stop restores
 };
 

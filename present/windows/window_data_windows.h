@@ -8,7 +8,7 @@
 namespace pscreen {
 
 struct WindowsWindowData {
-    HWND window;  // the window of the running back end, or null; created and destroyed on the update thread
+    HWND window;              // the window of the running back end, or null; created and destroyed on the update thread
     bool leave_tracked;       // the desktop will tell when the pointer leaves the window
     int32_t wheel_remainder;  // wheel movement short of a whole notch, from smooth wheels
 };

@@ -9,9 +9,9 @@
 namespace pscreen {
 
 struct GlxData {
-    GLXFBConfig config;       // chosen once per start; every window of the start uses its visual
+    GLXFBConfig config;  // chosen once per start; every window of the start uses its visual
     XVisualInfo* visual_info;
-    GLXContext context;       // lives from the first window to the stop, across switches
+    GLXContext context;  // lives from the first window to the stop, across switches
 };
 
 extern GlxData glx;

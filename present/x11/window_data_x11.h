@@ -39,9 +39,9 @@ struct X11WindowData {
     int screen;
     Window root;
     Window window;
-    Visual* visual;    // the window's visual: the default one, or the one OpenGL chose
+    Visual* visual;  // the window's visual: the default one, or the one OpenGL chose
     int visual_depth;
-    Colormap colormap;  // for a visual other than the default one, else None
+    Colormap colormap;     // for a visual other than the default one, else None
     int32_t display_bits;  // the converters' view of the visual
     ChannelOrder channel_order;
     GC gc;
@@ -51,8 +51,8 @@ struct X11WindowData {
     XImage* image;
     XShmSegmentInfo shm;
     bool shm_attached;
-    bool put_pending;  // the server may still read the shared image
-    int shm_completion;  // event type of the server's "finished reading" report
+    bool put_pending;          // the server may still read the shared image
+    int shm_completion;        // event type of the server's "finished reading" report
     unsigned long put_serial;  // request number of the latest put
     // The shared image is put through a connection of its own: its completion reports wait there
     // unread until the next present instead of waking the update thread. Null where it cannot be
@@ -84,8 +84,8 @@ struct X11WindowData {
     int32_t page_pitch;
     PictureScaler scaler;
     bool fullscreen;
-    bool maximized;  // last seen maximised state, so only a change counts as a request
-    bool has_focus;  // keyboard focus as the focus events tell it
+    bool maximized;         // last seen maximised state, so only a change counts as a request
+    bool has_focus;         // keyboard focus as the focus events tell it
     char keys_pressed[32];  // one bit per X key code, while the window has the focus
     bool keys_changed;      // key_down is to be refreshed from keys_pressed
 

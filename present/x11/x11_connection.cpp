@@ -54,8 +54,7 @@ Window window_property(Display* d, Window w, Atom property) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     Window result = None;
-    if (XGetWindowProperty(d, w, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(d, w, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
         type == XA_WINDOW && format == 32 && count == 1)
         result = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
     if (data) XFree(data);

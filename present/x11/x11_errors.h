@@ -12,10 +12,10 @@ namespace pscreen {
 
 // Set by the error handlers, which Xlib calls on whichever thread made the failing call.
 struct X11ErrorState {
-    std::atomic<bool> io_error;       // the update thread's connection broke
-    std::atomic<bool> window_gone;    // BadWindow / BadDrawable naming the current window
-    std::atomic<bool> trapping;       // collect the next error of an own connection instead of judging it
-    std::atomic<int> trapped_code;    // first error seen while trapping, 0 = none
+    std::atomic<bool> io_error;     // the update thread's connection broke
+    std::atomic<bool> window_gone;  // BadWindow / BadDrawable naming the current window
+    std::atomic<bool> trapping;     // collect the next error of an own connection instead of judging it
+    std::atomic<int> trapped_code;  // first error seen while trapping, 0 = none
     std::atomic<Display*> watched_display;
     std::atomic<unsigned long> watched_window;
 };

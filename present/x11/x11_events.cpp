@@ -46,7 +46,8 @@ KeyText lookup_text(XKeyEvent* event) {
     } else {
         // Without an input method the text is Latin-1.
         length = XLookupString(event, buffer, sizeof buffer, &text.keysym, nullptr);
-        for (int i = 0; i < length && i < MAX_CHARS; ++i) text.chars[text.count++] = static_cast<unsigned char>(buffer[i]);
+        for (int i = 0; i < length && i < MAX_CHARS; ++i)
+            text.chars[text.count++] = static_cast<unsigned char>(buffer[i]);
     }
     text.count = desktop_key_text(static_cast<uint32_t>(text.keysym), text.chars, text.count, MAX_CHARS);
     return text;
@@ -201,9 +202,7 @@ bool window_event(XEvent& event, bool filtered) {
         case KeyRelease:
             note_key_state(event.xkey.keycode, event.type == KeyPress);
             return event.type == KeyPress && key_press(event, filtered);
-        case Expose:
-            window_on_paint();
-            return false;
+        case Expose: window_on_paint(); return false;
         case FocusIn:
         case FocusOut:
             if (event.xfocus.detail != NotifyInferior) focus_change(event.type == FocusIn);
@@ -212,9 +211,7 @@ bool window_event(XEvent& event, bool filtered) {
             window_on_pointer_move(x11_picture_rect(), event.xmotion.x, event.xmotion.y, event.xmotion.same_screen);
             return false;
         case ButtonPress:
-        case ButtonRelease:
-            pointer_button(event.xbutton, event.type == ButtonPress);
-            return false;
+        case ButtonRelease: pointer_button(event.xbutton, event.type == ButtonPress); return false;
         case EnterNotify:
         case LeaveNotify:
             // Crossings of a grab (a manager's click to focus) do not move the pointer.
@@ -227,16 +224,10 @@ bool window_event(XEvent& event, bool filtered) {
                 static_cast<Atom>(event.xclient.data.l[0]) == x11.atoms.wm_delete_window)
                 on_close_request();
             return false;
-        case PropertyNotify:
-            return event.xproperty.atom == x11.atoms.net_wm_state && maximise_request() && switched();
-        case ConfigureNotify:
-            size_change(event.xconfigure);
-            return false;
-        case DestroyNotify:
-            x11_errors.window_gone.store(true);
-            return false;
-        default:
-            return false;
+        case PropertyNotify: return event.xproperty.atom == x11.atoms.net_wm_state && maximise_request() && switched();
+        case ConfigureNotify: size_change(event.xconfigure); return false;
+        case DestroyNotify: x11_errors.window_gone.store(true); return false;
+        default: return false;
     }
 }
 
@@ -291,7 +282,8 @@ void x11_wait_events(int32_t timeout_ms) {
         // plain sleep would hold the program's close up for up to an idle wait (a second).
         if (!x11.close_queued) return;
         pollfd wake{x11.wake_fd, POLLIN, 0};
-        if (x11.wake_fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms < 0 ? IDLE_WAIT_MS : timeout_ms));
+        if (x11.wake_fd < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms < 0 ? IDLE_WAIT_MS : timeout_ms));
         else if (poll(&wake, 1, timeout_ms) > 0 && (wake.revents & POLLIN)) {
             uint64_t count;
             (void)!read(x11.wake_fd, &count, sizeof count);

@@ -55,8 +55,8 @@ bool x11_create_image(int32_t width, int32_t height) {
         XImage* image = XShmCreateImage(d, x11.visual, static_cast<unsigned>(x11.visual_depth), ZPixmap, nullptr,
                                         &x11.shm, static_cast<unsigned>(width), static_cast<unsigned>(height));
         if (image) {
-            x11.shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * image->height,
-                                   IPC_CREAT | 0600);
+            x11.shm.shmid =
+                shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * image->height, IPC_CREAT | 0600);
             void* address = x11.shm.shmid >= 0 ? shmat(x11.shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
             if (address != reinterpret_cast<void*>(-1)) {
                 x11.shm.shmaddr = image->data = static_cast<char*>(address);
@@ -91,7 +91,8 @@ bool x11_create_image(int32_t width, int32_t height) {
     XImage* image = XCreateImage(d, x11.visual, static_cast<unsigned>(x11.visual_depth), ZPixmap, 0, nullptr,
                                  static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
     if (!image) return false;
-    image->data = static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line), static_cast<size_t>(height)));
+    image->data =
+        static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line), static_cast<size_t>(height)));
     if (!image->data) {
         XDestroyImage(image);
         return false;

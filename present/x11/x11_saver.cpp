@@ -50,7 +50,9 @@ int32_t x11_saver_wait_limit(int32_t timeout_ms) {
     if (x11.saver_suspended || x11.saver_next_reset_ms == 0) return timeout_ms;
     const int64_t left = x11.saver_next_reset_ms - now_ms();
     // A wait without limit (a negative time-out) ends when the reset is due.
-    return left < 1 ? 1 : (timeout_ms < 0 || left < timeout_ms ? static_cast<int32_t>(std::min<int64_t>(left, INT32_MAX)) : timeout_ms);
+    return left < 1 ? 1
+                    : (timeout_ms < 0 || left < timeout_ms ? static_cast<int32_t>(std::min<int64_t>(left, INT32_MAX))
+                                                           : timeout_ms);
 }
 
 }  // namespace pscreen

@@ -115,7 +115,8 @@ PixelRect work_area() {
 
 // Sizes and places the window by the scale rules for a frame of the given extents.
 void place_window(FrameExtents frame) {
-    const WindowPlan plan = plan_window(window_state.scale, window_state.width, window_state.height, work_area(), frame);
+    const WindowPlan plan =
+        plan_window(window_state.scale, window_state.width, window_state.height, work_area(), frame);
     // With the default gravity the manager puts the frame's corner where the window asks to be.
     XMoveResizeWindow(x11.display, x11.window, plan.frame_x, plan.frame_y, static_cast<unsigned>(plan.client_width),
                       static_cast<unsigned>(plan.client_height));
@@ -299,8 +300,8 @@ void show_window() {
 // input method needs.
 void create_input_context() {
     if (!x11.input_method) return;
-    x11.input_context = XCreateIC(x11.input_method, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                                  XNClientWindow, x11.window, XNFocusWindow, x11.window, nullptr);
+    x11.input_context = XCreateIC(x11.input_method, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                                  x11.window, XNFocusWindow, x11.window, nullptr);
     if (!x11.input_context) return;
     long filter = 0;
     XGetICValues(x11.input_context, XNFilterEvents, &filter, nullptr);
@@ -321,16 +322,15 @@ int32_t window_start() {
     if (!window_state.converter) {
         if (x11.display_bits == 0)
             start_failure("display of depth %d has a pixel format it cannot show", x11.visual_depth);
-        else
-            start_failure("no converter for the display's pixel format");
+        else start_failure("no converter for the display's pixel format");
         return -1;
     }
     // The image fits the window as created, before anything is shown.
     return x11_open_window([] {
-               if (x11_fit_picture(x11.window_width, x11.window_height)) return true;
-               start_failure("cannot create the image of the window");
-               return false;
-           })
+        if (x11_fit_picture(x11.window_width, x11.window_height)) return true;
+        start_failure("cannot create the image of the window");
+        return false;
+    })
                ? 0
                : -1;
 }
