@@ -1,7 +1,8 @@
 # The display server or the compositor killed outright in the middle of palette cycling and of
 # text input: the program ends through its close path with status 0 (a line being read ends with
 # what had arrived of it, as at a close request), prints nothing else, and the time from the kill
-# to its end is reported (never judged: a loaded machine is slow).
+# to its end is reported (never judged: a loaded machine is slow). Started from a terminal, the
+# program leaves it in the mode it found.
 # Usage: display_killed.sh CUBE   (palette_cycle and tests/text_probe are found beside it)
 source "$(dirname "$0")/lib/sway.bash"
 BUILD=$(dirname "$1")
@@ -42,6 +43,13 @@ w=$(wait_window text_probe)
 xdotool type --window "$w" abc
 kill_and_expect_end "$XVFB_PID" "X server" $'^ready\nline:(a|ab|abc)?$'
 
+note "X server killed under a program started from a terminal: the terminal keeps its mode"
+start_xvfb
+# xdotool's search may succeed without a window: the command looks for its answer instead.
+"$PY" "$E2E_LIB/killed_on_terminal.py" "$XVFB_PID" \
+    "xdotool search --onlyvisible --name '^palette_cycle\$' 2>/dev/null | grep . >/dev/null" \
+    "$CYCLE" || fail "after the X server was killed under a program on a terminal"
+
 note "compositor killed while the palette cycles"
 start_sway 'for_window [app_id=".*"] floating enable'
 start_program "$CYCLE"
@@ -60,4 +68,11 @@ wait_output '^ready$'
 wait_focus ScreenWindow_text_probe
 wtype abc
 kill_and_expect_end "$SWAY_PID" compositor $'^ready\nline:(a|ab|abc)?$'
+rm -rf "$E2E_TMP/runtime"
+
+note "compositor killed under a program started from a terminal: the terminal keeps its mode"
+start_sway 'for_window [app_id=".*"] floating enable'
+"$PY" "$E2E_LIB/killed_on_terminal.py" "$SWAY_PID" \
+    "swaymsg -s '$SWAY_IPC' -t get_tree | grep '\"app_id\": \"ScreenWindow_palette_cycle\"' >/dev/null" \
+    "$CYCLE" || fail "after the compositor was killed under a program on a terminal"
 echo "PASS"
