@@ -81,18 +81,15 @@ bool web_page_has_work() {
     return std::any_of(ctx->dirty, ctx->dirty + lines, [](uint8_t mark) { return mark != 0; });
 }
 
-const PresentationDriver WEB_DRIVER = {
+// The window layer's palette, retrace, pointer and title fields; its own lock (the page's frames
+// take it on the browser's main thread).
+const PresentationDriver WEB_DRIVER = threaded_driver_row({
     .name = "Web",
     .start = web_start,
     .stop = web_stop,
     .lock = web_lock_take,
     .unlock = web_lock_release,
-    .set_palette_entry = window_set_palette_entry,
-    .wait_retrace = window_wait_retrace,
-    .read_pointer = window_read_pointer,
-    .move_pointer = window_move_pointer,
-    .set_title = window_set_title,
     .yield_to_host = web_yield,
-};
+});
 
 }  // namespace pscreen
