@@ -4,6 +4,7 @@
 #include "screen/presentation.h"
 #include "screen/screen.h"
 #include "screen/screen_thread.h"
+#include "screen/page_fill.h"
 
 using namespace pscreen;
 
@@ -26,7 +27,7 @@ void screen_set_pixel(int32_t x, int32_t y, uint32_t colour) {
     set_target(0);
     PresentationLock lock;
     ctx->px.put_pixel(ctx, x, y, colour);
-    if (work_page_visible(ctx)) mark_page_rows_dirty(y, y);
+    target_rows_written(ctx, y, y);
 }
 
 uint32_t screen_get_pixel(int32_t x, int32_t y) {
@@ -50,7 +51,10 @@ int32_t screen_lock(void) {
 void* screen_page_pointer(void) {
     if (refused_off_screen_thread("screen_page_pointer")) return nullptr;
     GraphicsContext* ctx = current_context;
-    return ctx ? ctx->pages[ctx->work_page] : nullptr;
+    if (!ctx) return nullptr;
+    // What the program writes there is unseen by the screen.
+    page_fill_give_up(ctx);
+    return ctx->pages[ctx->work_page];
 }
 
 int32_t screen_page_pitch(void) {

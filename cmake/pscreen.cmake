@@ -31,6 +31,7 @@ set(PSCREEN_CORE_SOURCES
     ${PSCREEN_ROOT}/screen/key_ring.cpp
     ${PSCREEN_ROOT}/screen/operation_switch.cpp
     ${PSCREEN_ROOT}/screen/page_copy.cpp
+    ${PSCREEN_ROOT}/screen/page_fill.cpp
     ${PSCREEN_ROOT}/screen/pages.cpp
     ${PSCREEN_ROOT}/screen/palette_entries.cpp
     ${PSCREEN_ROOT}/screen/palette_reset.cpp

@@ -8,6 +8,7 @@
 #include "screen/presentation.h"
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
+#include "screen/page_fill.h"
 
 namespace pscreen {
 
@@ -109,8 +110,7 @@ void put_image_on_page(const RasterImage& image, float x, float y, bool use_pale
     for (int64_t y_page = p.top; y_page <= p.bottom; ++y_page)
         ctx->px.copy_span(ctx->line_starts[y_page] + p.left * bpp,
                           rows.data() + static_cast<size_t>(y_page - p.top) * row_bytes, static_cast<size_t>(n));
-    if (ctx->line_starts[0] == ctx->visible_page)
-        mark_page_rows_dirty(static_cast<int32_t>(p.top), static_cast<int32_t>(p.bottom));
+    target_rows_written(ctx, p.top, p.bottom);
 }
 
 }  // namespace pscreen

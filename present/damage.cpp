@@ -7,6 +7,7 @@
 
 #include "present/line_compare.h"
 #include "screen/graphics_context.h"
+#include "screen/page_fill.h"
 #include "screen/presentation.h"
 
 namespace pscreen {
@@ -21,6 +22,10 @@ struct PresentedCopy {
     int32_t bytes = 0;            // per pixel
     std::vector<uint8_t> pixels;  // rows x width x bytes
     std::vector<uint8_t> known;   // per row: the copy holds what the window shows
+    // Per known row: it holds only filled_value (taken from a page row that did), so a page row
+    // holding only the same value is equal without a look.
+    std::vector<uint8_t> filled;
+    std::vector<uint32_t> filled_value;
     uint32_t palette[256] = {};
 };
 
@@ -37,6 +42,8 @@ void fit_copy(const GraphicsContext& ctx) {
         presented.bytes = bytes;
         presented.pixels.assign(static_cast<size_t>(ctx.width) * bytes * ctx.height, 0);
         presented.known.assign(static_cast<size_t>(ctx.height), 0);
+        presented.filled.assign(static_cast<size_t>(ctx.height), 0);
+        presented.filled_value.assign(static_cast<size_t>(ctx.height), 0);
     }
     if (std::memcmp(presented.palette, ctx.palette, sizeof presented.palette) != 0) {
         std::memcpy(presented.palette, ctx.palette, sizeof presented.palette);
@@ -65,11 +72,32 @@ bool comparable(const GraphicsContext* ctx) {
            ctx->line_multiplier > 0 && ctx->pitch > 0;
 }
 
+// What the screen knows of the visible page's rows without reading them (screen/page_fill.h).
+struct VisibleFill {
+    const uint8_t* written = nullptr;  // null: nothing known
+    uint32_t value = 0;
+
+    bool holds(int32_t row) const { return written && !written[row]; }
+};
+
+VisibleFill visible_fill(const GraphicsContext* ctx) {
+    VisibleFill fill;
+    fill.written = rows_holding_fill(ctx, ctx->visible_page, &fill.value);
+    return fill;
+}
+
 // Compares page row row (its pixels at page) with the copy: the columns that changed, the copy
 // updated over them and the row's display lines added to damage; none when the row is equal.
-ColumnSpan take_row(Damage& damage, int32_t row, const uint8_t* page) {
+ColumnSpan take_row(Damage& damage, int32_t row, const uint8_t* page, const VisibleFill& fill) {
     const size_t row_bytes = static_cast<size_t>(presented.width) * presented.bytes;
     uint8_t* kept = presented.pixels.data() + row * row_bytes;
+    const bool page_filled = fill.holds(row);
+    // Both hold only the same value: equal without reading either.
+    if (presented.known[row] && page_filled && presented.filled[row] && presented.filled_value[row] == fill.value)
+        return {0, 0};
+    // From here on the copy's row equals the page's, so it holds what the page's holds.
+    presented.filled[row] = page_filled;
+    presented.filled_value[row] = fill.value;
     size_t first = 0, end = row_bytes;
     if (presented.known[row]) {
         const ByteSpan span = differing_span(page, kept, row_bytes);
@@ -89,12 +117,13 @@ ColumnSpan take_row(Damage& damage, int32_t row, const uint8_t* page) {
 // The span finder of the one-pass present.
 struct OnePass {
     Damage damage{};
+    VisibleFill fill;
     bool visited = false;
 };
 ColumnSpan find_changed_columns(void* state, int32_t row, const uint8_t* page) {
     auto& pass = *static_cast<OnePass*>(state);
     pass.visited = true;
-    return take_row(pass.damage, row, page);
+    return take_row(pass.damage, row, page, pass.fill);
 }
 
 }  // namespace
@@ -104,11 +133,13 @@ Damage damage_take() {
     GraphicsContext* ctx = current_context;
     if (!comparable(ctx)) return damage;
     fit_copy(*ctx);
+    const VisibleFill fill = visible_fill(ctx);
     const int32_t m = ctx->line_multiplier;
     for (int32_t row = 0; row < presented.rows; ++row) {
         uint8_t* marks = ctx->dirty + static_cast<ptrdiff_t>(row) * m;
         if (std::all_of(marks, marks + m, [](uint8_t v) { return v == 0; })) continue;
-        const ColumnSpan span = take_row(damage, row, ctx->visible_page + static_cast<ptrdiff_t>(row) * ctx->pitch);
+        const ColumnSpan span =
+            take_row(damage, row, ctx->visible_page + static_cast<ptrdiff_t>(row) * ctx->pitch, fill);
         std::memset(marks, span.first < span.end ? 1 : 0, static_cast<size_t>(m));
     }
     return damage;
@@ -134,6 +165,7 @@ Damage present_changes(Converter converter, int32_t display_bytes, uint8_t* dest
     if (!comparable(ctx)) return Damage{};
     fit_copy(*ctx);
     OnePass pass;
+    pass.fill = visible_fill(ctx);
     convert_changed_spans(converter, display_bytes, destination, destination_pitch, find_changed_columns, &pass);
     if (!pass.visited) {
         // Nothing marked, or nothing the converter could walk: the copy still learns the page.

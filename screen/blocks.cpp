@@ -9,6 +9,7 @@
 
 #include "screen/error_text.h"
 #include "screen/presentation.h"
+#include "screen/page_fill.h"
 
 namespace pscreen {
 
@@ -209,8 +210,7 @@ int32_t put_block(PixelPoint p, const void* buffer, int32_t mode) {
     PresentationLock lock;
     for (int64_t y = y0; y <= y1; ++y)
         row(ctx->line_starts[y] + x0 * bpp, pixels + ((y - p.y) * h.width + (x0 - p.x)) * bpp, n, ctx->color_mask);
-    if (ctx->line_starts[0] == ctx->visible_page)
-        mark_page_rows_dirty(static_cast<int32_t>(y0), static_cast<int32_t>(y1));
+    target_rows_written(ctx, y0, y1);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
 #include "screen/screen_thread.h"
+#include "screen/page_fill.h"
 
 using namespace pscreen;
 
@@ -30,8 +31,7 @@ void resolve_text_view(const GraphicsContext* ctx, int32_t& top, int32_t& bottom
 
 void clear_page(GraphicsContext* ctx) {
     const int32_t top = text_output.text_view_top < 0 ? 0 : text_output.text_view_top;
-    ctx->px.fill_span(ctx->line_starts[0], ctx->bg_color, static_cast<size_t>(ctx->width) * ctx->height);
-    if (ctx->line_starts[0] == ctx->visible_page) mark_page_rows_dirty(0, ctx->height - 1);
+    fill_target(ctx, ctx->bg_color);
     move_last_point_to_view_centre(ctx);
     blank_text_rows(0, ctx->text_rows - 1);
     screen_locate(top + 1, 1);
@@ -46,8 +46,7 @@ void clear_text_view(GraphicsContext* ctx) {
     const int64_t end = std::min<int64_t>(h * (bottom + 1), ctx->height);
     if (end > first) {
         ctx->px.fill_span(ctx->line_starts[first], ctx->bg_color, static_cast<size_t>(ctx->width) * (end - first));
-        if (ctx->line_starts[0] == ctx->visible_page)
-            mark_page_rows_dirty(static_cast<int32_t>(first), static_cast<int32_t>(end - 1));
+        target_rows_written(ctx, first, end - 1);
     }
     blank_text_rows(top, bottom);
     screen_locate(top + 1, 1);
@@ -57,7 +56,7 @@ void clear_view(GraphicsContext* ctx) {
     for (int32_t y = ctx->view_y; y < ctx->view_y + ctx->view_height; ++y)
         ctx->px.fill_span(ctx->line_starts[y] + static_cast<size_t>(ctx->view_x) * ctx->bytes_per_pixel, ctx->bg_color,
                           static_cast<size_t>(ctx->view_width));
-    if (ctx->line_starts[0] == ctx->visible_page) mark_page_rows_dirty(ctx->view_y, ctx->view_y + ctx->view_height - 1);
+    target_rows_written(ctx, ctx->view_y, static_cast<int64_t>(ctx->view_y) + ctx->view_height - 1);
     if (ctx->view_height > 0) move_last_point_to_view_centre(ctx);
 }
 

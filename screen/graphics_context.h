@@ -146,6 +146,17 @@ struct GraphicsContext {
     TextGridBlank* text_blank;
     // Columns each page's text grid was allocated for: the mode's; text_cols may be fewer.
     int32_t text_grid_cols;
+    // Per page: the value its last whole fill wrote, and per row whether the row was written since
+    // (nonzero) or still holds only that value (screen/page_fill.h). The visible page's is read by
+    // the presenting thread under the lock.
+    struct PageFill {
+        bool known;
+        uint32_t value;
+        uint8_t* written;  // height bytes
+    };
+    PageFill* page_fill;
+    // Set once the program has the work page's address: its writes are unseen, so no fill is known.
+    bool page_fill_given_up;
 
     bool has(uint32_t bit) const { return (flags.load(std::memory_order_relaxed) & bit) != 0; }
     void set(uint32_t bit) { flags.store(flags.load(std::memory_order_relaxed) | bit, std::memory_order_relaxed); }

@@ -9,6 +9,7 @@
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
 #include "screen/text_output.h"
+#include "screen/page_fill.h"
 
 namespace pscreen {
 
@@ -49,8 +50,6 @@ bool text_width_allowed(const GraphicsContext* ctx, int32_t columns) {
     return false;
 }
 
-bool work_page_shown(const GraphicsContext* ctx) { return ctx->line_starts[0] == ctx->visible_page; }
-
 void draw_cell(GraphicsContext* ctx, int32_t row, int32_t col, uint8_t ch) {
     const ModeFont* font = ctx->font;
     const int32_t scale = cell_scale(ctx);
@@ -69,7 +68,7 @@ void draw_cell(GraphicsContext* ctx, int32_t row, int32_t col, uint8_t ch) {
     text_cells_written(ctx->work_page);
     ctx->text_cells[ctx->work_page][static_cast<size_t>(row) * ctx->text_cols + col] =
         TextCell{ch, ctx->fg_color, ctx->bg_color};
-    if (y_end > y0 && work_page_shown(ctx)) mark_page_rows_dirty(y0, y_end - 1);
+    if (y_end > y0) target_rows_written(ctx, y0, y_end - 1);
 }
 
 // Moves text rows top+1..bottom up by one and blanks row bottom in the current colours.
@@ -87,7 +86,7 @@ void scroll_view(GraphicsContext* ctx, int32_t top, int32_t bottom) {
                  static_cast<size_t>(bottom - top) * cols * sizeof(TextCell));
     for (size_t c = 0; c < cols; ++c) grid[bottom * cols + c] = TextCell{32, ctx->fg_color, ctx->bg_color};
     text_cells_written(ctx->work_page);
-    if (y_end > y_first && work_page_shown(ctx)) mark_page_rows_dirty(y_first, y_end - 1);
+    if (y_end > y_first) target_rows_written(ctx, y_first, y_end - 1);
 }
 
 // The view's last row scrolls the view. Outside the view the screen acts as a console without

@@ -7,6 +7,7 @@
 #include "screen/error_text.h"
 #include "screen/presentation.h"
 #include "screen/screen.h"
+#include "screen/page_fill.h"
 
 namespace pscreen {
 
@@ -24,6 +25,7 @@ int32_t copy_page(int32_t from, int32_t to) {
         std::memcpy(ctx->text_cells[to], ctx->text_cells[from], cells * sizeof(TextCell));
         ctx->text_blank[to] = ctx->text_blank[from];
     }
+    page_copied(ctx, from, to);
     if (ctx->pages[to] == ctx->visible_page) mark_page_rows_dirty(0, ctx->height - 1);
     return 0;
 }

@@ -72,6 +72,10 @@ void destroy_context(GraphicsContext* ctx) {
     std::free(ctx->dirty);
     std::free(ctx->key_down);
     std::free(ctx->text_blank);
+    if (ctx->page_fill) {
+        for (int32_t i = 0; i < ctx->page_count; ++i) std::free(ctx->page_fill[i].written);
+        std::free(ctx->page_fill);
+    }
     delete ctx;
 }
 
@@ -106,6 +110,13 @@ bool allocate_buffers(GraphicsContext* ctx, int32_t pages) {
     for (int32_t i = 0; i < pages; ++i) {
         ctx->text_cells[i] = zeroed<TextCell>(cells);
         if (!ctx->text_cells[i]) return false;
+    }
+    // Zero-filled pages: each holds the fill 0 in every row.
+    ctx->page_fill = zeroed<GraphicsContext::PageFill>(static_cast<size_t>(pages));
+    if (!ctx->page_fill) return false;
+    for (int32_t i = 0; i < pages; ++i) {
+        ctx->page_fill[i] = {true, 0, zeroed<uint8_t>(static_cast<size_t>(ctx->height))};
+        if (!ctx->page_fill[i].written) return false;
     }
     point_line_starts_at(ctx, 0);
     return true;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "screen/presentation.h"
+#include "screen/page_fill.h"
 
 namespace pscreen {
 
@@ -40,8 +41,7 @@ void ViewSpans::touched(int64_t first, int64_t last) {
 }
 
 void ViewSpans::mark() const {
-    if (first_row_ > last_row_ || ctx_->line_starts[0] != ctx_->visible_page) return;
-    mark_page_rows_dirty(static_cast<int32_t>(first_row_), static_cast<int32_t>(last_row_));
+    if (first_row_ <= last_row_) target_rows_written(ctx_, first_row_, last_row_);
 }
 
 }  // namespace pscreen

@@ -8,6 +8,7 @@
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
 #include "screen/screen_thread.h"
+#include "screen/page_fill.h"
 
 using namespace pscreen;
 
@@ -112,8 +113,6 @@ bool clip_line(const GraphicsContext* ctx, Point64& a, Point64& b) {
     return false;
 }
 
-bool drawing_on_visible(const GraphicsContext* ctx) { return ctx->line_starts[0] == ctx->visible_page; }
-
 void draw_clipped_line(GraphicsContext* ctx, Point64 a, Point64 b, uint32_t colour, uint32_t style, int64_t& mark_top,
                        int64_t& mark_bottom) {
     if (!clip_line(ctx, a, b)) return;
@@ -150,8 +149,7 @@ void draw_box(GraphicsContext* ctx, Point64 a, Point64 b, uint32_t colour, uint3
         draw_clipped_line(ctx, b, d, colour, style, mark_top, mark_bottom);
         draw_clipped_line(ctx, d, a, colour, style, mark_top, mark_bottom);
     }
-    if (mark_top <= mark_bottom && drawing_on_visible(ctx))
-        mark_page_rows_dirty(static_cast<int32_t>(mark_top), static_cast<int32_t>(mark_bottom));
+    if (mark_top <= mark_bottom) target_rows_written(ctx, mark_top, mark_bottom);
 }
 
 }  // namespace
@@ -276,6 +274,5 @@ void screen_line(uintptr_t target, float x1, float y1, float x2, float y2, uint3
     PresentationLock lock;
     ctx->px.raster_line(ctx, static_cast<int32_t>(a.x), static_cast<int32_t>(a.y), static_cast<int32_t>(b.x),
                         static_cast<int32_t>(b.y), colour, style);
-    if (drawing_on_visible(ctx))
-        mark_page_rows_dirty(static_cast<int32_t>(std::min(a.y, b.y)), static_cast<int32_t>(std::max(a.y, b.y)));
+    target_rows_written(ctx, std::min(a.y, b.y), std::max(a.y, b.y));
 }

@@ -65,8 +65,10 @@ std::vector<uint32_t> full_conversion(int32_t w, int32_t h) {
     return out;
 }
 
+// A pixel of page to write, its row noted as written as every writer must.
 uint8_t& pixel(int32_t page, int32_t x, int32_t y) {
     GraphicsContext& ctx = *current_context;
+    if (ctx.page_fill) ctx.page_fill[page].written[y] = 1;
     return ctx.pages[page][static_cast<size_t>(y) * ctx.pitch + x];
 }
 

@@ -175,9 +175,12 @@ protected:
                 if (page(pg)[y * ctx->pitch + x]) out.emplace_back(x, y);
         return out;
     }
+    // Fills page pg behind the drawing operations' back, and says so as every writer must: its
+    // rows no longer hold the page's last fill.
     static void fill_page(int pg, uint8_t value) {
         const GraphicsContext* ctx = current_context;
         std::memset(page(pg), value, static_cast<size_t>(ctx->height) * ctx->pitch);
+        if (ctx->page_fill) std::memset(ctx->page_fill[pg].written, 1, static_cast<size_t>(ctx->height));
     }
 
 private:
