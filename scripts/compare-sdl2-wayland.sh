@@ -5,8 +5,10 @@
 # its threads) and of sway over a window of time and the peak resident memory of the program;
 # then, in a second run of the same program with WAYLAND_DEBUG=client (which costs CPU, so it is
 # kept out of the first), the frames per second: buffers attached to a surface, counted from the
-# protocol log's time stamps over a window of the same length. Prints every run, the medians and
-# the ratios demo / SDL2. SDL has no framebuffer of its own on Wayland: the peer's window surface is
+# protocol log's time stamps over a window of the same length. A third program,
+# bench/programs/one_pixel.cpp, changes one pixel a frame at the same pace: the floor, what a frame
+# costs the compositor whatever is drawn. Prints every run, the medians and the ratios demo / SDL2
+# and floor / SDL2. SDL has no framebuffer of its own on Wayland: the peer's window surface is
 # backed by one of its renderers (SDL_FRAMEBUFFER_ACCELERATION=1; EGL, Mesa's software rasteriser
 # on a machine without a GPU; SDL needs XDG_RUNTIME_DIR, given to both). Run as root (sway runs as a test user, see tests/e2e/lib/sway.bash).
 # Usage: compare-sdl2-wayland.sh [ROUNDS] [SECONDS] [BUILD]   (defaults: 5, 6, build/default)
@@ -17,7 +19,8 @@ SECONDS_TO_MEASURE=${2:-6}
 BUILD=$(realpath "${3:-build/default}")
 CUBE=$BUILD/cube
 PEER=$BUILD/bench/sdl2_cube
-for p in "$CUBE" "$PEER"; do
+FLOOR=$BUILD/bench/one_pixel
+for p in "$CUBE" "$PEER" "$FLOOR"; do
     [ -x "$p" ] || { echo "no executable at $p (build the default preset first)" >&2; exit 1; }
 done
 source tests/e2e/lib/sway.bash
@@ -88,12 +91,12 @@ RESULTS=$E2E_TMP/results
 : >"$RESULTS"
 for round in $(seq "$ROUNDS"); do
     echo "round $round (load $(cut -d' ' -f1 /proc/loadavg))"
-    # Alternate the order, so neither program always runs after the other.
-    if [ $((round % 2)) = 1 ]; then
-        measure demo "$CUBE" cube; measure sdl2 "$PEER" sdl2_cube
-    else
-        measure sdl2 "$PEER" sdl2_cube; measure demo "$CUBE" cube
-    fi
+    # The order turns each round, so no program always runs after the same one.
+    case $((round % 3)) in
+        1) measure demo "$CUBE" cube; measure sdl2 "$PEER" sdl2_cube; measure floor "$FLOOR" one_pixel ;;
+        2) measure sdl2 "$PEER" sdl2_cube; measure floor "$FLOOR" one_pixel; measure demo "$CUBE" cube ;;
+        0) measure floor "$FLOOR" one_pixel; measure demo "$CUBE" cube; measure sdl2 "$PEER" sdl2_cube ;;
+    esac
 done
 
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -101,7 +104,7 @@ echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
 import statistics, sys
 rows = [line.split() for line in open(sys.argv[1])]
 med = {}
-for name in ("demo", "sdl2"):
+for name in ("demo", "sdl2", "floor"):
     cols = [[float(r[i]) for r in rows if r[0] == name] for i in range(1, 5)]
     med[name] = [statistics.median(c) for c in cols]
     p, x, f, rss = med[name]
@@ -112,4 +115,8 @@ ratio = lambda a, b: a / b if b else float("inf")
 print(f"ratios demo / SDL2: program {ratio(d[0], s[0]):.2f}  sway {ratio(d[1], s[1]):.2f} (goal <= 0.40)  "
       f"together {ratio(d[0] + d[1], s[0] + s[1]):.2f} (goal <= 0.20)  frames/s {ratio(d[2], s[2]):.2f}  "
       f"peak RSS {ratio(d[3], s[3]):.2f}")
+f = med["floor"]
+# The floor: one pixel changed a frame at the same pace, what a frame costs whatever is drawn.
+print(f"ratios floor / SDL2: program {ratio(f[0], s[0]):.2f}  sway {ratio(f[1], s[1]):.2f}  "
+      f"together {ratio(f[0] + f[1], s[0] + s[1]):.2f}  (one pixel a frame: the least any frame costs here)")
 PY

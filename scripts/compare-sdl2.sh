@@ -4,7 +4,9 @@
 # interleaved over several rounds. For each run: CPU of the program (all its threads) and of the X
 # server over a window of time, then, in a separate window, the frames shown per second as the X
 # server sees them (DAMAGE notifications, counted by a small python3-xlib client), and the peak
-# resident memory of the program. Prints every run, the medians and the ratios demo / SDL2.
+# resident memory of the program. A third program, bench/programs/one_pixel.cpp, changes one pixel a
+# frame at the same pace: the floor, what presenting a frame costs whatever is drawn. Prints every
+# run, the medians and the ratios demo / SDL2 and floor / SDL2.
 # Usage: compare-sdl2.sh [ROUNDS] [SECONDS] [BUILD]   (defaults: 5, 8, build/default; the build
 # needs the benchmarks, PSCREEN_BUILD_BENCH=ON as in the default preset)
 set -euo pipefail
@@ -14,7 +16,8 @@ SECONDS_TO_MEASURE=${2:-8}
 BUILD=$(realpath "${3:-build/default}")
 CUBE=$BUILD/cube
 PEER=$BUILD/bench/sdl2_cube
-for p in "$CUBE" "$PEER"; do
+FLOOR=$BUILD/bench/one_pixel
+for p in "$CUBE" "$PEER" "$FLOOR"; do
     [ -x "$p" ] || { echo "no executable at $p (build the default preset first)" >&2; exit 1; }
 done
 source tests/e2e/lib/common.bash
@@ -52,12 +55,12 @@ measure() {
 
 for round in $(seq "$ROUNDS"); do
     echo "round $round (load $(cut -d' ' -f1 /proc/loadavg))"
-    # Alternate the order, so neither program always runs after the other.
-    if [ $((round % 2)) = 1 ]; then
-        measure demo "$CUBE" cube; measure sdl2 "$PEER" sdl2_cube
-    else
-        measure sdl2 "$PEER" sdl2_cube; measure demo "$CUBE" cube
-    fi
+    # The order turns each round, so no program always runs after the same one.
+    case $((round % 3)) in
+        1) measure demo "$CUBE" cube; measure sdl2 "$PEER" sdl2_cube; measure floor "$FLOOR" one_pixel ;;
+        2) measure sdl2 "$PEER" sdl2_cube; measure floor "$FLOOR" one_pixel; measure demo "$CUBE" cube ;;
+        0) measure floor "$FLOOR" one_pixel; measure demo "$CUBE" cube; measure sdl2 "$PEER" sdl2_cube ;;
+    esac
 done
 
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -65,7 +68,7 @@ echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
 import statistics, sys
 rows = [line.split() for line in open(sys.argv[1])]
 med = {}
-for name in ("demo", "sdl2"):
+for name in ("demo", "sdl2", "floor"):
     cols = [[float(r[i]) for r in rows if r[0] == name] for i in range(1, 5)]
     med[name] = [statistics.median(c) for c in cols]
     p, x, f, rss = med[name]
@@ -76,4 +79,8 @@ ratio = lambda a, b: a / b if b else float("inf")
 print(f"ratios demo / SDL2: program {ratio(d[0], s[0]):.2f}  X server {ratio(d[1], s[1]):.2f}  "
       f"together {ratio(d[0] + d[1], s[0] + s[1]):.2f} (goal <= 0.50)  frames/s {ratio(d[2], s[2]):.2f}  "
       f"peak RSS {ratio(d[3], s[3]):.2f}")
+f = med["floor"]
+# The floor: one pixel changed a frame at the same pace, what a frame costs whatever is drawn.
+print(f"ratios floor / SDL2: program {ratio(f[0], s[0]):.2f}  X server {ratio(f[1], s[1]):.2f}  "
+      f"together {ratio(f[0] + f[1], s[0] + s[1]):.2f}  (one pixel a frame: the least any frame costs here)")
 PY
