@@ -17,18 +17,8 @@ cd "$(dirname "$0")/.."
 ROUNDS=${1:-5}
 SECONDS_TO_MEASURE=${2:-6}
 BUILD=$(realpath "${3:-build/default}")
-CUBE=$BUILD/cube
-PEER=$BUILD/bench/sdl2_cube
-FLOOR=$BUILD/bench/one_pixel
-for p in "$CUBE" "$PEER" "$FLOOR"; do
-    [ -x "$p" ] || { echo "no executable at $p (build the default preset first)" >&2; exit 1; }
-done
 source tests/e2e/lib/sway.bash
-
-# CPU time of every thread of a process in nanoseconds (the scheduler's own account: the 10 ms
-# ticks of /proc/PID/stat would make 1 % of 8 s a matter of 8 ticks).
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
-peak_rss_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+source scripts/compare_common.bash
 
 # Waits until a view titled $1 exists.
 wait_titled_view() {
@@ -79,9 +69,7 @@ measure() {
     sleep $((SECONDS_TO_MEASURE + 2))
     end_program "$title"
     fps=$(attach_rate "$E2E_TMP/program.err")
-    awk -v n="$name" -v p=$((p1 - p0)) -v x=$((s1 - s0)) -v a="$t0" -v b="$t1" -v f="$fps" -v r="$rss" \
-        'BEGIN { e = b - a; printf "%s %.3f %.3f %.1f %d\n", n, 100 * p / 1e9 / e, 100 * x / 1e9 / e, f, r }' \
-        | tee -a "$RESULTS" | awk '{ printf "  %-6s program %6.2f %%  sway %6.2f %%  frames/s %5.1f  peak RSS %6d KiB\n", $1, $2, $3, $4, $5 }'
+    record_run sway "$name" $((p1 - p0)) $((s1 - s0)) "$t0" "$t1" "$fps" "$rss"
 }
 
 start_sway 'for_window [title=".*"] floating enable'
@@ -89,34 +77,5 @@ echo "headless sway 1024x768 (pixman), floating windows; ${ROUNDS} rounds of ${S
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 RESULTS=$E2E_TMP/results
 : >"$RESULTS"
-for round in $(seq "$ROUNDS"); do
-    echo "round $round (load $(cut -d' ' -f1 /proc/loadavg))"
-    # The order turns each round, so no program always runs after the same one.
-    case $((round % 3)) in
-        1) measure demo "$CUBE" cube; measure sdl2 "$PEER" sdl2_cube; measure floor "$FLOOR" one_pixel ;;
-        2) measure sdl2 "$PEER" sdl2_cube; measure floor "$FLOOR" one_pixel; measure demo "$CUBE" cube ;;
-        0) measure floor "$FLOOR" one_pixel; measure demo "$CUBE" cube; measure sdl2 "$PEER" sdl2_cube ;;
-    esac
-done
-
-echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$PY" - "$RESULTS" <<'PY'
-import statistics, sys
-rows = [line.split() for line in open(sys.argv[1])]
-med = {}
-for name in ("demo", "sdl2", "floor"):
-    cols = [[float(r[i]) for r in rows if r[0] == name] for i in range(1, 5)]
-    med[name] = [statistics.median(c) for c in cols]
-    p, x, f, rss = med[name]
-    print(f"median {name:5s} program {p:6.2f} %  sway {x:6.2f} %  together {p + x:6.2f} %  "
-          f"frames/s {f:5.1f}  peak RSS {rss / 1024:6.1f} MiB")
-d, s = med["demo"], med["sdl2"]
-ratio = lambda a, b: a / b if b else float("inf")
-print(f"ratios demo / SDL2: program {ratio(d[0], s[0]):.2f}  sway {ratio(d[1], s[1]):.2f} (goal <= 0.40)  "
-      f"together {ratio(d[0] + d[1], s[0] + s[1]):.2f} (goal <= 0.20)  frames/s {ratio(d[2], s[2]):.2f}  "
-      f"peak RSS {ratio(d[3], s[3]):.2f}")
-f = med["floor"]
-# The floor: one pixel changed a frame at the same pace, what a frame costs whatever is drawn.
-print(f"ratios floor / SDL2: program {ratio(f[0], s[0]):.2f}  sway {ratio(f[1], s[1]):.2f}  "
-      f"together {ratio(f[0] + f[1], s[0] + s[1]):.2f}  (one pixel a frame: the least any frame costs here)")
-PY
+run_rounds "$ROUNDS"
+"$PY" scripts/compare_summary.py "$RESULTS" sway 0.40 0.20
