@@ -26,8 +26,7 @@ static void draw_shapes(void) {
     screen_arc(160, 330, 100, 100, 30, 300, 13, PSCREEN_PIE);
     screen_arc(174, 334, 100, 100, 300, 30, 9, PSCREEN_PIE_FILLED);
     /* A ring of small filled circles in the palette's rainbow. */
-    for (int32_t i = 0; i < 12; ++i)
-        screen_circle((float)(420 + 15 * i), 400, 6, (uint32_t)(32 + 2 * i), 1);
+    for (int32_t i = 0; i < 12; ++i) screen_circle((float)(420 + 15 * i), 400, 6, (uint32_t)(32 + 2 * i), 1);
     screen_locate(29, 2);
     screen_printf("%d shapes; S saves shapes.png", 8 + 12);
 }

@@ -5,7 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 CLANG_FORMAT=${CLANG_FORMAT:-clang-format}
-mapfile -t files < <(find api app image include input present screen -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) \
+# Every product folder, the examples too (users copy them); folders not made yet are skipped.
+folders=()
+for d in api app bgi examples image include input present screen sound; do [ -d "$d" ] && folders+=("$d"); done
+mapfile -t files < <(find "${folders[@]}" -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) \
     ! -path screen/font_data.cpp | sort)
 [ ${#files[@]} -gt 100 ] || { echo "check-format.sh: only ${#files[@]} sources found" >&2; exit 1; }
 if [ "${1:-}" = --fix ]; then
