@@ -9,11 +9,15 @@
 
 #include "pscreen/export.h"
 
-/* Kinds for screen_arc. */
-enum { PSCREEN_ARC = 0, PSCREEN_PIE = 1, PSCREEN_PIE_FILLED = 2 };
-/* Border colour for screen_flood_fill meaning "the region of the start pixel's colour". */
+/* Kinds for screen_arc's kind. */
+enum {
+    PSCREEN_ARC = 0,       /* the curve alone */
+    PSCREEN_PIE = 1,       /* the curve and the radii from its ends to the centre */
+    PSCREEN_PIE_FILLED = 2 /* the sector between them, filled */
+};
+/* Value of screen_flood_fill's border meaning "the region of the start pixel's colour". */
 #define PSCREEN_FILL_SAME ((uint32_t)0xFFFFFFFFu)
-/* Modes for screen_put_block: how each block pixel meets the page pixel under it. */
+/* Modes for screen_put_block's mode: how each block pixel meets the page pixel under it. */
 enum {
     PSCREEN_PUT_COPY = 0,       /* the block's pixel */
     PSCREEN_PUT_XOR = 1,        /* page ^ block: a second put restores the page */

@@ -6,9 +6,9 @@
 
 #include "pscreen/export.h"
 
-/* Environment variable: set to 1 to print each back-end attempt of an open to standard error. */
+/* Environment variable: set to 1 to have screen_open print each back-end attempt to standard error. */
 #define PSCREEN_DIAGNOSTICS_ENV "SCREEN_DIAGNOSTICS"
-/* Environment variable naming the preferred back end ("X11", "GDI", "DirectX", "OpenGL", "null"). */
+/* Environment variable naming the back end screen_open tries first ("X11", "GDI", "DirectX", "OpenGL", "null"). */
 #define PSCREEN_DRIVER_ENV "SCREEN_DRIVER"
 
 PSCREEN_BEGIN_DECLS

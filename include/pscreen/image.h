@@ -8,7 +8,7 @@
 
 #include "pscreen/export.h"
 
-/* Flag of screen_load_image: an indexed picture's palette becomes the screen's palette too. */
+/* Flag of screen_load_image's flags: an indexed picture's palette becomes the screen's palette too. */
 enum { PSCREEN_IMAGE_PALETTE = 1 };
 
 PSCREEN_BEGIN_DECLS

@@ -9,12 +9,13 @@
 
 #include "pscreen/export.h"
 
-/* The key code of an extended code E (0-255). */
+/* The key code key_poll gives for an extended code E (0-255). */
 /* clang-format off */
 #define PSCREEN_KEY_EXTENDED(e) ((int32_t)(e) * 256 + 255)
 /* clang-format on */
 
-/* Scan codes (PC set 1), for key_held and for extended key codes. */
+/* Scan codes (PC set 1) for key_held's scan, and the extended codes of the unmodified keys; each
+ * named after its key. */
 enum {
     PSCREEN_SCAN_ESCAPE = 0x01,
     PSCREEN_SCAN_BACKSPACE = 0x0E,
@@ -49,7 +50,8 @@ enum {
     PSCREEN_SCAN_F12 = 0x58
 };
 
-/* Key codes of character keys and of unmodified extended keys. */
+/* Key codes, as key_poll and key_wait return them, of character keys and of unmodified extended
+ * keys; each named after its key. */
 enum {
     PSCREEN_KEY_NONE = 0,
     PSCREEN_KEY_BACKSPACE = 8,
@@ -92,7 +94,7 @@ enum {
     PSCREEN_KEY_CTRL_DOWN = 0x91FF
 };
 
-/* The key code of Alt with a letter (either case) or a digit, e.g. PSCREEN_KEY_ALT('X'); 0 for any
+/* The key code key_poll gives for Alt with a letter (either case) or a digit, e.g. PSCREEN_KEY_ALT('X'); 0 for any
  * other character. The code follows the key's place on a US keyboard, not its character, so it
  * is the same whatever the layout. A constant expression when c is one, so usable in case labels. */
 /* clang-format off */

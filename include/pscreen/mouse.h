@@ -7,12 +7,20 @@
 
 #include "pscreen/export.h"
 
-/* Bits of the buttons reported by screen_read_mouse. */
+/* Bits of screen_read_mouse's buttons, one for each button held, each named after its button. */
 enum { PSCREEN_BUTTON_LEFT = 1, PSCREEN_BUTTON_RIGHT = 2, PSCREEN_BUTTON_MIDDLE = 4 };
 /* Results of screen_read_mouse. */
-enum { PSCREEN_MOUSE_INSIDE = 0, PSCREEN_MOUSE_OUTSIDE = 1, PSCREEN_MOUSE_NONE = -1 };
-/* Cursor argument of screen_set_mouse. */
-enum { PSCREEN_CURSOR_HIDE = 0, PSCREEN_CURSOR_SHOW = 1, PSCREEN_CURSOR_KEEP = -1 };
+enum {
+    PSCREEN_MOUSE_INSIDE = 0,  /* the pointer is over the picture */
+    PSCREEN_MOUSE_OUTSIDE = 1, /* the pointer is elsewhere: the position is the nearest edge pixel */
+    PSCREEN_MOUSE_NONE = -1    /* no window (headless, or no screen): every output 0 */
+};
+/* Values of screen_set_mouse's cursor. */
+enum {
+    PSCREEN_CURSOR_HIDE = 0, /* no cursor over the window */
+    PSCREEN_CURSOR_SHOW = 1, /* the system's cursor over the window */
+    PSCREEN_CURSOR_KEEP = -1 /* the cursor as it is */
+};
 
 PSCREEN_BEGIN_DECLS
 

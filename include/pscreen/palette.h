@@ -8,7 +8,8 @@
 
 #include "pscreen/export.h"
 
-/* Packs three components 0-255 into a palette colour. */
+/* Packs three components 0-255 into a palette colour, as screen_palette_set and
+ * screen_palette_set_range take it; higher bits of a component are dropped. */
 #define PSCREEN_RGB(red, green, blue) \
     ((uint32_t)((red)&0xFF) | (uint32_t)((green)&0xFF) << 8 | (uint32_t)((blue)&0xFF) << 16)
 

@@ -6,12 +6,14 @@
 
 #include "pscreen/export.h"
 
+/* Ports for port_in's port and port_out's port. */
 enum {
     PSCREEN_PORT_DAC_READ_INDEX = 0x3C7,  /* write: entry to read next; read: 3 reading, 0 writing */
     PSCREEN_PORT_DAC_WRITE_INDEX = 0x3C8, /* entry to write next */
     PSCREEN_PORT_DAC_DATA = 0x3C9,        /* red, green, blue in 6-bit units (0-63), then the next entry */
     PSCREEN_PORT_INPUT_STATUS = 0x3DA     /* bit 3 (PSCREEN_STATUS_RETRACE) during the vertical retrace */
 };
+/* Bit of what port_in returns for PSCREEN_PORT_INPUT_STATUS: set during the vertical retrace. */
 enum { PSCREEN_STATUS_RETRACE = 0x08 };
 
 PSCREEN_BEGIN_DECLS

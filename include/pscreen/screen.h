@@ -7,7 +7,8 @@
 
 #include "pscreen/export.h"
 
-/* Screen modes for screen_open: PSCREEN_MODE_<width>X<height>X<depth>. Mode 0 closes the screen. */
+/* Screen modes for screen_open's mode, each named PSCREEN_MODE_<width>X<height>X<depth> after
+ * its page's pixels and bits per pixel; mode 0 (PSCREEN_MODE_NONE) closes the screen. */
 enum {
     PSCREEN_MODE_NONE = 0,
     PSCREEN_MODE_320X200X2 = 1,
@@ -29,9 +30,10 @@ enum {
     PSCREEN_MODE_1280X1024X8 = 21
 };
 
-/* Open flags, combined with |; PSCREEN_NO_WINDOW and PSCREEN_QUIET count only as whole values. */
+/* Flags for screen_open's flags and screen_open_size's flags, combined with |; PSCREEN_NO_WINDOW
+ * and PSCREEN_QUIET count only as whole values. */
 enum {
-    PSCREEN_WINDOWED = 0x0,
+    PSCREEN_WINDOWED = 0x0,      /* a window, Alt+Enter switching to full screen and back */
     PSCREEN_FULLSCREEN = 0x1,    /* the whole display instead of a window */
     PSCREEN_OPENGL = 0x2,        /* the program draws through OpenGL itself */
     PSCREEN_NO_SWITCH = 0x4,     /* no switching between window and full screen */
@@ -39,28 +41,41 @@ enum {
     PSCREEN_ACCUMULATION = 0x20, /* OpenGL: an accumulation buffer */
     PSCREEN_NO_WINDOW = -1       /* headless: draw in memory, show nothing */
 };
-/* Whole flag value: open without resetting the text view. */
+/* Whole value of screen_open's flags and screen_open_size's flags: open without resetting the
+ * text view. */
 #define PSCREEN_QUIET ((int32_t)(-2147483647 - 1))
 
-/* Line kinds for screen_line. */
-enum { PSCREEN_LINE = 0, PSCREEN_BOX = 1, PSCREEN_BOX_FILLED = 2 };
-/* Line style: a 16-bit on/off pattern; this one draws every pixel. */
+/* Kinds for screen_line's kind. */
+enum {
+    PSCREEN_LINE = 0,      /* the line between the two points */
+    PSCREEN_BOX = 1,       /* the outline of the rectangle with those corners */
+    PSCREEN_BOX_FILLED = 2 /* the rectangle, filled */
+};
+/* screen_line's style is a 16-bit on/off pattern, one bit a pixel: bit 15 for the first pixel
+ * drawn (at the first point, or where a clipped line enters the view), then bits 14 to 0, then
+ * 15 again; each call, and each side of a box, starts again at bit 15. This one draws every pixel. */
 enum { PSCREEN_STYLE_SOLID = 0xFFFF };
-/* Coordinate modes for screen_line. */
+/* Modes for screen_line's coordinate_mode. */
 enum {
     PSCREEN_COORDS_ABSOLUTE = 0,        /* both points as given */
     PSCREEN_COORDS_SECOND_RELATIVE = 1, /* second point relative to the first */
     PSCREEN_COORDS_FIRST_RELATIVE = 2,  /* first point relative to the last point drawn */
     PSCREEN_COORDS_BOTH_RELATIVE = 3    /* first relative to the last point, second to the first */
 };
-/* Line colour meaning "the current foreground colour". */
+/* Value of screen_line's colour, and of the shapes' (screen_ellipse, screen_circle, screen_arc,
+ * screen_flood_fill), meaning "the current foreground colour". */
 #define PSCREEN_COLOR_CURRENT ((uint32_t)0xFEFF00FFu)
-/* Colour argument of screen_set_color leaving that colour unchanged. */
+/* Value of screen_set_color's foreground or background leaving that colour unchanged. */
 enum { PSCREEN_COLOR_UNCHANGED = -1 };
 
-/* Clear kinds for screen_clear. */
-enum { PSCREEN_CLEAR_PAGE = 0, PSCREEN_CLEAR_VIEW = 1, PSCREEN_CLEAR_TEXT = 2 };
-/* Clear kind meaning "choose what to clear" (the view, or the page when no viewport is set). */
+/* Kinds for screen_clear's kind. */
+enum {
+    PSCREEN_CLEAR_PAGE = 0, /* the whole work page */
+    PSCREEN_CLEAR_VIEW = 1, /* the view; any other value not named here too */
+    PSCREEN_CLEAR_TEXT = 2  /* the rows of the text view */
+};
+/* Value of screen_clear's kind meaning "choose what to clear": the view when one is set, else the
+ * text view's rows (the whole page when the text view spans the screen). */
 #define PSCREEN_CLEAR_AUTO ((int32_t)-65536)
 
 PSCREEN_BEGIN_DECLS
@@ -84,8 +99,12 @@ PSCREEN_API void screen_set_pages(int32_t work, int32_t visible);
 /* Maps window corners (x1,y1)-(x2,y2) onto the view, y up unless orientation != 0; all 0: off.
  * Screen thread. */
 PSCREEN_API void screen_set_window(float x1, float y1, float x2, float y2, int32_t orientation);
-/* Draws a clipped line or box (PSCREEN_LINE...) on the work page; never outside it. target must be
- * 0, the work page: other values are kept for drawing into images and draw nothing. Screen thread. */
+/* Draws the line, box or filled box (kind) between (x1, y1) and (x2, y2) on the work page, clipped to
+ * the view: never outside it. Points are window coordinates while screen_set_window is on, else
+ * pixels of the view, either relative as coordinate_mode says; colour is a colour as
+ * screen_set_color takes it, or PSCREEN_COLOR_CURRENT; style is the 16-bit pattern of lines and
+ * outlines. The second point becomes the last point drawn. target must be 0, the work page: other
+ * values are kept for drawing into images and draw nothing. Screen thread. */
 PSCREEN_API void screen_line(uintptr_t target, float x1, float y1, float x2, float y2, uint32_t colour, int32_t kind,
                              uint32_t style, int32_t coordinate_mode);
 

@@ -121,6 +121,85 @@ class ReadingHeaders(unittest.TestCase):
         self.assertIn("undocumented", str(raised.exception))
 
 
+CONSTANTS = """/* Things. */
+#ifndef T_H
+#define T_H
+#include "pscreen/export.h"
+
+/* Kinds for thing_draw's kind. */
+enum {
+    PSCREEN_THING_DOT = 0, /* a dot */
+    /* Lines of two kinds. */
+    PSCREEN_THING_DASH = 1,
+    PSCREEN_THING_RULE = 2
+};
+/* Value of thing_draw's colour meaning "the last one". */
+#define PSCREEN_THING_LAST ((uint32_t)0xFFu)
+/* clang-format off */
+/* Makes a colour. */
+#define PSCREEN_THING_RGB(r, g, b) \\
+    ((r) | (g) << 8 | (b) << 16)
+#define PSCREEN_THING_HELPER_(x) (x)
+/* clang-format on */
+
+PSCREEN_BEGIN_DECLS
+/* Draws a thing (PSCREEN_THING_RGB colours); nothing when none is open. Screen thread. */
+PSCREEN_API void thing_draw(int32_t kind, uint32_t colour, int32_t flags);
+PSCREEN_END_DECLS
+#endif
+"""
+
+
+class ReadingConstants(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.dir)
+        self.path = write(self.dir, "t.h", CONSTANTS)
+
+    def test_groups_members_and_meanings(self):
+        groups = make_man.constant_groups(self.path)
+        self.assertEqual([make_man.page_name(g) for g in groups],
+                         ["PSCREEN_THING", "PSCREEN_THING_LAST", "PSCREEN_THING_RGB"])
+        self.assertEqual(groups[0].members, [("PSCREEN_THING_DOT", "0", "a dot"),
+                                             ("PSCREEN_THING_DASH", "1", "Lines of two kinds."),
+                                             ("PSCREEN_THING_RULE", "2", "Lines of two kinds.")])
+        self.assertEqual(groups[1].members, [("PSCREEN_THING_LAST", "((uint32_t)0xFFu)", "")])
+        self.assertEqual(groups[2].description, "Makes a colour.")
+        self.assertEqual([m[0] for m in groups[2].members], ["PSCREEN_THING_RGB(r, g, b)"])
+
+    def test_values_go_to_the_arguments_they_serve(self):
+        _, _, functions = make_man.functions_of(self.path)
+        groups = make_man.constant_groups(self.path)
+        for g in groups:
+            g.page = make_man.page_name(g)
+        values = make_man.values_of(functions[0], groups)
+        self.assertEqual([(argument, g.page) for argument, g in values],
+                         [("colour", "PSCREEN_THING_LAST"), ("kind", "PSCREEN_THING"), ("", "PSCREEN_THING_RGB")])
+
+    def test_long_declarations_wrap_after_commas(self):
+        declaration = "int32_t a_function(" + ", ".join(f"int32_t argument_{i}" for i in range(8)) + ");"
+        lines = make_man.wrapped_declaration(declaration).split("\n")
+        self.assertGreater(len(lines), 1)
+        self.assertTrue(all(len(line) <= make_man.SYNOPSIS_WIDTH for line in lines))
+        self.assertEqual(" ".join(" ".join(lines).split()), declaration)
+
+
+# Arguments that choose among named values: every function taking one lists them on its page.
+CHOICE_ARGUMENTS = {"kind", "mode", "flags", "style", "coordinate_mode", "cursor", "scan", "port", "border"}
+
+
+def rendered(page):
+    """The page as man shows it on a terminal 80 columns wide."""
+    run = subprocess.run(["groff", "-man", "-Tutf8", "-rLL=78n", "-P-cbou", page], capture_output=True, text=True,
+                         cwd=os.path.dirname(os.path.dirname(page)))  # where man resolves .so
+    return run.stdout
+
+
+def section(page, title):
+    match = re.search(rf'\.SH "?{re.escape(title)}"?\n(.*?)(?=\n\.SH |\Z)', page, re.S)
+    return match.group(1) if match else ""
+
+
 class LibraryPages(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -128,6 +207,7 @@ class LibraryPages(unittest.TestCase):
         headers = glob.glob(os.path.join(SOURCE, "include", "pscreen", "*.h"))
         headers += glob.glob(os.path.join(GENERATED, "pscreen", "*.h"))
         cls.declared = set()
+        cls.functions = [f for path in headers for f in make_man.functions_of(path)[2]]
         for path in headers:
             with open(path, encoding="utf-8") as f:
                 cls.declared |= set(re.findall(r"^(?:PSCREEN_NORETURN )?PSCREEN_API[^(]*?[ *](\w+)\(", f.read(), re.M))
@@ -142,7 +222,7 @@ class LibraryPages(unittest.TestCase):
         self.assertGreaterEqual(len(self.declared), 30)
         self.assertIn("pscreen_version", self.declared)
         pages = {os.path.splitext(p)[0] for p in os.listdir(os.path.join(self.dir, "man3"))}
-        self.assertEqual(pages, self.declared | {"pscreen"})
+        self.assertEqual({p for p in pages if not p.startswith("PSCREEN_")}, self.declared | {"pscreen"})
         for name in sorted(self.declared):
             with self.subTest(name=name):
                 with open(os.path.join(self.dir, "man3", name + ".3"), encoding="utf-8") as f:
@@ -151,7 +231,7 @@ class LibraryPages(unittest.TestCase):
                 for section in (".SH NAME\n" + name + " \\- ", ".SH SYNOPSIS", ".SH DESCRIPTION",
                                 ".SH ERRORS", '.SH "SEE ALSO"'):
                     self.assertIn(section, page)
-                self.assertRegex(page, rf"\n[^\n]*\b{name}\([^\n]*\);\n")
+                self.assertRegex(page, rf"\n[^\n]*\b{name}\([^;]*\);\n")
                 self.assertTrue(os.path.exists(os.path.join(self.dir, "html", name + ".html")))
         with open(os.path.join(self.dir, "man3", "pscreen.3"), encoding="utf-8") as f:
             overview = f.read()
@@ -164,11 +244,75 @@ class LibraryPages(unittest.TestCase):
                 with open(os.path.join(self.dir, "man3", name + ".3"), encoding="utf-8") as f:
                     self.assertIn(".SH THREADS\n.PP\n", f.read())
 
+    def page(self, name):
+        with open(os.path.join(self.dir, "man3", name + ".3"), encoding="utf-8") as f:
+            return f.read()
+
+    def test_every_choice_argument_lists_its_values(self):
+        for name in sorted(self.declared):
+            page = self.page(name)
+            declaration = re.search(r"\n([^\n]*\b" + name + r"\((?:[^;]|\n)*\);)", page).group(1)
+            for argument in make_man.parameters_of(" ".join(declaration.replace("\\", "").split())):
+                if argument in CHOICE_ARGUMENTS:
+                    with self.subTest(name=name, argument=argument):
+                        self.assertIn(f'.SS "{argument}"', section(page, "VALUES"),
+                                      f"{name}'s {argument}: name it in the comment of its constants "
+                                      f"(\"Kinds for {name}'s {argument}.\")")
+
+    def test_every_listed_value_has_its_meaning(self):
+        headers = glob.glob(os.path.join(SOURCE, "include", "pscreen", "*.h"))
+        for path in headers:
+            for group in make_man.constant_groups(path):
+                with self.subTest(group=make_man.page_name(group)):
+                    self.assertTrue(group.description, "a constant group needs a comment above it")
+                    self.assertTrue(self.declared & set(re.findall(r"\w+", group.description)) or
+                                    any(make_man.serves(group, f) for f in self.functions),
+                                    "its comment names no public function")
+                    if "named" in group.description:
+                        continue
+                    for member in group.members:
+                        self.assertTrue(make_man.meaning_of(group, member),
+                                        f"{member[0]}: no meaning (a comment after it, above it, or "
+                                        "\"each named after ...\" in its group's comment)")
+
+    def test_every_constant_has_a_page(self):
+        headers = glob.glob(os.path.join(SOURCE, "include", "pscreen", "*.h"))
+        pages = {os.path.splitext(p)[0] for p in os.listdir(os.path.join(self.dir, "man3"))}
+        for path in headers:
+            for group in make_man.constant_groups(path):
+                for member in group.members:
+                    self.assertIn(make_man.bare_name(member[0]), pages)
+        for name in ("PSCREEN_RGB", "PSCREEN_MODE", "PSCREEN_SCAN", "PSCREEN_PUT", "PSCREEN_LINE"):
+            with self.subTest(name=name):
+                self.assertIn('.SH DESCRIPTION', self.page(name))
+        self.assertEqual(self.page("PSCREEN_BOX_FILLED"), ".so man3/PSCREEN_LINE.3\n")
+
+    def test_no_stray_text_and_errors_add_to_the_description(self):
+        for name in sorted(self.declared):
+            with self.subTest(name=name):
+                page = self.page(name)
+                self.assertNotIn("clang-format", page)
+                def plain(text):
+                    return " ".join(text.split()).lower().rstrip(".")
+                description = plain(section(page, "DESCRIPTION"))
+                errors = [e for e in section(page, "ERRORS").split(".PP\n") if e.strip()]
+                self.assertTrue(any(plain(e) not in description for e in errors),
+                                "ERRORS only repeats the description")
+
+    @unittest.skipUnless(shutil.which("groff"), "groff is not installed")
+    def test_no_line_passes_80_columns(self):
+        for page in sorted(glob.glob(os.path.join(self.dir, "man3", "*.3"))):
+            with self.subTest(page=os.path.basename(page)):
+                lines = rendered(page).split("\n")
+                self.assertGreater(len(lines), 3)
+                self.assertEqual([line for line in lines if len(line) > 80], [])
+
     @unittest.skipUnless(shutil.which("groff"), "groff is not installed")
     def test_the_formatter_accepts_every_page(self):
         for page in sorted(glob.glob(os.path.join(self.dir, "man3", "*.3"))):
             with self.subTest(page=os.path.basename(page)):
-                run = subprocess.run(["groff", "-man", "-ww", "-z", page], capture_output=True, text=True)
+                run = subprocess.run(["groff", "-man", "-ww", "-z", page], capture_output=True, text=True,
+                                     cwd=self.dir)
                 self.assertEqual((run.returncode, run.stderr), (0, ""))
 
 
