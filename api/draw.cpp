@@ -9,6 +9,7 @@
 
 #include "screen/arc.h"
 #include "screen/blocks.h"
+#include "screen/draw_colour.h"
 #include "screen/ellipse.h"
 #include "screen/ellipse_walk.h"
 #include "screen/error_text.h"
@@ -22,10 +23,6 @@ using namespace pscreen;
 namespace {
 
 constexpr int32_t NOT_A_PIXEL = INT32_MIN;
-
-uint32_t colour_on_screen(const GraphicsContext* ctx, uint32_t colour) {
-    return colour == COLOR_CURRENT ? ctx->fg_color : colour & ctx->color_mask;
-}
 
 // The centre and radii of an ellipse in page pixels; false when any is not a drawable number.
 bool ellipse_in_pixels(float x, float y, float rx, float ry, PixelPoint& centre, PixelPoint& radii) {
@@ -43,7 +40,7 @@ void screen_ellipse(float x, float y, float rx, float ry, uint32_t colour, int32
     const GraphicsContext* ctx = current_context;
     PixelPoint c, r;
     if (!ctx || !ellipse_in_pixels(x, y, rx, ry, c, r)) return;
-    draw_ellipse(c, r.x, r.y, colour_on_screen(ctx, colour), filled != 0);
+    draw_ellipse(c, r.x, r.y, drawn_colour(ctx, colour), filled != 0);
 }
 
 void screen_circle(float x, float y, float r, uint32_t colour, int32_t filled) {
@@ -63,7 +60,7 @@ void screen_arc(float x, float y, float rx, float ry, float start_degrees, float
     if (!ctx || kind < PSCREEN_ARC || kind > PSCREEN_PIE_FILLED || !ellipse_in_pixels(x, y, rx, ry, c, r) ||
         !make_arc_sweep(start_degrees, end_degrees, sweep))
         return;
-    draw_arc(c, r.x, r.y, sweep, colour_on_screen(ctx, colour), static_cast<ArcKind>(kind));
+    draw_arc(c, r.x, r.y, sweep, drawn_colour(ctx, colour), static_cast<ArcKind>(kind));
 }
 
 void screen_flood_fill(float x, float y, uint32_t colour, uint32_t border) {
@@ -74,7 +71,7 @@ void screen_flood_fill(float x, float y, uint32_t colour, uint32_t border) {
     const PixelPoint p = window_to_pixel(x, y);
     if (p.x == NOT_A_PIXEL || p.y == NOT_A_PIXEL) return;
     const bool same = border == PSCREEN_FILL_SAME;
-    if (!flood_fill(p.x, p.y, colour_on_screen(ctx, colour), same ? 0 : colour_on_screen(ctx, border), same))
+    if (!flood_fill(p.x, p.y, resolved_colour(ctx, colour), same ? 0 : resolved_colour(ctx, border), same))
         set_error_text(1, "no memory for the flood fill of a %dx%d view", ctx->view_width, ctx->view_height);
 }
 

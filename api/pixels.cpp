@@ -1,5 +1,6 @@
 // The public pixel operations and the program's direct access to the work page.
 #include "pscreen/pixels.h"
+#include "screen/draw_colour.h"
 #include "screen/error_text.h"
 #include "screen/presentation.h"
 #include "screen/screen.h"
@@ -10,8 +11,14 @@ using namespace pscreen;
 
 namespace {
 
-bool inside_page(const GraphicsContext* ctx, int32_t x, int32_t y) {
-    return x >= 0 && y >= 0 && x < ctx->width && y < ctx->height;
+bool inside_target(const GraphicsContext* ctx, int32_t x, int32_t y) {
+    return x >= 0 && y >= 0 && x < ctx->target_width && y < ctx->target_height;
+}
+
+// The view lies on the target; a pixel is drawn only inside both.
+bool inside_view(const GraphicsContext* ctx, int32_t x, int32_t y) {
+    return inside_target(ctx, x, y) && x >= ctx->view_x && y >= ctx->view_y &&
+           int64_t{x} < int64_t{ctx->view_x} + ctx->view_width && int64_t{y} < int64_t{ctx->view_y} + ctx->view_height;
 }
 
 // Whether the work page is the page being shown, so writes to it must be marked.
@@ -22,19 +29,17 @@ bool work_page_visible(const GraphicsContext* ctx) { return ctx->pages[ctx->work
 void screen_set_pixel(int32_t x, int32_t y, uint32_t colour) {
     if (refused_off_screen_thread("screen_set_pixel")) return;
     GraphicsContext* ctx = current_context;
-    if (!ctx || !inside_page(ctx, x, y)) return;
-    colour = colour == COLOR_CURRENT ? ctx->fg_color : colour & ctx->color_mask;
-    set_target(0);
+    if (!ctx || !inside_view(ctx, x, y)) return;
+    colour = drawn_colour(ctx, colour);
     PresentationLock lock;
-    ctx->px.put_pixel(ctx, x, y, colour);
+    ctx->draw.put_pixel(ctx, x, y, colour);
     target_rows_written(ctx, y, y);
 }
 
 uint32_t screen_get_pixel(int32_t x, int32_t y) {
     if (refused_off_screen_thread("screen_get_pixel")) return 0;
     GraphicsContext* ctx = current_context;
-    if (!ctx || !inside_page(ctx, x, y)) return 0;
-    set_target(0);
+    if (!ctx || !inside_target(ctx, x, y)) return 0;
     return ctx->px.get_pixel(ctx, x, y);
 }
 

@@ -21,6 +21,7 @@ set(PSCREEN_CORE_SOURCES
     ${PSCREEN_ROOT}/screen/driver_choice.cpp
     ${PSCREEN_ROOT}/screen/ellipse.cpp
     ${PSCREEN_ROOT}/screen/ellipse_walk.cpp
+    ${PSCREEN_ROOT}/screen/fill_pattern.cpp
     ${PSCREEN_ROOT}/screen/errors.cpp
     ${PSCREEN_ROOT}/screen/flip.cpp
     ${PSCREEN_ROOT}/screen/flood_fill.cpp
@@ -45,6 +46,7 @@ set(PSCREEN_CORE_SOURCES
     ${PSCREEN_ROOT}/screen/text_input.cpp
     ${PSCREEN_ROOT}/screen/text_view.cpp
     ${PSCREEN_ROOT}/screen/ticks.cpp
+    ${PSCREEN_ROOT}/screen/view.cpp
     ${PSCREEN_ROOT}/screen/view_spans.cpp
     ${PSCREEN_ROOT}/screen/window_line.cpp
     ${PSCREEN_ROOT}/screen/window_title.cpp
@@ -69,6 +71,7 @@ set(PSCREEN_CORE_SOURCES
     ${PSCREEN_ROOT}/input/text_entry.cpp
     ${PSCREEN_ROOT}/input/web_keys.cpp
     ${PSCREEN_ROOT}/api/draw.cpp
+    ${PSCREEN_ROOT}/api/draw_modes.cpp
     ${PSCREEN_ROOT}/api/errors.cpp
     ${PSCREEN_ROOT}/api/image.cpp
     ${PSCREEN_ROOT}/api/keys.cpp

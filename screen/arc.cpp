@@ -78,8 +78,9 @@ void arc_row(void* sink, int64_t dy, int64_t lo, int64_t hi) {
         if (w.fill) {
             w.sweep_run(oy, -hi, hi);
         } else {
+            // The centre column once, in the right half.
             w.sweep_run(oy, lo, hi);
-            w.sweep_run(oy, -hi, -lo);
+            if (hi >= (lo > 0 ? lo : 1)) w.sweep_run(oy, -hi, -(lo > 0 ? lo : 1));
         }
         if (dy == 0) break;
     }
@@ -91,7 +92,7 @@ void draw_arc(PixelPoint c, int64_t rx, int64_t ry, const ArcSweep& sweep, uint3
     GraphicsContext* ctx = current_context;
     if (!ctx || rx < 0 || ry < 0 || rx > ELLIPSE_MAX_RADIUS || ry > ELLIPSE_MAX_RADIUS) return;
     PresentationLock lock;
-    ViewSpans spans(ctx, colour);
+    ViewSpans spans(ctx, colour, kind == ArcKind::pie_filled ? SpanPaint::fill : SpanPaint::outline);
     // A flat ellipse keeps plain directions along its one axis.
     ArcWalk w{&spans,
               &sweep,

@@ -14,11 +14,14 @@ struct Mirror {
     int64_t cx, cy;
 };
 
+// The left half leaves out the centre column, which the right half holds: every pixel is written
+// once, so an outline in the XOR write mode shows whole.
 void outline_row(void* sink, int64_t dy, int64_t lo, int64_t hi) {
     const Mirror& m = *static_cast<Mirror*>(sink);
+    const int64_t left_lo = lo > 0 ? lo : 1;
     for (const int64_t y : {m.cy - dy, m.cy + dy}) {
         m.spans->run(y, m.cx + lo, m.cx + hi);
-        m.spans->run(y, m.cx - hi, m.cx - lo);
+        if (hi >= left_lo) m.spans->run(y, m.cx - hi, m.cx - left_lo);
         if (dy == 0) break;
     }
 }
@@ -35,7 +38,7 @@ void draw_ellipse(PixelPoint c, int64_t rx, int64_t ry, uint32_t colour, bool fi
     GraphicsContext* ctx = current_context;
     if (!ctx || rx < 0 || ry < 0 || rx > ELLIPSE_MAX_RADIUS || ry > ELLIPSE_MAX_RADIUS) return;
     PresentationLock lock;
-    ViewSpans spans(ctx, colour);
+    ViewSpans spans(ctx, colour, filled ? SpanPaint::fill : SpanPaint::outline);
     Mirror m{&spans, c.x, c.y};
     walk_ellipse_quadrant(rx, ry, filled ? filled_row : outline_row, &m);
     spans.mark();

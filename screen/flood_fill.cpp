@@ -152,8 +152,8 @@ private:
 
 Rect view_on_page(const GraphicsContext* ctx) {
     return Rect{std::max<int64_t>(ctx->view_x, 0), std::max<int64_t>(ctx->view_y, 0),
-                std::min<int64_t>(int64_t{ctx->view_x} + ctx->view_width, ctx->width) - 1,
-                std::min<int64_t>(int64_t{ctx->view_y} + ctx->view_height, ctx->height) - 1};
+                std::min<int64_t>(int64_t{ctx->view_x} + ctx->view_width, ctx->target_width) - 1,
+                std::min<int64_t>(int64_t{ctx->view_y} + ctx->view_height, ctx->target_height) - 1};
 }
 
 template <typename P>
@@ -162,8 +162,10 @@ bool fill_with(GraphicsContext* ctx, Rect view, int64_t x, int64_t y, uint32_t c
     P start;
     std::memcpy(&start, ctx->line_starts[y] + x * static_cast<int64_t>(sizeof(P)), sizeof(P));
     const P match = same ? start : static_cast<P>(border);
-    // A start on the border, or a region already of the fill colour, leaves nothing to do.
-    if ((!same && start == match) || (same && start == static_cast<P>(colour))) return true;
+    // A start on the border, or a region already of the fill colour, leaves nothing to do; with a
+    // pattern the region may still want its clear bits painted.
+    const bool patterned = ctx->pattern.on;
+    if ((!same && start == match) || (same && !patterned && start == static_cast<P>(colour))) return true;
     const size_t words =
         static_cast<size_t>((view.right - view.left + 64) / 64) * static_cast<size_t>(view.bottom - view.top + 1);
     auto* done = static_cast<uint64_t*>(std::calloc(words, sizeof(uint64_t)));
@@ -175,9 +177,10 @@ bool fill_with(GraphicsContext* ctx, Rect view, int64_t x, int64_t y, uint32_t c
     }
     {
         PresentationLock lock;
-        ViewSpans spans(ctx, colour);
+        ViewSpans spans(ctx, colour, SpanPaint::flood);
         const size_t seeds = std::max<size_t>(stack_seeds, 1);
-        if (!same && static_cast<P>(colour) != match)
+        // A pattern may leave pixels still in the region: only the bitmap says they are done.
+        if (patterned || (!same && static_cast<P>(colour) != match))
             Fill<P, true>(ctx, view, match, same, done, stack, seeds).run(x, y, spans);
         else Fill<P, false>(ctx, view, match, same, done, stack, seeds).run(x, y, spans);
         spans.mark();

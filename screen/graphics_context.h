@@ -134,7 +134,34 @@ struct GraphicsContext {
     // Written only through the screen's text operations, which keep text_blank current.
     TextCell** text_cells;
 
-    PixelRoutines px;
+    PixelRoutines px;  // plain stores: clears, fills, copies
+    // The same routines in the write mode (screen_set_write_mode): lines, shapes, pixels, text.
+    PixelRoutines draw;
+    int32_t write_mode;  // a PSCREEN_PUT_* mode up to PSCREEN_PUT_NOT
+
+    // The drawing target's extent: the page's, or the image's while one is the target.
+    int32_t target_width;
+    int32_t target_height;
+    // The work page's own line table; line_starts is it unless an image is the target.
+    uint8_t** page_rows;
+    // The view of whichever of the work page and the images is not the target: kept while another
+    // is drawn on, given back when it is the target again.
+    struct SavedView {
+        int32_t x, y, width, height;
+        uint32_t flags;  // view_absolute and viewport_set
+    };
+    SavedView page_view;
+
+    // The 8 x 8 fill pattern of filled shapes and flood fills, anchored to the target's pixels.
+    struct FillPattern {
+        bool on;              // false: fills are solid in the call's colour
+        uint8_t rows[8];      // bit 7 is the leftmost pixel
+        uint32_t colour;      // set bits, as a call's colour (PSCREEN_COLOR_CURRENT: the foreground)
+        uint32_t background;  // clear bits, or transparent
+        bool transparent;     // clear bits leave the target alone
+    };
+    FillPattern pattern;
+    int32_t line_width;  // pixels across lines and outlines; 1 draws as ever
 
     // Per page: whether its whole text grid holds blanks in these colours and nothing wrote a cell
     // since, so a clear need not blank it again.

@@ -10,7 +10,7 @@ namespace pscreen {
 
 void point_line_starts_at(GraphicsContext* ctx, int32_t page) {
     uint8_t* start = ctx->pages[page];
-    for (int32_t y = 0; y < ctx->height; ++y) ctx->line_starts[y] = start + static_cast<size_t>(y) * ctx->pitch;
+    for (int32_t y = 0; y < ctx->height; ++y) ctx->page_rows[y] = start + static_cast<size_t>(y) * ctx->pitch;
 }
 
 }  // namespace pscreen

@@ -2,16 +2,18 @@
 #include "screen/pixel_routines.h"
 
 #include <cstring>
+#include <type_traits>
 #include <utility>
+
+#include "screen/write_ops.h"
 
 namespace pscreen {
 
 namespace {
 
-template <typename P>
+template <typename P, typename Op>
 void put_pixel_t(GraphicsContext* ctx, int32_t x, int32_t y, uint32_t c) {
-    P v = static_cast<P>(c);
-    std::memcpy(ctx->line_starts[y] + static_cast<size_t>(x) * sizeof(P), &v, sizeof(P));
+    write_op<P, Op>(ctx->line_starts[y] + static_cast<size_t>(x) * sizeof(P), static_cast<P>(c));
 }
 
 template <typename P>
@@ -23,10 +25,10 @@ uint32_t get_pixel_t(const GraphicsContext* ctx, int32_t x, int32_t y) {
 
 void fill_span_8(uint8_t* at, uint32_t c, size_t n) { mem_fill(at, static_cast<int>(c & 0xFF), n); }
 
-template <typename P>
+template <typename P, typename Op>
 void fill_span_t(uint8_t* at, uint32_t c, size_t n) {
-    P v = static_cast<P>(c);
-    for (size_t i = 0; i < n; ++i) std::memcpy(at + i * sizeof(P), &v, sizeof(P));
+    const P v = static_cast<P>(c);
+    for (size_t i = 0; i < n; ++i) write_op<P, Op>(at + i * sizeof(P), v);
 }
 
 template <typename P>
@@ -42,9 +44,9 @@ uint16_t reverse16(uint32_t v) {
 
 inline uint32_t next_mask(uint32_t mask) { return mask == 1 ? 0x8000u : mask >> 1; }
 
-template <typename P>
+template <typename P, typename Op>
 inline void plot(uint8_t* const* rows, int64_t x, int64_t y, P v) {
-    std::memcpy(rows[y] + x * static_cast<int64_t>(sizeof(P)), &v, sizeof(P));
+    write_op<P, Op>(rows[y] + x * static_cast<int64_t>(sizeof(P)), v);
 }
 
 // Minor-axis steps taken before pixel j of a Bresenham walk and the error term at that pixel.
@@ -62,11 +64,11 @@ inline WalkState walk_at(int64_t j, int64_t major, int64_t minor) {
 // along the other, each step given in bytes. The line is walked as two interleaved halves, the
 // second starting from its exact state, so that the two error chains run side by side; the
 // pixels are exactly those of one walk from the first point.
-template <typename P>
+template <typename P, typename Op>
 void solid_walk(uint8_t* at, int64_t major_step, int64_t minor_step, int64_t major, int64_t minor, P v) {
     // Byte offsets from the first pixel rather than pointers: the walks end one step past their
     // last pixel, which may lie outside the target.
-    auto put = [at, v](int64_t offset) { std::memcpy(at + offset, &v, sizeof(P)); };
+    auto put = [at, v](int64_t offset) { write_op<P, Op>(at + offset, v); };
     const int64_t up = 2 * minor, down = 2 * minor - 2 * major;
     const int64_t pixels = major + 1;
     // Short lines gain nothing from a second chain; walk_at needs 2 * major^2 to fit in 64 bits.
@@ -104,41 +106,44 @@ inline bool evenly_spaced(uint8_t* const* rows, int64_t pitch, int32_t ya, int32
 }
 
 // A vertical line from y1 to y2 at x (y1 <= y2), the style mask starting at mask.
-template <typename P>
+template <typename P, typename Op>
 void vertical_line(GraphicsContext* ctx, int32_t x, int32_t y1, int32_t y2, P v, uint32_t style, uint32_t mask) {
     uint8_t* const* rows = ctx->line_starts;
     const int64_t pitch = ctx->target_pitch;
     if (style == 0xFFFF && evenly_spaced(rows, pitch, y1, y2)) {
         uint8_t* at = rows[y1] + static_cast<int64_t>(x) * static_cast<int64_t>(sizeof(P));
         for (int64_t offset = 0, n = int64_t{y2} - y1; offset <= n * pitch; offset += pitch)
-            std::memcpy(at + offset, &v, sizeof(P));
+            write_op<P, Op>(at + offset, v);
         return;
     }
     for (int32_t y = y1; y <= y2; ++y) {
-        if (style & mask) plot<P>(rows, x, y, v);
+        if (style & mask) plot<P, Op>(rows, x, y, v);
         mask = next_mask(mask);
     }
 }
 
 // A horizontal line from x1 to x2 on row y (x1 <= x2), the style mask starting at mask.
-template <typename P>
+template <typename P, typename Op>
 void horizontal_line(GraphicsContext* ctx, int32_t x1, int32_t x2, int32_t y, uint32_t colour, uint32_t style,
                      uint32_t mask) {
     uint8_t* const* rows = ctx->line_starts;
     if (style == 0xFFFF) {
-        ctx->px.fill_span(rows[y] + static_cast<size_t>(x1) * sizeof(P), colour, static_cast<size_t>(x2 - x1) + 1);
+        // A copy goes through the screen's one span fill, as every solid run does.
+        uint8_t* at = rows[y] + static_cast<size_t>(x1) * sizeof(P);
+        if constexpr (std::is_same_v<Op, CopyOp>) ctx->px.fill_span(at, colour, static_cast<size_t>(x2 - x1) + 1);
+        else fill_span_t<P, Op>(at, colour, static_cast<size_t>(x2 - x1) + 1);
         return;
     }
     const P v = static_cast<P>(colour);
     for (int32_t x = x1; x <= x2; ++x) {
-        if (style & mask) plot<P>(rows, x, y, v);
+        if (style & mask) plot<P, Op>(rows, x, y, v);
         mask = next_mask(mask);
     }
 }
 
 // The Bresenham walk through the line table, one pixel per style bit. Axis 0 is x, axis 1 is y;
 // the walk runs along the major axis and steps the minor one when the error term says so.
-template <typename P>
+template <typename P, typename Op>
 void table_walk(uint8_t* const* rows, const int64_t (&start)[2], const int64_t (&step)[2], int major_axis,
                 int64_t major, int64_t minor, P v, uint32_t style) {
     int64_t at[2] = {start[0], start[1]};
@@ -146,7 +151,7 @@ void table_walk(uint8_t* const* rows, const int64_t (&start)[2], const int64_t (
     uint32_t mask = 0x8000;
     int64_t e = 2 * minor - major;
     for (int64_t i = 0; i <= major; ++i) {
-        if (style & mask) plot<P>(rows, at[0], at[1], v);
+        if (style & mask) plot<P, Op>(rows, at[0], at[1], v);
         mask = next_mask(mask);
         if (e >= 0) {
             at[minor_axis] += step[minor_axis];
@@ -158,7 +163,7 @@ void table_walk(uint8_t* const* rows, const int64_t (&start)[2], const int64_t (
 }
 
 // Both end points drawn; a 16-bit mask walks the style from bit 15, one bit per pixel position.
-template <typename P>
+template <typename P, typename Op>
 void raster_line_t(GraphicsContext* ctx, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour,
                    uint32_t style) {
     uint8_t* const* rows = ctx->line_starts;
@@ -175,8 +180,8 @@ void raster_line_t(GraphicsContext* ctx, int32_t x1, int32_t y1, int32_t x2, int
             style = reverse16(style);
             mask = 1u << ((to - from) & 15);
         }
-        if (vertical) vertical_line<P>(ctx, x1, y1, y2, v, style, mask);
-        else horizontal_line<P>(ctx, x1, x2, y1, colour, style, mask);
+        if (vertical) vertical_line<P, Op>(ctx, x1, y1, y2, v, style, mask);
+        else horizontal_line<P, Op>(ctx, x1, x2, y1, colour, style, mask);
         return;
     }
     const int64_t sx = x2 > x1 ? 1 : -1;
@@ -187,17 +192,27 @@ void raster_line_t(GraphicsContext* ctx, int32_t x1, int32_t y1, int32_t x2, int
     if (style == 0xFFFF && evenly_spaced(rows, pitch, y1, y2)) {
         const int64_t x_step = sx * static_cast<int64_t>(sizeof(P)), y_step = sy * pitch;
         uint8_t* at = rows[y1] + static_cast<int64_t>(x1) * static_cast<int64_t>(sizeof(P));
-        if (dx >= dy) solid_walk<P>(at, x_step, y_step, dx, dy, v);
-        else solid_walk<P>(at, y_step, x_step, dy, dx, v);
+        if (dx >= dy) solid_walk<P, Op>(at, x_step, y_step, dx, dy, v);
+        else solid_walk<P, Op>(at, y_step, x_step, dy, dx, v);
         return;
     }
-    if (dx >= dy) table_walk<P>(rows, {x1, y1}, {sx, sy}, 0, dx, dy, v, style);
-    else table_walk<P>(rows, {x1, y1}, {sx, sy}, 1, dy, dx, v, style);
+    if (dx >= dy) table_walk<P, Op>(rows, {x1, y1}, {sx, sy}, 0, dx, dy, v, style);
+    else table_walk<P, Op>(rows, {x1, y1}, {sx, sy}, 1, dy, dx, v, style);
+}
+
+template <typename P, typename Op = CopyOp>
+PixelRoutines routines_t() {
+    return PixelRoutines{put_pixel_t<P, Op>, get_pixel_t<P>, fill_span_t<P, Op>, copy_span_t<P>, raster_line_t<P, Op>};
 }
 
 template <typename P>
-PixelRoutines routines_t() {
-    return PixelRoutines{put_pixel_t<P>, get_pixel_t<P>, fill_span_t<P>, copy_span_t<P>, raster_line_t<P>};
+PixelRoutines routines_in_mode(int32_t mode) {
+    switch (mode) {
+        case 1: return routines_t<P, XorOp>();
+        case 2: return routines_t<P, OrOp>();
+        case 3: return routines_t<P, AndOp>();
+        default: return routines_t<P, CopyOp>();
+    }
 }
 
 void byte_fill(void* to, int value, size_t n) {
@@ -234,11 +249,12 @@ bool choose_memory_routines() {
     return wide;
 }
 
-PixelRoutines pixel_routines_for_depth(int32_t depth) {
-    if (depth == 16) return routines_t<uint16_t>();
-    if (depth == 32) return routines_t<uint32_t>();
-    PixelRoutines r = routines_t<uint8_t>();
-    r.fill_span = fill_span_8;
+PixelRoutines pixel_routines_for_depth(int32_t depth, int32_t mode) {
+    if (depth == 16) return routines_in_mode<uint16_t>(mode);
+    if (depth == 32) return routines_in_mode<uint32_t>(mode);
+    PixelRoutines r = routines_in_mode<uint8_t>(mode);
+    // Copy and the inverted copy of PSCREEN_PUT_NOT store plain bytes.
+    if (mode == 0 || mode == 4) r.fill_span = fill_span_8;
     return r;
 }
 

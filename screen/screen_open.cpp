@@ -65,7 +65,7 @@ void destroy_context(GraphicsContext* ctx) {
         for (int32_t i = 0; i < ctx->page_count; ++i) std::free(ctx->pages[i]);
         std::free(ctx->pages);
     }
-    std::free(ctx->line_starts);
+    std::free(ctx->page_rows);
     std::free(ctx->palette);
     std::free(ctx->mode_colors);
     std::free(ctx->color_assoc);
@@ -93,7 +93,7 @@ bool allocate_buffers(GraphicsContext* ctx, int32_t pages) {
     }
     ctx->page_count = pages;
     ctx->visible_page = ctx->pages[0];
-    ctx->line_starts = zeroed<uint8_t*>(static_cast<size_t>(ctx->height));
+    ctx->page_rows = ctx->line_starts = zeroed<uint8_t*>(static_cast<size_t>(ctx->height));
     ctx->dirty = zeroed<uint8_t>(static_cast<size_t>(ctx->height) * ctx->line_multiplier);
     ctx->palette = zeroed<uint32_t>(256);
     ctx->mode_colors = zeroed<uint32_t>(256);
@@ -151,6 +151,9 @@ GraphicsContext* new_context(int32_t mode_number, const ScreenMode& row, int32_t
     ctx->text_cols = row.text_cols;
     ctx->text_rows = row.text_rows;
     ctx->pitch = ctx->target_pitch = row.width * ctx->bytes_per_pixel;
+    ctx->target_width = row.width;
+    ctx->target_height = row.height;
+    ctx->line_width = 1;
     return ctx;
 }
 
@@ -170,7 +173,7 @@ int32_t open_graphics(int32_t mode_number, const ScreenMode& row, int32_t d, int
         screen_close();
         return set_error_text(1, "out of memory for the pages and tables of a %dx%d screen", row.width, row.height);
     }
-    ctx->px = pixel_routines_for_depth(d);
+    ctx->px = ctx->draw = pixel_routines_for_depth(d);
     if (choose_memory_routines()) ctx->set(ctx_flag::mmx_present);
     if (choose_driver(flags, refresh) != 0) {
         screen_close();

@@ -8,9 +8,10 @@
 
 namespace pscreen {
 
-ViewSpans::ViewSpans(GraphicsContext* ctx, uint32_t colour)
+ViewSpans::ViewSpans(GraphicsContext* ctx, uint32_t colour, SpanPaint paint)
     : ctx_(ctx),
       colour_(colour),
+      fill_(paint == SpanPaint::flood ? ctx->px.fill_span : ctx->draw.fill_span),
       left_(ctx->view_x),
       right_(int64_t{ctx->view_x} + ctx->view_width - 1),
       top_(ctx->view_y),
@@ -18,8 +19,10 @@ ViewSpans::ViewSpans(GraphicsContext* ctx, uint32_t colour)
     // The view lies on the page; this keeps a stale one from reaching past it.
     left_ = std::max<int64_t>(left_, 0);
     top_ = std::max<int64_t>(top_, 0);
-    right_ = std::min<int64_t>(right_, ctx->width - 1);
-    bottom_ = std::min<int64_t>(bottom_, ctx->height - 1);
+    right_ = std::min<int64_t>(right_, ctx->target_width - 1);
+    bottom_ = std::min<int64_t>(bottom_, ctx->target_height - 1);
+    if (paint != SpanPaint::outline && pattern_paint(ctx, paint_, paint == SpanPaint::fill))
+        pattern_ = pattern_span_for(ctx->bytes_per_pixel, paint == SpanPaint::fill ? ctx->write_mode : 0);
 }
 
 bool ViewSpans::clip(int64_t y, int64_t& x0, int64_t& x1) const {
@@ -31,7 +34,8 @@ bool ViewSpans::clip(int64_t y, int64_t& x0, int64_t& x1) const {
 
 void ViewSpans::run(int64_t y, int64_t x0, int64_t x1) {
     if (!clip(y, x0, x1)) return;
-    ctx_->px.fill_span(ctx_->line_starts[y] + x0 * ctx_->bytes_per_pixel, colour_, static_cast<size_t>(x1 - x0 + 1));
+    if (pattern_) pattern_(ctx_->line_starts[y], y, x0, x1, paint_);
+    else fill_(ctx_->line_starts[y] + x0 * ctx_->bytes_per_pixel, colour_, static_cast<size_t>(x1 - x0 + 1));
     touched(y, y);
 }
 

@@ -1,18 +1,24 @@
-// Horizontal runs of one colour written onto the work page, clipped to the view, with the rows
-// they touched kept for the dirty marks. The shapes and the fill all write through it.
+// Horizontal runs written onto the drawing target, clipped to the view, with the rows they touched
+// kept for the dirty marks. The shapes and the fill all write through it.
 #pragma once
 
 #include <cstdint>
 #include <limits>
 
+#include "screen/fill_pattern.h"
 #include "screen/graphics_context.h"
 
 namespace pscreen {
 
+// How runs are painted: outlines in the colour and the write mode; the insides of filled shapes
+// with the fill pattern when one is set, in the write mode; flood fills with the pattern or the
+// colour, always copied (a fill must know what it leaves behind).
+enum class SpanPaint { outline, fill, flood };
+
 class ViewSpans {
 public:
-    // Writes in a colour already masked to the screen's depth on the open screen's work page.
-    ViewSpans(GraphicsContext* ctx, uint32_t colour);
+    // Writes in a colour already made the drawn value (draw_colour.h) on the drawing target.
+    ViewSpans(GraphicsContext* ctx, uint32_t colour, SpanPaint paint = SpanPaint::outline);
     // Writes pixels x0..x1 (x0 <= x1) of page row y, the part inside the view.
     void run(int64_t y, int64_t x0, int64_t x1);
     // Narrows x0..x1 of page row y to the view; false when none of it lies inside.
@@ -25,6 +31,9 @@ public:
 private:
     GraphicsContext* ctx_;
     uint32_t colour_;
+    void (*fill_)(uint8_t* at, uint32_t c, size_t n);
+    PatternSpan pattern_ = nullptr;
+    PatternPaint paint_{};
     int64_t left_, right_, top_, bottom_;  // the view, inclusive
     int64_t first_row_ = std::numeric_limits<int64_t>::max();
     int64_t last_row_ = std::numeric_limits<int64_t>::min();

@@ -8,7 +8,9 @@
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
 #include "screen/screen_thread.h"
+#include "screen/draw_colour.h"
 #include "screen/page_fill.h"
+#include "screen/view_spans.h"
 
 using namespace pscreen;
 
@@ -116,8 +118,8 @@ bool clip_line(const GraphicsContext* ctx, Point64& a, Point64& b) {
 void draw_clipped_line(GraphicsContext* ctx, Point64 a, Point64 b, uint32_t colour, uint32_t style, int64_t& mark_top,
                        int64_t& mark_bottom) {
     if (!clip_line(ctx, a, b)) return;
-    ctx->px.raster_line(ctx, static_cast<int32_t>(a.x), static_cast<int32_t>(a.y), static_cast<int32_t>(b.x),
-                        static_cast<int32_t>(b.y), colour, style);
+    ctx->draw.raster_line(ctx, static_cast<int32_t>(a.x), static_cast<int32_t>(a.y), static_cast<int32_t>(b.x),
+                          static_cast<int32_t>(b.y), colour, style);
     mark_top = std::min({mark_top, a.y, b.y});
     mark_bottom = std::max({mark_bottom, a.y, b.y});
 }
@@ -131,19 +133,37 @@ bool box_in_view(const GraphicsContext* ctx, Point64 a, Point64 b, Point64& low,
     return low.x <= high.x && low.y <= high.y;
 }
 
+// The pixel before `to` on the side from `from` (the two share a row or a column).
+Point64 short_of(Point64 from, Point64 to) {
+    if (to.x != from.x) to.x += to.x > from.x ? -1 : 1;
+    else if (to.y != from.y) to.y += to.y > from.y ? -1 : 1;
+    return to;
+}
+
 void draw_box(GraphicsContext* ctx, Point64 a, Point64 b, uint32_t colour, uint32_t style, bool filled) {
     int64_t mark_top = std::numeric_limits<int64_t>::max(), mark_bottom = std::numeric_limits<int64_t>::min();
     Point64 low{}, high{};
     if (filled && !box_in_view(ctx, a, b, low, high)) return;
     PresentationLock lock;
     if (filled) {
-        for (int64_t y = low.y; y <= high.y; ++y)
-            ctx->px.fill_span(ctx->line_starts[y] + low.x * ctx->bytes_per_pixel, colour,
-                              static_cast<size_t>(high.x - low.x + 1));
-        mark_top = low.y;
-        mark_bottom = high.y;
+        ViewSpans spans(ctx, colour, SpanPaint::fill);
+        for (int64_t y = low.y; y <= high.y; ++y) spans.run(y, low.x, high.x);
+        spans.mark();
+        return;
+    }
+    const Point64 c{b.x, a.y}, d{a.x, b.y};
+    if (ctx->write_mode == 1) {
+        // XOR: each pixel once, so the box shows whole and a second one takes it away. A side
+        // leaves its last pixel to the next; a box one pixel across is its one side.
+        if (a.x == b.x || a.y == b.y) {
+            draw_clipped_line(ctx, a, b, colour, style, mark_top, mark_bottom);
+        } else {
+            const Point64 corners[5] = {a, c, b, d, a};
+            for (int i = 0; i < 4; ++i)
+                draw_clipped_line(ctx, corners[i], short_of(corners[i], corners[i + 1]), colour, style, mark_top,
+                                  mark_bottom);
+        }
     } else {
-        const Point64 c{b.x, a.y}, d{a.x, b.y};
         draw_clipped_line(ctx, a, c, colour, style, mark_top, mark_bottom);
         draw_clipped_line(ctx, c, b, colour, style, mark_top, mark_bottom);
         draw_clipped_line(ctx, b, d, colour, style, mark_top, mark_bottom);
@@ -240,7 +260,7 @@ void screen_line(uintptr_t target, float x1, float y1, float x2, float y2, uint3
     if (refused_off_screen_thread("screen_line")) return;
     GraphicsContext* ctx = current_context;
     if (!ctx) return;
-    colour = colour == COLOR_CURRENT ? ctx->fg_color : colour & ctx->color_mask;
+    colour = drawn_colour(ctx, colour);
     style &= 0xFFFF;
     if (target != 0) return;  // an image handle names nothing here; the work page is untouched
     set_target(0);
@@ -272,7 +292,7 @@ void screen_line(uintptr_t target, float x1, float y1, float x2, float y2, uint3
     }
     if (!clip_line(ctx, a, b)) return;
     PresentationLock lock;
-    ctx->px.raster_line(ctx, static_cast<int32_t>(a.x), static_cast<int32_t>(a.y), static_cast<int32_t>(b.x),
-                        static_cast<int32_t>(b.y), colour, style);
+    ctx->draw.raster_line(ctx, static_cast<int32_t>(a.x), static_cast<int32_t>(a.y), static_cast<int32_t>(b.x),
+                          static_cast<int32_t>(b.y), colour, style);
     target_rows_written(ctx, std::min(a.y, b.y), std::max(a.y, b.y));
 }

@@ -17,7 +17,8 @@ enum {
 };
 /* Value of screen_flood_fill's border meaning "the region of the start pixel's colour". */
 #define PSCREEN_FILL_SAME ((uint32_t)0xFFFFFFFFu)
-/* Modes for screen_put_block's mode: how each block pixel meets the page pixel under it. */
+/* Modes for screen_put_block's mode: how each block pixel meets the page pixel under it; also
+ * screen_set_write_mode's mode, up to PSCREEN_PUT_NOT, with the call's colour for the block pixel. */
 enum {
     PSCREEN_PUT_COPY = 0,       /* the block's pixel */
     PSCREEN_PUT_XOR = 1,        /* page ^ block: a second put restores the page */
@@ -26,6 +27,10 @@ enum {
     PSCREEN_PUT_NOT = 4,        /* the block's pixel inverted */
     PSCREEN_PUT_TRANSPARENT = 5 /* the block's pixel, except where it is 0 */
 };
+
+/* Colour of screen_set_fill_pattern's background (and screen_draw_text's) that leaves the pixels
+ * under clear bits as they are. */
+#define PSCREEN_TRANSPARENT ((uint32_t)0xFEFF00FEu)
 
 /* printf-style checking of screen_printf's arguments where the compiler offers it. */
 #if defined(__GNUC__) && !defined(_WIN32)
@@ -53,6 +58,20 @@ PSCREEN_API void screen_arc(float x, float y, float rx, float ry, float start_de
  * PSCREEN_FILL_SAME, made of the start pixel's colour) within the view; a start on the border or
  * outside the view fills nothing. 1 in pscreen_last_error when memory for the fill ran out. Screen thread. */
 PSCREEN_API void screen_flood_fill(float x, float y, uint32_t colour, uint32_t border);
+
+/* Sets how lines, boxes, shapes (filled ones too), polygons, pixels and text meet the target:
+ * PSCREEN_PUT_COPY (the colour; the mode after an open), PSCREEN_PUT_XOR (target ^ colour; every
+ * pixel of a shape is written once, so drawing it again restores the target), PSCREEN_PUT_OR,
+ * PSCREEN_PUT_AND, PSCREEN_PUT_NOT (the colour inverted within the depth's bits, ~colour & (2^depth
+ * - 1)). Flood fills, clears and block puts keep their own rules. Another mode changes nothing and
+ * sets the error text. Screen thread. */
+PSCREEN_API void screen_set_write_mode(int32_t mode);
+/* Sets the 8 x 8 pattern that filled boxes, ellipses, pies, polygons and flood fills paint instead
+ * of their colour: rows[0] is the top row, bit 7 the leftmost pixel, anchored to the target's pixel
+ * (0, 0) so that neighbouring fills line up; set bits take colour, clear bits background (both as
+ * screen_line's colours; PSCREEN_TRANSPARENT leaves those pixels alone). NULL rows: fills are solid
+ * in each call's colour again (the state after an open). Screen thread. */
+PSCREEN_API void screen_set_fill_pattern(const uint8_t rows[8], uint32_t colour, uint32_t background);
 
 /* Blocks hold a rectangle of pixels: a 12-byte header of width, height and depth (int32 each, in
  * the machine's byte order), then the rows, left to right, (depth + 7) / 8 bytes a pixel (one byte

@@ -1,5 +1,5 @@
 /* Pixels of the work page, in page coordinates: (0, 0) is the top-left pixel, y grows downwards,
- * and neither the window mapping nor the view applies. */
+ * and neither the window mapping nor the view's corner applies. */
 #ifndef PSCREEN_PIXELS_H
 #define PSCREEN_PIXELS_H
 
@@ -9,8 +9,8 @@
 
 PSCREEN_BEGIN_DECLS
 
-/* Sets pixel (x, y) of the work page to colour (PSCREEN_COLOR_CURRENT: the foreground); outside: nothing.
- * Screen thread. */
+/* Sets pixel (x, y) of the work page to colour (PSCREEN_COLOR_CURRENT: the foreground) in the write
+ * mode (screen_set_write_mode); outside the view (screen_set_view) or the page: nothing. Screen thread. */
 PSCREEN_API void screen_set_pixel(int32_t x, int32_t y, uint32_t colour);
 /* The value of pixel (x, y) of the work page; 0 outside the page or with no screen open. Screen thread. */
 PSCREEN_API uint32_t screen_get_pixel(int32_t x, int32_t y);

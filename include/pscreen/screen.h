@@ -99,6 +99,20 @@ PSCREEN_API void screen_set_pages(int32_t work, int32_t visible);
 /* Maps window corners (x1,y1)-(x2,y2) onto the view, y up unless orientation != 0; all 0: off.
  * Screen thread. */
 PSCREEN_API void screen_set_window(float x1, float y1, float x2, float y2, int32_t orientation);
+
+/* Value of screen_set_view's border, and of its fill, that leaves that part out. */
+enum { PSCREEN_VIEW_NONE = -1 };
+
+/* Sets the view: drawing is clipped to the rectangle of the drawing target between page pixels
+ * (x1, y1) and (x2, y2), both included, in any order, cut to the target; points are offset by its
+ * top-left corner unless absolute != 0, and screen_set_window maps onto it. fill paints it,
+ * border frames it with the pixels just outside it; both are colours as screen_line's, or
+ * PSCREEN_VIEW_NONE (-1) for none. A rectangle wholly off the target changes nothing and sets
+ * the error text. PSCREEN_CLEAR_VIEW and PSCREEN_CLEAR_AUTO then clear the view. Screen thread. */
+PSCREEN_API void screen_set_view(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t fill, int32_t border,
+                                 int32_t absolute);
+/* Makes the view the whole drawing target again, its corner the origin; nothing drawn. Screen thread. */
+PSCREEN_API void screen_reset_view(void);
 /* Draws the line, box or filled box (kind) between (x1, y1) and (x2, y2) on the work page, clipped to
  * the view: never outside it. Points are window coordinates while screen_set_window is on, else
  * pixels of the view, either relative as coordinate_mode says; colour is a colour as

@@ -109,6 +109,28 @@ void shape_call(Reader& in, uint8_t op) {
     }
 }
 
+// The drawing settings: the view (any corners, colours and flag), the write mode, the pattern.
+void setting_call(Reader& in, uint8_t op) {
+    const int32_t a = in.take<int32_t>(), b = in.take<int32_t>(), c = in.take<int32_t>(), d = in.take<int32_t>();
+    switch (op % 4) {
+        case 0: {
+            const bool small = op & 0x40;
+            screen_set_view(small ? a % 700 : a, small ? b % 500 : b, small ? c % 700 : c, small ? d % 500 : d,
+                            in.take<int32_t>(), in.take<int32_t>(), in.take<int32_t>());
+            break;
+        }
+        case 1: screen_reset_view(); break;
+        case 2: screen_set_write_mode((op & 0x40) ? a % 6 : a); break;
+        default: {
+            uint8_t rows[8];
+            for (uint8_t& r : rows) r = in.take<uint8_t>();
+            screen_set_fill_pattern((op & 0x40) ? nullptr : rows, static_cast<uint32_t>(a),
+                                    (op & 0x80) ? PSCREEN_TRANSPARENT : static_cast<uint32_t>(b));
+            break;
+        }
+    }
+}
+
 // A block exactly as long as its header says when the header asks for a few megabytes at most;
 // otherwise only the header, put only where the library must refuse it before the pixels.
 void block_call(Reader& in, uint8_t op) {
@@ -371,7 +393,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t group = in.take<uint8_t>(), op = in.take<uint8_t>();
         switch (group % 10) {
             case 0: open_call(in); break;
-            case 1: case 2: shape_call(in, op); break;
+            case 1: shape_call(in, op); break;
+            case 2: (op & 0x20) ? setting_call(in, op) : shape_call(in, op); break;
             case 3: block_call(in, op); break;
             case 4: page_call(in, op); break;
             case 5: palette_call(in, op); break;

@@ -25,8 +25,37 @@ inline uint32_t colour_for(int32_t depth) {
     return depth == 32 ? 0xC0FFEE12u : depth == 16 ? 0xBEEFu : depth == 8 ? 0xA5u : (1u << depth) - 1;
 }
 
+// Every depth a screen can have.
+inline constexpr int32_t ALL_DEPTHS[] = {1, 2, 4, 8, 16, 32};
+
 class DrawTest : public screen_test::ScreenTest {
 protected:
+    // A headless screen of any depth: the modes of 1, 2 and 4 bits, else a small screen by size.
+    static void open_any_depth(int32_t depth) {
+        if (depth == 1) ASSERT_EQ(screen_open(2, 0, 2, SCREEN_NO_WINDOW, 0), 0);
+        else if (depth == 2) ASSERT_EQ(screen_open(1, 0, 2, SCREEN_NO_WINDOW, 0), 0);
+        else if (depth == 4) ASSERT_EQ(screen_open(7, 0, 2, SCREEN_NO_WINDOW, 0), 0);
+        else open_depth(depth);
+        ASSERT_EQ(current_context->depth, depth);
+    }
+    // The work page's values, row by row.
+    static std::vector<uint32_t> snapshot(int pg = -1) {
+        const GraphicsContext* ctx = current_context;
+        std::vector<uint32_t> out;
+        out.reserve(static_cast<size_t>(ctx->width) * ctx->height);
+        for (int64_t y = 0; y < ctx->height; ++y)
+            for (int64_t x = 0; x < ctx->width; ++x) out.push_back(value(x, y, pg));
+        return out;
+    }
+    // Random values of the depth on the whole work page, said to the page's fill record.
+    template <typename Rng>
+    static void random_values(Rng& rng, int pg = -1) {
+        const GraphicsContext* ctx = current_context;
+        for (int64_t y = 0; y < ctx->height; ++y)
+            for (int64_t x = 0; x < ctx->width; ++x) store(x, y, static_cast<uint32_t>(rng()) & ctx->color_mask, pg);
+        const int p = pg < 0 ? ctx->work_page : pg;
+        if (ctx->page_fill) std::memset(ctx->page_fill[p].written, 1, static_cast<size_t>(ctx->height));
+    }
     static void open_depth(int32_t depth, int32_t width = 160, int32_t height = 120, int32_t pages = 2) {
         ASSERT_EQ(screen_open_size(width, height, depth, pages, SCREEN_NO_WINDOW, 0), 0);
     }
