@@ -30,6 +30,11 @@ void row_32_to_rgb(const uint8_t* in, int32_t n, uint8_t* out) {
     }
 }
 
+// Only the depth's bits of a byte count: the picture's indices stay within its palette.
+void copy_indices(const uint8_t* in, size_t n, uint8_t mask, uint8_t* out) {
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(in[i] & mask);
+}
+
 }  // namespace
 
 RasterImage visible_page_image() {
@@ -42,7 +47,7 @@ RasterImage visible_page_image() {
     for (int32_t y = 0; y < ctx->height; ++y) {
         const uint8_t* in = ctx->visible_page + static_cast<size_t>(y) * ctx->pitch;
         uint8_t* out = image.pixels.data() + static_cast<size_t>(y) * row_bytes;
-        if (image.indexed) std::copy_n(in, row_bytes, out);
+        if (image.indexed) copy_indices(in, row_bytes, static_cast<uint8_t>(ctx->color_mask), out);
         else if (ctx->depth == 16) row_16_to_rgb(in, ctx->width, out);
         else row_32_to_rgb(in, ctx->width, out);
     }

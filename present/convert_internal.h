@@ -237,10 +237,12 @@ inline void walk_lines(const ConversionSource& ctx, int64_t first, uint8_t* dest
     }
 }
 
-// Display values of all 256 palette entries for one display format.
+// Display values of all 256 byte values for one display format. Below depth 8 only a byte's low
+// depth bits count, so every byte shows the entry of those bits, in every converter.
 template <int Bits, ChannelOrder Order>
 inline void palette_values(const ConversionSource& ctx, uint32_t* values) {
-    for (int i = 0; i < 256; ++i) values[i] = encode<Bits, Order>(ctx.palette[i]);
+    const int mask = ctx.depth < 8 ? (1 << ctx.depth) - 1 : 0xFF;
+    for (int i = 0; i < 256; ++i) values[i] = encode<Bits, Order>(ctx.palette[i & mask]);
 }
 
 }  // namespace convert_detail

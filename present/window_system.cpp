@@ -178,10 +178,21 @@ void presentation_lock_release() {
     if (wake) ws.hooks->wake();
 }
 
+// Palettes that show page bytes unconverted (GDI, an 8-bit DirectDraw display) hold 256 entries;
+// below depth 8 only a byte's low bits count, so each entry is also every byte value that has them.
+namespace {
+int32_t shown_entries() {
+    const GraphicsContext* ctx = current_context;
+    return ctx && ctx->depth < 8 ? 1 << ctx->depth : 256;
+}
+}  // namespace
+
 void window_set_palette_entry(int32_t index, int32_t red, int32_t green, int32_t blue) {
     if (index < 0 || index > 255) return;
     WindowState& ws = window_state;
-    ws.palette_entries[index] = PaletteEntry{static_cast<uint8_t>(red), static_cast<uint8_t>(green),
+    const int32_t step = shown_entries();
+    for (int32_t i = index % step; i < 256; i += step)
+        ws.palette_entries[i] = PaletteEntry{static_cast<uint8_t>(red), static_cast<uint8_t>(green),
                                              static_cast<uint8_t>(blue), ws.palette_entry_flags};
     ws.palette_changed = true;
 }
@@ -216,7 +227,7 @@ bool window_on_switch_request() {
         (void)hooks.window_start();  // nothing more is tried until the next request or the close
     }
     if (const GraphicsContext* ctx = current_context; ctx && ctx->palette) {
-        for (int32_t i = 0; i < 256; ++i) {
+        for (int32_t i = 0; i < shown_entries(); ++i) {
             const uint32_t c = ctx->palette[i];
             window_set_palette_entry(i, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
         }

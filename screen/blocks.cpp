@@ -176,8 +176,12 @@ int32_t get_block(PixelPoint a, PixelPoint b, void* buffer, int32_t size) {
     std::memcpy(out, &header, sizeof header);
     out += BLOCK_HEADER_BYTES;
     const size_t row_bytes = static_cast<size_t>(width) * static_cast<size_t>(ctx->bytes_per_pixel);
-    for (int32_t y = 0; y < height; ++y, out += row_bytes)
+    for (int32_t y = 0; y < height; ++y, out += row_bytes) {
         std::memcpy(out, ctx->line_starts[top + y] + static_cast<size_t>(left) * ctx->bytes_per_pixel, row_bytes);
+        // Below depth 8 only a byte's low bits count; the block holds the pixels, not the bytes.
+        if (ctx->depth < 8)
+            for (size_t i = 0; i < row_bytes; ++i) out[i] = static_cast<uint8_t>(out[i] & ctx->color_mask);
+    }
     return 0;
 }
 

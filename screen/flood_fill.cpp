@@ -69,7 +69,7 @@ private:
     P pixel(int64_t x, int64_t y) const {
         P v;
         std::memcpy(&v, ctx_->line_starts[y] + x * static_cast<int64_t>(sizeof(P)), sizeof(P));
-        return v;
+        return static_cast<P>(v & ctx_->color_mask);  // only the depth's bits count
     }
     size_t bit_index(int64_t x, int64_t y, size_t& word) const {
         word = static_cast<size_t>(y - view_.top) * words_per_row_ + static_cast<size_t>(x - view_.left) / 64;
@@ -161,7 +161,8 @@ bool fill_with(GraphicsContext* ctx, Rect view, int64_t x, int64_t y, uint32_t c
                size_t stack_seeds) {
     P start;
     std::memcpy(&start, ctx->line_starts[y] + x * static_cast<int64_t>(sizeof(P)), sizeof(P));
-    const P match = same ? start : static_cast<P>(border);
+    start = static_cast<P>(start & ctx->color_mask);
+    const P match = same ? start : static_cast<P>(border & ctx->color_mask);
     // A start on the border, or a region already of the fill colour, leaves nothing to do; with a
     // pattern the region may still want its clear bits painted.
     const bool patterned = ctx->pattern.on;

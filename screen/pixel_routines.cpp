@@ -20,7 +20,7 @@ template <typename P>
 uint32_t get_pixel_t(const GraphicsContext* ctx, int32_t x, int32_t y) {
     P v;
     std::memcpy(&v, ctx->line_starts[y] + static_cast<size_t>(x) * sizeof(P), sizeof(P));
-    return v;
+    return v & ctx->color_mask;  // bits above the depth, written through the page pointer, do not count
 }
 
 void fill_span_8(uint8_t* at, uint32_t c, size_t n) { mem_fill(at, static_cast<int>(c & 0xFF), n); }

@@ -16,7 +16,9 @@ PSCREEN_API void screen_set_pixel(int32_t x, int32_t y, uint32_t colour);
 PSCREEN_API uint32_t screen_get_pixel(int32_t x, int32_t y);
 
 /* Direct access to the work page. Bytes per pixel are (depth + 7) / 8; depths below 8 use one byte
- * per pixel. Hold the lock while the work page is the visible page: the presentation reads it. */
+ * per pixel, of which only the low depth bits count: the window, screen_get_pixel, blocks, fills and
+ * saved images all ignore the others. Hold the lock while the work page is the visible page: the
+ * presentation reads it. */
 
 /* Takes the presentation lock for the program; 0 on success, 1 with no screen open or already held.
  * Screen thread. */

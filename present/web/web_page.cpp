@@ -44,9 +44,11 @@ void choose_kind(bool indexed) {
     damage_repaint_all();
 }
 
+// All 256 byte values: below depth 8 a byte shows the entry of its low depth bits.
 void pass_palette() {
     const GraphicsContext* ctx = current_context;
-    for (int i = 0; i < 256; ++i) web.palette[i] = ctx->palette[i] | 0xFF000000u;
+    const int mask = ctx->depth < 8 ? (1 << ctx->depth) - 1 : 0xFF;
+    for (int i = 0; i < 256; ++i) web.palette[i] = ctx->palette[i & mask] | 0xFF000000u;
     web.frame.palette = web.palette;
     web.frame.palette_changed = 1;
 }

@@ -275,6 +275,38 @@ TEST_F(ConvertTest, PackedMatchesPlainOnRandomPagesAndMarks) {
     }
 }
 
+// Below depth 8 a page byte counts only by its low depth bits (bytes written through the page
+// pointer may hold more): every converter shows such a page as the same page with the bits cut.
+TEST_F(ConvertTest, BytesAboveTheDepthShowTheirLowBitsAtEveryLevel) {
+    std::mt19937 rng(35);
+    for (const int32_t mode : {2, 1, 12, 9}) {  // depths 1, 2, 4, and 4 with the 64-colour palette
+        ASSERT_EQ(screen_open(mode, 8, 1, SCREEN_NO_WINDOW, 0), 0);
+        const int32_t bytes = ctx().height * ctx().pitch;
+        std::vector<uint8_t> raw(static_cast<size_t>(bytes));
+        for (uint8_t& b : raw) b = static_cast<uint8_t>(rng());
+        // Runs of one byte too, which the packed levels store without looking each pixel up.
+        std::fill(raw.begin() + 100, raw.begin() + 400, uint8_t{0x5A});
+        const auto mask = static_cast<uint8_t>(ctx().color_mask);
+        for (ChannelOrder order : ORDERS) {
+            ASSERT_NE(select_converter(32, order), nullptr);
+            for (int slot = 0; slot < 4; ++slot) {
+                const int32_t pitch = static_cast<int32_t>(line_bytes_for(DEPTHS[slot]));
+                for (const Variant& v : variants(order, convert_detail::PALETTED, slot)) {
+                    for (int32_t i = 0; i < bytes; ++i) ctx().visible_page[i] = static_cast<uint8_t>(raw[i] & mask);
+                    mark_all(1);
+                    auto want = destination(pitch, DEPTHS[slot]);
+                    run(v, want, pitch);
+                    std::memcpy(ctx().visible_page, raw.data(), raw.size());
+                    auto got = destination(pitch, DEPTHS[slot]);
+                    run(v, got, pitch);
+                    ASSERT_EQ(got, want) << "mode " << mode << ": " << v.name;
+                }
+            }
+        }
+        screen_close();
+    }
+}
+
 // Pages made of runs of one index, which the packed levels store as broadcast values instead of
 // looking each pixel up. Run lengths straddle and match the vector widths (16, 32, 64 indices).
 struct RunPage {

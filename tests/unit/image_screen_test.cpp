@@ -139,6 +139,30 @@ TEST_F(ImageTest, FilesHoldThePaletteOfTheDepthOrRgb) {
     }
 }
 
+// Below depth 8 only a page byte's low bits count: bytes written through the page pointer with more
+// are saved as those bits, within the file's palette of 2^depth entries, and load back as them.
+TEST_F(ImageTest, BytesAboveTheDepthAreSavedAsTheirLowBits) {
+    std::mt19937 random(35);
+    for (const int32_t mode : {2, 1, 12})
+        for (const std::string& ext : extensions()) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + " " + ext);
+            ASSERT_EQ(screen_open(mode, 8, 1, SCREEN_NO_WINDOW, 0), 0);
+            auto* page = static_cast<uint8_t*>(screen_page_pointer());
+            const size_t n = static_cast<size_t>(screen_page_pitch()) * static_cast<size_t>(current_context->height);
+            Bytes want(n);
+            for (size_t i = 0; i < n; ++i) {
+                page[i] = static_cast<uint8_t>(random());
+                want[i] = static_cast<uint8_t>(page[i] & current_context->color_mask);
+            }
+            const std::string path = temp_path("above" + ext);
+            ASSERT_EQ(screen_save_image(path.c_str()), 0) << pscreen_error_text();
+            screen_clear(PSCREEN_CLEAR_PAGE);
+            ASSERT_EQ(screen_load_image(path.c_str(), 0, 0, 0), 0) << pscreen_error_text();
+            EXPECT_EQ(page_bytes(0), want);
+            screen_close();
+        }
+}
+
 // A 2 x 2 indexed BMP: indices 1 2 / 3 4, palette entry i = (10i, 20i, 30i).
 Bytes small_bmp() {
     RasterImage image{2, 2, true, {1, 2, 3, 4}, {}};

@@ -157,6 +157,30 @@ TEST_F(PublicTest, PixelsOfDeepScreensKeepEveryBit) {
     EXPECT_EQ(screen_get_pixel(6, 4), 0xBA98u);
 }
 
+// Below depth 8 a page byte written through the page pointer counts only by its low depth bits,
+// wherever it is read: the pixel, the block and the fill's border all see those bits.
+TEST_F(PublicTest, PageBytesAboveTheDepthCountByTheirLowBits) {
+    for (const int32_t mode : {2, 1, 12}) {
+        ASSERT_EQ(screen_open(mode, 8, 1, SCREEN_NO_WINDOW, 0), 0);
+        const uint32_t top = current_context->color_mask;
+        auto* page = static_cast<uint8_t*>(screen_page_pointer());
+        const int32_t pitch = screen_page_pitch();
+        // A square ring of the top colour written with every byte bit set, around (5, 5).
+        for (int32_t i = 2; i <= 8; ++i)
+            for (const int32_t at : {2 * pitch + i, 8 * pitch + i, i * pitch + 2, i * pitch + 8}) page[at] = 0xFF;
+        page[5 * pitch + 5] = static_cast<uint8_t>(0xF0);  // colour 0
+        EXPECT_EQ(screen_get_pixel(2, 2), top) << "mode " << mode;
+        EXPECT_EQ(screen_get_pixel(5, 5), 0u) << "mode " << mode;
+        std::vector<uint8_t> block(static_cast<size_t>(screen_block_size(1, 1)));
+        ASSERT_EQ(screen_get_block(2, 2, 2, 2, block.data(), static_cast<int32_t>(block.size())), 0);
+        EXPECT_EQ(block[12], top) << "mode " << mode;
+        screen_flood_fill(5, 5, 1, top);
+        EXPECT_EQ(screen_get_pixel(5, 5), 1u) << "mode " << mode;
+        EXPECT_EQ(screen_get_pixel(1, 1), 0u) << "mode " << mode << ": the fill went through the ring";
+        screen_close();
+    }
+}
+
 // --- page access ---
 
 TEST_F(PublicTest, ProgramLockHoldsTheBackEndUntilUnlockAndOperationsInsideTakeNoOtherLock) {

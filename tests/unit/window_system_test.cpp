@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "locked_driver.h"
+#include "pscreen/palette.h"
 #include "screen/driver_choice.h"
 #include "screen/window_title.h"
 #include "present/window_system.h"
@@ -217,9 +218,11 @@ bool all_marks(uint8_t value) {
     return true;
 }
 
+// Every byte value's entry is the screen's colour of its low depth bits.
 bool palette_entries_match_context() {
+    const int mask = current_context->depth < 8 ? (1 << current_context->depth) - 1 : 0xFF;
     for (int i = 0; i < 256; ++i) {
-        const uint32_t c = current_context->palette[i];
+        const uint32_t c = current_context->palette[i & mask];
         const PaletteEntry& e = window_state.palette_entries[i];
         if (e.red != (c & 0xFF) || e.green != ((c >> 8) & 0xFF) || e.blue != ((c >> 16) & 0xFF)) return false;
     }
@@ -382,6 +385,22 @@ TEST_F(WindowSystemTest, SwitchRequestRebuildsTheWindowAndRehandsThePalette) {
     EXPECT_TRUE(window_state.flags & SCREEN_FULLSCREEN);
     EXPECT_TRUE(palette_entries_match_context());
     EXPECT_TRUE(window_state.focused.load());
+}
+
+// Back ends that show page bytes through a palette of their own (GDI, an 8-bit DirectDraw display)
+// get all 256 entries: below depth 8 a byte shows the entry of its low bits, at open, on a change
+// and after a switch.
+TEST_F(WindowSystemTest, BelowDepthEightEveryByteValueGetsTheEntryOfItsLowBits) {
+    ASSERT_EQ(screen_open(12, 8, 1, 0, 0), 0);
+    ASSERT_TRUE(eventually([] { return fake.presents > 0 && all_marks(0); }));
+    EXPECT_TRUE(locked<bool>(palette_entries_match_context));
+    const uint32_t colours[] = {PSCREEN_RGB(1, 2, 3), PSCREEN_RGB(4, 5, 6)};
+    screen_palette_set_range(14, 2, colours);
+    EXPECT_TRUE(locked<bool>(palette_entries_match_context));
+    EXPECT_EQ(locked<int>([] { return window_state.palette_entries[0xFE].blue; }), 3);
+    ASSERT_TRUE(perform(Action::switch_request));
+    EXPECT_TRUE(locked<bool>(palette_entries_match_context));
+    EXPECT_EQ(locked<int>([] { return window_state.palette_entries[0x3F].green; }), 5);
 }
 
 TEST_F(WindowSystemTest, SwitchWhoseStartFailsGoesBackToThePreviousMode) {
