@@ -66,7 +66,7 @@ void put_row(uint8_t* to, const uint8_t* from, size_t n, uint32_t mask) {
     const P m = static_cast<P>(mask);
     for (size_t i = 0; i < n; ++i) {
         const P s = load<P>(from + i * sizeof(P));
-        if (skip_zero && s == 0) continue;
+        if (skip_zero && (s & m) == 0) continue;  // a pixel is 0 when its depth's bits are
         uint8_t* at = to + i * sizeof(P);
         store<P>(at, static_cast<P>(Op::template op<P>(load<P>(at), s) & m));
     }

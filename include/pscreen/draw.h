@@ -24,8 +24,8 @@ enum {
     PSCREEN_PUT_XOR = 1,        /* page ^ block: a second put restores the page */
     PSCREEN_PUT_OR = 2,         /* page | block */
     PSCREEN_PUT_AND = 3,        /* page & block */
-    PSCREEN_PUT_NOT = 4,        /* the block's pixel inverted */
-    PSCREEN_PUT_TRANSPARENT = 5 /* the block's pixel, except where it is 0 */
+    PSCREEN_PUT_NOT = 4,        /* ~block within the depth's bits: 1 gives 14 at depth 4, 254 at depth 8 */
+    PSCREEN_PUT_TRANSPARENT = 5 /* the block's pixel, except where its depth's bits are 0 */
 };
 
 /* Colour of screen_set_fill_pattern's background (and screen_draw_text's) that leaves the pixels

@@ -52,7 +52,7 @@ uint32_t combine(int32_t mode, uint32_t page, uint32_t block, uint32_t mask) {
         case PSCREEN_PUT_OR: return (page | block) & mask;
         case PSCREEN_PUT_AND: return page & block & mask;
         case PSCREEN_PUT_NOT: return ~block & mask;
-        default: return block == 0 ? page : block & mask;
+        default: return (block & mask) == 0 ? page : block & mask;
     }
 }
 
@@ -146,6 +146,34 @@ TEST_F(BlockTest, PutCombinesEveryModeAndClipsAtThePageEdges) {
                     for (int64_t x = 0; x < ctx->width; ++x) got.push_back(value(x, y));
                 ASSERT_EQ(got, want) << "depth " << depth << " mode " << mode << " at " << p[0] << "," << p[1];
             }
+    }
+}
+
+// Below depth 8 only the low bits of a byte count, in a block made by hand as on the page: a pixel
+// 0x10 on a 4-bit screen is colour 0, which the transparent put leaves out; NOT inverts within the
+// depth's bits at every depth.
+TEST_F(BlockTest, ModesMaskABlocksPixelsToTheDepthFirst) {
+    struct Case {
+        int32_t mode, depth, put;
+        uint32_t page, block, want;
+    };
+    const Case cases[] = {
+        {12, 4, PSCREEN_PUT_TRANSPARENT, 7, 0x10, 7},    {12, 4, PSCREEN_PUT_TRANSPARENT, 7, 0x13, 3},
+        {2, 1, PSCREEN_PUT_TRANSPARENT, 1, 0xFE, 1},     {1, 2, PSCREEN_PUT_TRANSPARENT, 2, 0xFC, 2},
+        {12, 4, PSCREEN_PUT_NOT, 7, 1, 14},              {12, 4, PSCREEN_PUT_NOT, 7, 0x31, 14},
+        {2, 1, PSCREEN_PUT_NOT, 0, 0, 1},                {1, 2, PSCREEN_PUT_NOT, 0, 1, 2},
+        {18, 8, PSCREEN_PUT_NOT, 0, 1, 254},             {0, 16, PSCREEN_PUT_NOT, 0, 1, 0xFFFE},
+        {0, 32, PSCREEN_PUT_NOT, 0, 1, 0xFFFFFFFE},      {12, 4, PSCREEN_PUT_XOR, 7, 0x1F, 8},
+    };
+    for (const Case& c : cases) {
+        if (c.mode) ASSERT_EQ(screen_open(c.mode, 8, 1, SCREEN_NO_WINDOW, 0), 0);
+        else open_depth(c.depth);
+        ASSERT_EQ(current_context->depth, c.depth);
+        store(5, 5, c.page);
+        std::vector<uint8_t> block = get(5, 5, 5, 5);
+        std::memcpy(block.data() + 12, &c.block, static_cast<size_t>(current_context->bytes_per_pixel));
+        screen_put_block(5, 5, block.data(), c.put);
+        EXPECT_EQ(value(5, 5), c.want) << "depth " << c.depth << " mode " << c.put << " block " << c.block;
     }
 }
 
