@@ -35,17 +35,16 @@ GraphicsContext* palette_range(int32_t first, int32_t count, const void* colours
     return ctx;
 }
 
-}  // namespace
-
-int32_t screen_palette_set_range(int32_t first, int32_t count, const uint32_t* colours) {
-    if (refused_off_screen_thread("screen_palette_set_range")) return 1;
+// The set and the get of a range, refused off the screen's thread in the name of the public call.
+int32_t set_range(const char* call, int32_t first, int32_t count, const uint32_t* colours) {
+    if (refused_off_screen_thread(call)) return 1;
     if (!palette_range(first, count, colours)) return 1;
     palette_store(first, count, colours);
     return 0;
 }
 
-int32_t screen_palette_get_range(int32_t first, int32_t count, uint32_t* colours) {
-    if (refused_off_screen_thread("screen_palette_get_range")) return 1;
+int32_t get_range(const char* call, int32_t first, int32_t count, uint32_t* colours) {
+    if (refused_off_screen_thread(call)) return 1;
     GraphicsContext* ctx = palette_range(first, count, colours);
     if (!ctx) return 1;
     PresentationLock lock;
@@ -53,11 +52,23 @@ int32_t screen_palette_get_range(int32_t first, int32_t count, uint32_t* colours
     return 0;
 }
 
-int32_t screen_palette_set(int32_t index, uint32_t colour) { return screen_palette_set_range(index, 1, &colour); }
+}  // namespace
+
+int32_t screen_palette_set_range(int32_t first, int32_t count, const uint32_t* colours) {
+    return set_range("screen_palette_set_range", first, count, colours);
+}
+
+int32_t screen_palette_get_range(int32_t first, int32_t count, uint32_t* colours) {
+    return get_range("screen_palette_get_range", first, count, colours);
+}
+
+int32_t screen_palette_set(int32_t index, uint32_t colour) {
+    return set_range("screen_palette_set", index, 1, &colour);
+}
 
 int32_t screen_palette_get(int32_t index) {
     uint32_t colour = 0;
-    if (screen_palette_get_range(index, 1, &colour) != 0) return -1;
+    if (get_range("screen_palette_get", index, 1, &colour) != 0) return -1;
     return static_cast<int32_t>(colour);
 }
 

@@ -146,6 +146,8 @@ struct RefusedCall {
     int32_t (*call)();
     int32_t refused_result;
 };
+const uint32_t REFUSED_COLOUR = 0xFFFFFF;
+uint32_t refused_colour_read = 0;
 const RefusedCall REFUSED_CALLS[] = {
     {"screen_open", [] { return screen_open(PSCREEN_MODE_320X200X8, 8, 1, PSCREEN_NO_WINDOW, 0); }, 1},
     {"screen_close", [] { return screen_close(), 0; }, 0},
@@ -154,7 +156,10 @@ const RefusedCall REFUSED_CALLS[] = {
     {"screen_line", [] { return screen_line(0, 0, 5, 639, 5, 9, PSCREEN_LINE, PSCREEN_STYLE_SOLID, 0), 0; }, 0},
     {"screen_clear", [] { return screen_clear(PSCREEN_CLEAR_PAGE), 0; }, 0},
     {"screen_lock", [] { return screen_lock(); }, 1},
-    {"screen_palette_set_range", [] { return screen_palette_set(0, 0xFFFFFF); }, 1},
+    {"screen_palette_set", [] { return screen_palette_set(0, 0xFFFFFF); }, 1},
+    {"screen_palette_get", [] { return screen_palette_get(0); }, -1},
+    {"screen_palette_set_range", [] { return screen_palette_set_range(0, 1, &REFUSED_COLOUR); }, 1},
+    {"screen_palette_get_range", [] { return screen_palette_get_range(0, 1, &refused_colour_read); }, 1},
     {"screen_width", [] { return screen_width(); }, 0},
     {"screen_get_pixel", [] { return static_cast<int32_t>(screen_get_pixel(1, 1)); }, 0},
     {"screen_save_image", [] { return screen_save_image("/nonexistent/never.png"); }, 1},
