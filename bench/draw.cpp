@@ -1,5 +1,5 @@
-// The drawing calls against the plain operations they compete with: a filled ellipse, a flood
-// fill of a whole 1280 x 1024 page, a 32 x 32 block put in each mode, and a page copy against
+// The drawing calls against the plain operations they compete with: a filled ellipse and pies of
+// it, a flood fill of a whole 1280 x 1024 page, a 32 x 32 block put in each mode, and a page copy against
 // memcpy; beside them the same work in SDL2 where it has a call for it (SDL_BlitSurface of 8-bit
 // surfaces, with a colour key for the transparent put). SDL2 has no ellipse, no flood fill and no
 // XOR/OR/AND/NOT blits.
@@ -30,6 +30,19 @@ void BM_filled_ellipse(benchmark::State& state) {
     const float r = static_cast<float>(state.range(0));
     for (auto _ : state) {
         screen_ellipse(320, 240, r, r * 0.75f, 9, 1);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+    screen_close();
+}
+
+// A filled pie of the same ellipse, from 0 degrees over the sweep given: it should cost about the
+// share of the filled ellipse that it covers.
+void BM_filled_pie(benchmark::State& state) {
+    open_hidden(18);
+    const float r = static_cast<float>(state.range(0)), sweep = static_cast<float>(state.range(1));
+    for (auto _ : state) {
+        screen_arc(320, 240, r, r * 0.75f, 0, sweep, 9, PSCREEN_PIE_FILLED);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
@@ -137,6 +150,7 @@ BENCHMARK(BM_sdl2_fill_rect)->Arg(50)->Arg(200);
 #endif
 
 BENCHMARK(BM_filled_ellipse)->Arg(50)->Arg(200);
+BENCHMARK(BM_filled_pie)->ArgsProduct({{50, 200}, {10, 90, 180, 300}});
 BENCHMARK(BM_flood_fill_page);
 BENCHMARK(BM_put_block)->DenseRange(PSCREEN_PUT_COPY, PSCREEN_PUT_TRANSPARENT);
 BENCHMARK(BM_copy_page)->Arg(18)->Arg(21);

@@ -1,18 +1,43 @@
-// Arc sweeps by cross products against the two boundary directions.
+// Arc sweeps: the boundary directions and where along a row the answer may change.
 #include "screen/arc_sweep.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 namespace pscreen {
 
 namespace {
 
-// Relative slack of the boundary tests: far below the angle between neighbouring pixels of the
-// largest ellipse, far above the rounding of a sine.
-constexpr double TOLERANCE = 1e-9;
+// One test of sweep_contains along lines of fixed vy: a * vx + b * vy against the slack
+// SWEEP_TOLERANCE * (|vx| + |vy|), added (slack +1: "at least -slack") or taken away (slack -1:
+// "more than slack"). On each half of the line (h = sign of vx) and for each sign s of vy the test
+// is linear in vx, with its root at vx = |vy| * -(b * s + slack * T) / (a + slack * T * h).
+void add_breaks(SweepRowBreaks& rows, double a, double b, int slack) {
+    const double t = slack * SWEEP_TOLERANCE;
+    for (int side = 0; side < 2; ++side)
+        for (const double h : {1.0, -1.0}) {
+            const double s = side == 0 ? 1.0 : -1.0, slope = a + t * h;
+            if (slope == 0) continue;
+            const double factor = -(b * s + t) / slope;
+            if (std::isfinite(factor) && factor * h >= 0) rows.factor[side][rows.count[side]++] = factor;
+        }
+}
 
-double cross(const double (&a)[2], double vx, double vy) { return a[0] * vy - a[1] * vx; }
+SweepRowBreaks row_breaks(const ArcSweep& s) {
+    SweepRowBreaks rows{};
+    if (s.full) return rows;
+    if (s.width <= 180.0) {
+        add_breaks(rows, -s.ds[1], s.ds[0], 1);  // cross(ds, v) >= -slack
+        add_breaks(rows, s.de[1], -s.de[0], 1);  // -cross(de, v) >= -slack
+        add_breaks(rows, s.ds[0] + s.de[0], s.ds[1] + s.de[1], 1);
+    } else {
+        add_breaks(rows, -s.de[1], s.de[0], -1);  // cross(de, v) > slack
+        add_breaks(rows, s.ds[1], -s.ds[0], -1);  // -cross(ds, v) > slack
+    }
+    return rows;
+}
 
 }  // namespace
 
@@ -40,19 +65,15 @@ bool make_arc_sweep(double start_degrees, double end_degrees, ArcSweep& sweep) {
     sweep.width = sweep.full ? 360.0 : w;
     angle_vector(start_degrees, sweep.ds);
     angle_vector(end_degrees, sweep.de);
+    sweep.rows = row_breaks(sweep);
     return true;
 }
 
-bool sweep_contains(const ArcSweep& s, double vx, double vy) {
-    if (s.full) return true;
-    const double tol = TOLERANCE * (std::fabs(vx) + std::fabs(vy));
-    if (s.width <= 180.0) {
-        // Within both boundaries and on the sweep's side of the line through the centre.
-        const double bisect = vx * (s.ds[0] + s.de[0]) + vy * (s.ds[1] + s.de[1]);
-        return cross(s.ds, vx, vy) >= -tol && -cross(s.de, vx, vy) >= -tol && bisect >= -tol;
-    }
-    // A wide sweep leaves out the narrow wedge strictly between end and start.
-    return !(cross(s.de, vx, vy) > tol && -cross(s.ds, vx, vy) > tol);
+void sweep_sine_range(const ArcSweep& s, double& lowest, double& highest) {
+    lowest = std::min({0.0, s.ds[1], s.de[1]});
+    highest = std::max({0.0, s.ds[1], s.de[1]});
+    if (sweep_contains(s, 0, 1)) highest = 1;
+    if (sweep_contains(s, 0, -1)) lowest = -1;
 }
 
 }  // namespace pscreen

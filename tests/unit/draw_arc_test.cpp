@@ -6,14 +6,17 @@
 #include <deque>
 #include <limits>
 #include <numbers>
+#include <random>
 
 #include "draw_fixture.h"
 #include "pscreen/draw.h"
+#include "screen/arc_sweep.h"
 
 namespace {
 
 using namespace draw_test;
 using screen_test::rec;
+using pscreen::ArcSweep;
 
 // The angle of offset (ox, oy) (page y down) in the ellipse's parameter, degrees in [0, 360).
 double parameter_angle(int64_t ox, int64_t oy, int64_t rx, int64_t ry) {
@@ -181,6 +184,51 @@ TEST_F(ArcTest, FilledPieOfTheLargestRadiusCoversItsQuarterOfThePage) {
     for (int64_t y = 0; y <= 60; ++y)
         for (int64_t x = 80; x < current_context->width; ++x) want.insert({x, y});
     EXPECT_EQ(painted(), want);
+}
+
+// A filled pie looks at each row only where the sweep's answer may change and skips the rows it
+// cannot reach: on random ellipses and sweeps, boundaries a hair from the axes among them, it is
+// still exactly every pixel of the ellipse whose direction the sweep takes in, pixel by pixel.
+TEST_F(ArcTest, FilledPieIsEveryPixelWhoseDirectionIsInTheSweep) {
+    open_depth(8, 640, 480, 1);
+    std::mt19937 rng(35);
+    const double hairs[] = {0, 1e-7, 90 - 1e-7, 90, 180 + 1e-6, 270, 359.99999, 45, 1e-3};
+    for (int round = 0; round < 80; ++round) {
+        const int64_t rx = static_cast<int64_t>(rng() % (round < 70 ? 90 : 230)), ry = static_cast<int64_t>(rng() % 230);
+        double start = static_cast<double>(rng() % 36000) / 100, end = static_cast<double>(rng() % 72000) / 100 - 360;
+        if (round % 3 == 0) start = hairs[rng() % std::size(hairs)];
+        if (round % 4 == 0) end = start + hairs[rng() % std::size(hairs)];
+        ArcSweep sweep;
+        ASSERT_TRUE(make_arc_sweep(static_cast<float>(start), static_cast<float>(end), sweep));
+        clear_page();
+        screen_arc(320, 240, static_cast<float>(rx), static_cast<float>(ry), static_cast<float>(start),
+                   static_cast<float>(end), 1, PSCREEN_PIE_FILLED);
+        const double sx = static_cast<double>(ry > 0 ? ry : 1), sy = static_cast<double>(rx > 0 ? rx : 1);
+        const auto in = [&](const Pixel& p) {
+            const int64_t ox = p.first - 320, oy = p.second - 240;
+            return sweep_contains(sweep, static_cast<double>(ox) * sx, -static_cast<double>(oy) * sy);
+        };
+        // The sector, and the radii to the outline pixels in the sweep nearest the ideal ends.
+        const PixelSet outline = reference_ellipse(320, 240, rx, ry);
+        PixelSet want;
+        for (const Pixel& p : rows_filled(outline))
+            if (in(p)) want.insert(p);
+        for (const double* d : {sweep.ds, sweep.de}) {
+            const double ix = static_cast<double>(rx) * d[0], iy = -static_cast<double>(ry) * d[1];
+            double best = std::numeric_limits<double>::infinity();
+            Pixel end{320 + std::llround(ix), 240 + std::llround(iy)};
+            for (const Pixel& p : outline) {  // by column, then row: a tie goes to the upper, then the left
+                const double dx = static_cast<double>(p.first - 320) - ix, dy = static_cast<double>(p.second - 240) - iy;
+                const double dd = dx * dx + dy * dy;
+                if (in(p) && (dd < best || (dd == best && p.second < end.second))) {
+                    best = dd;
+                    end = p;
+                }
+            }
+            want = united(want, reference_line(320, 240, end.first, end.second));
+        }
+        ASSERT_EQ(painted(), want) << "radii " << rx << "," << ry << " from " << start << " to " << end;
+    }
 }
 
 TEST_F(ArcTest, OtherKindsAndAnglesThatAreNoNumberDrawNothing) {
