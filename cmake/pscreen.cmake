@@ -232,6 +232,7 @@ set(PSCREEN_PUBLIC_HEADERS
     ${PSCREEN_ROOT}/include/pscreen/time.h
     ${PSCREEN_ROOT}/include/pscreen/window.h)
 list(APPEND PSCREEN_PUBLIC_HEADERS ${PSCREEN_GENERATED_INCLUDE}/pscreen/version.h)
+include(${PSCREEN_ROOT}/cmake/public-names.cmake)
 
 add_library(pscreen_objects OBJECT ${PSCREEN_CORE_SOURCES} ${PSCREEN_PLATFORM_SOURCES})
 target_include_directories(pscreen_objects PUBLIC $<BUILD_INTERFACE:${PSCREEN_ROOT}>)
@@ -253,51 +254,66 @@ if(EMSCRIPTEN)
     target_compile_options(pscreen_objects PUBLIC -pthread PRIVATE -msimd128)
 endif()
 
+# The C++ runtime the static libraries need, named for a program linked by the C compiler (a
+# C-only CMake project): the C++ compiler's link brings it already, and Emscripten's C link too.
+if(EMSCRIPTEN)
+    set(PSCREEN_CXX_RUNTIME_NAME "")
+elseif(CMAKE_CXX_FLAGS MATCHES "-stdlib=libc\\+\\+")
+    set(PSCREEN_CXX_RUNTIME_NAME c++)
+else()
+    set(PSCREEN_CXX_RUNTIME_NAME stdc++)
+endif()
+set(PSCREEN_CXX_RUNTIME "")
+if(PSCREEN_CXX_RUNTIME_NAME)
+    set(PSCREEN_CXX_RUNTIME "$<$<NOT:$<LINK_LANGUAGE:CXX>>:${PSCREEN_CXX_RUNTIME_NAME}>")
+endif()
+
 add_library(pscreen_internal STATIC)
 target_link_libraries(pscreen_internal PUBLIC pscreen_objects)
 
 if(WIN32 OR EMSCRIPTEN)
     add_library(pscreen STATIC $<TARGET_OBJECTS:pscreen_objects>)
-    target_link_libraries(pscreen INTERFACE ${PSCREEN_STATIC_LIBS} Threads::Threads ${PSCREEN_PNG_LIBRARY})
+    target_link_libraries(pscreen INTERFACE ${PSCREEN_STATIC_LIBS} Threads::Threads ${PSCREEN_PNG_LIBRARY}
+        ${PSCREEN_CXX_RUNTIME})
     set(PSCREEN_INSTALL_TARGETS pscreen)
 else()
-    # The exported names are exactly the functions the public headers declare with PSCREEN_API;
-    # template instantiations of the standard library that default to visible stay inside too.
-    set(PSCREEN_PUBLIC_NAMES "")
-    foreach(header ${PSCREEN_PUBLIC_HEADERS})
-        file(STRINGS ${header} declarations REGEX "^(PSCREEN_NORETURN )?PSCREEN_API")
-        foreach(line ${declarations})
-            if(line MATCHES "PSCREEN_API[^(]*[ *]([A-Za-z_0-9]+)\\(")
-                list(APPEND PSCREEN_PUBLIC_NAMES ${CMAKE_MATCH_1})
-            endif()
-        endforeach()
-    endforeach()
-    list(SORT PSCREEN_PUBLIC_NAMES)
-    list(JOIN PSCREEN_PUBLIC_NAMES ";\n        " version_globals)
-    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/pscreen.map
-        CONTENT "{\n    global:\n        ${version_globals};\n    local: *;\n};\n")
-    list(JOIN PSCREEN_PUBLIC_NAMES "\n" keep_list)
-    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/pscreen.keep CONTENT "${keep_list}\n")
+    # One relocatable object of all the library's code, made in three steps: the objects linked
+    # into one; every public name renamed to a local name of the library's own, definitions and
+    # calls alike, so that no call inside the library goes through a name a program can interpose;
+    # the public names and their pscreen_ twins defined again as that code, and every other symbol
+    # made local. The shared library is linked from it; the static library is a copy whose public
+    # names are weak, so a program's own definition of one wins without a clash and the library's
+    # calls still reach its own code.
+    set(PSCREEN_PRELINKED ${CMAKE_CURRENT_BINARY_DIR}/pscreen_prelinked.o)
+    set(PSCREEN_STATIC_OBJECT ${CMAKE_CURRENT_BINARY_DIR}/pscreen_static.o)
+    set(prelink_step ${CMAKE_CURRENT_BINARY_DIR}/pscreen_prelink_step.o)
+    set(names_dir ${CMAKE_CURRENT_BINARY_DIR})
+    add_custom_command(OUTPUT ${PSCREEN_PRELINKED} ${PSCREEN_STATIC_OBJECT}
+        COMMAND ${CMAKE_LINKER} -r -o ${prelink_step} $<TARGET_OBJECTS:pscreen_objects>
+        COMMAND ${CMAKE_OBJCOPY} --redefine-syms=${names_dir}/pscreen.renames ${prelink_step}
+        COMMAND ${CMAKE_LINKER} -r -o ${PSCREEN_PRELINKED} ${prelink_step} @${names_dir}/pscreen.defsyms
+        COMMAND ${CMAKE_OBJCOPY} --keep-global-symbols=${names_dir}/pscreen.keep ${PSCREEN_PRELINKED}
+        COMMAND ${CMAKE_OBJCOPY} --weaken-symbols=${names_dir}/pscreen.keep ${PSCREEN_PRELINKED} ${PSCREEN_STATIC_OBJECT}
+        COMMAND ${CMAKE_COMMAND} -E remove ${prelink_step}
+        DEPENDS $<TARGET_OBJECTS:pscreen_objects> ${names_dir}/pscreen.keep ${names_dir}/pscreen.renames
+            ${names_dir}/pscreen.defsyms
+        COMMAND_EXPAND_LISTS VERBATIM
+        COMMENT "Prelinking the pscreen library")
+    set_source_files_properties(${PSCREEN_PRELINKED} ${PSCREEN_STATIC_OBJECT}
+        PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
 
-    add_library(pscreen SHARED)
-    target_link_libraries(pscreen PRIVATE pscreen_objects)
+    # The exported names are exactly the functions the public headers declare with PSCREEN_API and
+    # their prefixed twins; template instantiations of the standard library stay inside too.
+    add_library(pscreen SHARED ${PSCREEN_PRELINKED})
+    target_link_libraries(pscreen PRIVATE Threads::Threads ${PSCREEN_PNG_LIBRARY} ${PSCREEN_PLATFORM_TARGETS})
     target_link_options(pscreen PRIVATE -Wl,--version-script=${CMAKE_CURRENT_BINARY_DIR}/pscreen.map)
     set_target_properties(pscreen PROPERTIES VERSION ${PSCREEN_VERSION} SOVERSION ${PSCREEN_SOVERSION}
-        LINK_DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/pscreen.map)
+        LINKER_LANGUAGE CXX LINK_DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/pscreen.map)
 
-    # One relocatable object of all the library's code; every symbol but the public ones becomes
-    # local to it.
-    set(PSCREEN_PRELINKED ${CMAKE_CURRENT_BINARY_DIR}/pscreen_prelinked.o)
-    add_custom_command(OUTPUT ${PSCREEN_PRELINKED}
-        COMMAND ${CMAKE_LINKER} -r -o ${PSCREEN_PRELINKED} $<TARGET_OBJECTS:pscreen_objects>
-        COMMAND ${CMAKE_OBJCOPY} --keep-global-symbols=${CMAKE_CURRENT_BINARY_DIR}/pscreen.keep ${PSCREEN_PRELINKED}
-        DEPENDS $<TARGET_OBJECTS:pscreen_objects> ${CMAKE_CURRENT_BINARY_DIR}/pscreen.keep
-        COMMAND_EXPAND_LISTS VERBATIM
-        COMMENT "Prelinking the static pscreen library")
-    set_source_files_properties(${PSCREEN_PRELINKED} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
-    add_library(pscreen_static STATIC ${PSCREEN_PRELINKED})
+    add_library(pscreen_static STATIC ${PSCREEN_STATIC_OBJECT})
     set_target_properties(pscreen_static PROPERTIES OUTPUT_NAME pscreen LINKER_LANGUAGE CXX)
-    target_link_libraries(pscreen_static INTERFACE pscreen_headers ${PSCREEN_STATIC_LIBS} Threads::Threads PNG::PNG)
+    target_link_libraries(pscreen_static INTERFACE pscreen_headers ${PSCREEN_STATIC_LIBS} Threads::Threads
+        ${PSCREEN_PNG_LIBRARY} ${PSCREEN_CXX_RUNTIME})
     set(PSCREEN_INSTALL_TARGETS pscreen pscreen_static)
 endif()
 target_link_libraries(pscreen INTERFACE pscreen_headers)

@@ -8,9 +8,18 @@
  * the call reports failures, else with its empty result (0, -1, NULL or "", outputs 0), and
  * pscreen_error_text() on that thread says so. "Any thread": while a screen is open the call
  * may be made from any thread beside the screen thread's own calls, only not while that thread is
- * in screen_open or screen_close; with none open, from any one thread at a time. */
+ * in screen_open or screen_close; with none open, from any one thread at a time.
+ *
+ * Names. Defined before this header, PSCREEN_PREFIXED declares every function under the name
+ * pscreen_<function> only (screen_open as pscreen_screen_open; names that begin with pscreen_
+ * stay as they are), and leaves the unprefixed names to the program. The library defines both
+ * names of each function, so either may be called; its own calls never reach a program's. */
 #ifndef PSCREEN_H
 #define PSCREEN_H
+
+#ifdef PSCREEN_PREFIXED
+#include "pscreen/prefixed/begin.h"
+#endif
 
 #include "pscreen/draw.h"
 #include "pscreen/errors.h"
@@ -25,5 +34,9 @@
 #include "pscreen/time.h"
 #include "pscreen/version.h"
 #include "pscreen/window.h"
+
+#ifdef PSCREEN_PREFIXED
+#include "pscreen/prefixed/end.h"
+#endif
 
 #endif

@@ -4,6 +4,11 @@
 
 #include <stdint.h>
 
+/* The prefixed names are declared through the umbrella header, which renames the parts' names. */
+#if defined(PSCREEN_PREFIXED) && !defined(PSCREEN_PREFIXED_BEGIN_H)
+#error "PSCREEN_PREFIXED: include <pscreen.h>, not its parts, for the prefixed names"
+#endif
+
 /* Only declarations carrying PSCREEN_API leave the shared library; everything else is hidden. */
 #if defined(_WIN32) || defined(__CYGWIN__)
 #define PSCREEN_API

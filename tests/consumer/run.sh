@@ -41,10 +41,13 @@ done
 dynamic=$(readelf -d "$LIBDIR/libpscreen.so")
 grep -q 'Library soname: \[libpscreen.so.1\]' <<<"$dynamic" || fail "SONAME is not libpscreen.so.1"
 
-note "exported symbols: exactly the functions the installed headers declare"
+note "exported symbols: exactly the functions the installed headers declare, and their prefixed names"
 grep -hoE '^(PSCREEN_NORETURN )?PSCREEN_API[^(]*[ *][A-Za-z_0-9]+\(' "$PREFIX"/include/pscreen/*.h |
     sed -E 's/.*[ *]([A-Za-z_0-9]+)\($/\1/' | sort >"$WORK/declared"
 [ "$(wc -l <"$WORK/declared")" -ge 30 ] || fail "too few declarations found: $(wc -l <"$WORK/declared")"
+# Each also under its pscreen_ prefixed name.
+{ cat "$WORK/declared"; grep -v '^pscreen_' "$WORK/declared" | sed 's/^/pscreen_/'; } | sort >"$WORK/names"
+mv "$WORK/names" "$WORK/declared"
 nm -D --defined-only "$LIBDIR/libpscreen.so" | awk '{print $3}' | grep -vxE '_edata|_end|__bss_start' |
     sort >"$WORK/shared_exports"
 diff "$WORK/declared" "$WORK/shared_exports" >"$WORK/diff" || { cat "$WORK/diff"; fail "shared library exports differ"; }
