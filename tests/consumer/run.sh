@@ -65,6 +65,32 @@ for e in "${EXAMPLES[@]}"; do
     [ "$status" = 0 ] || fail "$e ended with status $status"
 done
 
+# A C-only CMake project (project(x C)) links both libraries in every form pscreen comes in by: the
+# exported static target carries the C++ runtime a C link lacks. The two source-tree forms build
+# the library once more each.
+c_project() {
+    local form=$1 program status
+    shift
+    cmake -S "$ROOT/tests/consumer/c_project" -B "$WORK/c_$form" -G Ninja -DPSCREEN_FORM="$form" "$@" \
+        >"$WORK/log" 2>&1 || { cat "$WORK/log"; fail "C-only project ($form): configure"; }
+    cmake --build "$WORK/c_$form" -j2 >"$WORK/log" 2>&1 || { cat "$WORK/log"; fail "C-only project ($form): build"; }
+    grep -q "^build c_static: C_EXECUTABLE_LINKER" "$WORK/c_$form/build.ninja" ||
+        fail "C-only project ($form): c_static was not linked by the C compiler"
+    for program in c_shared c_static; do
+        status=0
+        timeout 60 "$WORK/c_$form/$program" >"$WORK/out" 2>&1 || status=$?
+        [ "$status" = 0 ] || fail "C-only project ($form): $program ended with status $status: $(cat "$WORK/out")"
+    done
+    readelf -d "$WORK/c_$form/c_static" | grep -q 'libpscreen' &&
+        fail "C-only project ($form): c_static needs the shared library"
+    readelf -d "$WORK/c_$form/c_shared" | grep -q 'libpscreen.so.1' ||
+        fail "C-only project ($form): c_shared is not linked with the shared library"
+}
+note "a C-only project: the installed package, add_subdirectory and FetchContent"
+c_project package -DCMAKE_PREFIX_PATH="$PREFIX"
+c_project subdirectory -DPSCREEN_SOURCE_DIR="$ROOT"
+c_project fetch -DPSCREEN_SOURCE_DIR="$ROOT" -DFETCHCONTENT_SOURCE_DIR_PSCREEN="$ROOT"
+
 note "C examples: pkg-config and the C compiler, with the shared and with the static library"
 export PKG_CONFIG_PATH=$LIBDIR/pkgconfig
 # shellcheck disable=SC2046
