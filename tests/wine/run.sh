@@ -6,7 +6,8 @@
 # with Wine's default managed windows), the fallback to GDI without DirectDraw or DirectInput,
 # Alt+Enter, the key tables as real key events reach the window, the mouse, title and display modes
 # through DirectX, GDI and OpenGL, mouse_paint.exe, text (charset.exe's glyphs and a typed line),
-# and gl_cube.exe through Wine's opengl32 on Mesa. Every process started here is stopped by its own
+# gl_cube.exe through Wine's opengl32 on Mesa, and a C-only CMake project built against the
+# installed library. Every process started here is stopped by its own
 # id at the end.
 # Usage: tests/wine/run.sh            (from anywhere; JOBS sets the build's parallelism)
 set -euo pipefail
@@ -100,6 +101,31 @@ if ctest --preset windows -j "${JOBS:-2}"; then ok "unit tests"; else fail "unit
 # The checks below see that the server's saver settings stay as they are: start from the default.
 xset s default
 SAVER_DEFAULT=$(xset q | awk '/timeout:/ {print $2; exit}')
+
+# --- a C-only project against the installed Windows library ---
+# project(x C) links the exported static target with the C compiler: the target names the C++
+# runtime itself. Built against the install of the build above, and run headless.
+log "a C-only CMake project against the installed library"
+c_project_status=0
+{
+    cmake --install "$BUILD" --prefix "$WORK/install" &&
+        cmake -S tests/consumer/c_project -B "$WORK/c_project" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
+            -Dpscreen_DIR="$WORK/install/lib/cmake/pscreen" &&
+        cmake --build "$WORK/c_project"
+} >"$WORK/c_project.log" 2>&1 || c_project_status=$?
+if [ "$c_project_status" != 0 ]; then
+    fail "C-only project: configure or build (status $c_project_status)"
+    tail -n 30 "$WORK/c_project.log"
+elif ! grep -q "^build c_static.exe: C_EXECUTABLE_LINKER" "$WORK/c_project/build.ninja"; then
+    fail "C-only project: c_static.exe was not linked by the C compiler"
+else
+    said=$(timeout "$WAIT" "$WINE" "$WORK/c_project/c_static.exe" 2>"$WORK/c_project.err") || true
+    if [ "$(tr -d '\r' <<<"$said")" = drawn ]; then
+        ok "C-only project: c_static.exe linked by the C compiler draws and reads back"
+    else
+        fail "C-only project: c_static.exe said '$said': $(head -c 500 "$WORK/c_project.err")"
+    fi
+fi
 
 # --- helpers ---
 
