@@ -21,6 +21,7 @@ struct X11Atoms {
     Atom wm_protocols;
     Atom wm_delete_window;
     Atom net_wm_name;
+    Atom net_wm_pid;
     Atom utf8_string;
     Atom net_wm_state;
     Atom net_wm_state_fullscreen;

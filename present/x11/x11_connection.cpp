@@ -24,6 +24,7 @@ constexpr AtomName ATOM_NAMES[] = {
     {"WM_PROTOCOLS", &X11Atoms::wm_protocols},
     {"WM_DELETE_WINDOW", &X11Atoms::wm_delete_window},
     {"_NET_WM_NAME", &X11Atoms::net_wm_name},
+    {"_NET_WM_PID", &X11Atoms::net_wm_pid},
     {"UTF8_STRING", &X11Atoms::utf8_string},
     {"_NET_WM_STATE", &X11Atoms::net_wm_state},
     {"_NET_WM_STATE_FULLSCREEN", &X11Atoms::net_wm_state_fullscreen},

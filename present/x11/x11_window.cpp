@@ -1,6 +1,10 @@
 // The X11 window: creation, placement and focus on the update thread, and its destruction.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -52,8 +56,31 @@ void set_titles(const char* title) {
     }
     XChangeProperty(d, x11.window, x11.atoms.net_wm_name, x11.atoms.utf8_string, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(title), static_cast<int>(std::strlen(title)));
-    XClassHint hint{text, window_state.class_name};
+}
+
+// Who the window belongs to, fixed for its life: WM_CLASS as (instance, "pscreen"), the instance
+// being RESOURCE_NAME or the program's name as it was started (the resource conventions' rule);
+// the host and the process id, by which managers and tools find a program's windows.
+void describe_client() {
+    Display* d = x11.display;
+    const char* instance = std::getenv("RESOURCE_NAME");
+    if (!instance || !*instance) instance = program_invocation_short_name;
+    if (!instance || !*instance) instance = "pscreen";
+    char class_name[] = "pscreen";
+    XClassHint hint{const_cast<char*>(instance), class_name};
     XSetClassHint(d, x11.window, &hint);
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0 && host[0]) {
+        char* text = host;
+        XTextProperty property{};
+        if (XStringListToTextProperty(&text, 1, &property)) {
+            XSetWMClientMachine(d, x11.window, &property);
+            XFree(property.value);
+        }
+    }
+    const long pid = static_cast<long>(getpid());
+    XChangeProperty(d, x11.window, x11.atoms.net_wm_pid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
 // Position and size limits for the window manager. Windowed, the user may make the window any
@@ -187,6 +214,7 @@ unsigned long window_attributes(XSetWindowAttributes& attributes, Visual*& visua
 void describe_to_window_manager(int32_t x, int32_t y) {
     Display* d = x11.display;
     set_titles(window_state.title ? window_state.title : "");
+    describe_client();
     set_size_hints(x, y);
     XWMHints* hints = XAllocWMHints();
     if (hints) {

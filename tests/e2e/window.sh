@@ -1,4 +1,4 @@
-# The window: title, class, size and place; the picture; it changes; a key ends the program.
+# The window: title, class, host and process, size and place; the picture; it changes; a key ends the program.
 # Usage: window.sh CUBE
 source "$(dirname "$0")/lib/common.bash"
 CUBE=$1
@@ -12,8 +12,15 @@ check_window_and_picture() {
     wait_geometry "$w" "192 144 640 480"
     xprop -id "$w" WM_NAME | grep -x 'WM_NAME(STRING) = "cube"' >/dev/null || fail "WM_NAME: $(xprop -id "$w" WM_NAME)"
     xprop -id "$w" _NET_WM_NAME | grep -x '_NET_WM_NAME(UTF8_STRING) = "cube"' >/dev/null || fail "_NET_WM_NAME missing"
-    xprop -id "$w" WM_CLASS | grep -x 'WM_CLASS(STRING) = "cube", "ScreenWindow_cube"' >/dev/null ||
+    # Whose window it is: the program's name and the library's class, the host and the process,
+    # so that managers and xdotool search --pid find it.
+    xprop -id "$w" WM_CLASS | grep -x 'WM_CLASS(STRING) = "cube", "pscreen"' >/dev/null ||
         fail "WM_CLASS: $(xprop -id "$w" WM_CLASS)"
+    xprop -id "$w" WM_CLIENT_MACHINE | grep -xF "WM_CLIENT_MACHINE(STRING) = \"$(hostname)\"" >/dev/null ||
+        fail "WM_CLIENT_MACHINE: $(xprop -id "$w" WM_CLIENT_MACHINE), expected $(hostname)"
+    xprop -id "$w" _NET_WM_PID | grep -x "_NET_WM_PID(CARDINAL) = $PROGRAM_PID" >/dev/null ||
+        fail "_NET_WM_PID: $(xprop -id "$w" _NET_WM_PID), expected $PROGRAM_PID"
+    xdotool search --pid "$PROGRAM_PID" 2>/dev/null | grep -qx "$w" || fail "xdotool search --pid does not find the window"
     xprop -id "$w" WM_PROTOCOLS | grep WM_DELETE_WINDOW >/dev/null || fail "WM_DELETE_WINDOW not registered"
     # Resizable: no largest size, and a smallest size in which the picture still shows.
     ! xprop -id "$w" WM_NORMAL_HINTS | grep 'program specified maximum size' >/dev/null || fail "the window is of fixed size"
