@@ -118,7 +118,7 @@ export PKG_CONFIG_LIBDIR=$TARGET/$LIBDIR/pkgconfig:/$LIBDIR/pkgconfig:/usr/share
 run_program "$WORK/readme_pkgconfig"
 unset PKG_CONFIG_SYSROOT_DIR PKG_CONFIG_LIBDIR
 
-note "the README's program with CMake"
+note "the README's program with CMake, shared and static, in a C-only project"
 mkdir -p "$WORK/cmake"
 cat >"$WORK/cmake/CMakeLists.txt" <<EOF
 cmake_minimum_required(VERSION 3.25)
@@ -128,6 +128,11 @@ add_executable(readme_cmake $WORK/readme.c $WORK/headless_key.c)
 target_link_libraries(readme_cmake PRIVATE pscreen::pscreen)
 target_link_options(readme_cmake PRIVATE -Wl,--wrap=key_poll)
 set_target_properties(readme_cmake PROPERTIES C_STANDARD 11)
+# The static library too, linked by the C compiler: the target brings the C++ runtime.
+add_executable(readme_static $WORK/readme.c $WORK/headless_key.c)
+target_link_libraries(readme_static PRIVATE pscreen::pscreen_static)
+target_link_options(readme_static PRIVATE -Wl,--wrap=key_poll)
+set_target_properties(readme_static PROPERTIES C_STANDARD 11)
 EOF
 cmake -S "$WORK/cmake" -B "$WORK/cmake/build" -G Ninja -DCMAKE_PREFIX_PATH="$TARGET/usr" \
     -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=ON >"$WORK/log" 2>&1 || { cat "$WORK/log"; fail "CMake: configure"; }
@@ -135,6 +140,11 @@ grep -q "pscreen_DIR:PATH=$TARGET/$LIBDIR/cmake/pscreen" "$WORK/cmake/build/CMak
     fail "CMake found another pscreen: $(grep pscreen_DIR "$WORK/cmake/build/CMakeCache.txt")"
 cmake --build "$WORK/cmake/build" >"$WORK/log" 2>&1 || { cat "$WORK/log"; fail "CMake: build"; }
 run_program "$WORK/cmake/build/readme_cmake"
+status=0
+SCREEN_DRIVER=null timeout 60 "$WORK/cmake/build/readme_static" >"$WORK/out" 2>&1 || status=$?
+[ "$status" = 0 ] || { cat "$WORK/out"; fail "readme_static ended with status $status"; }
+grep -qE "^version $UPSTREAM, [1-9][0-9]* pixels drawn$" "$WORK/out" || fail "readme_static: $(cat "$WORK/out")"
+readelf -d "$WORK/cmake/build/readme_static" | grep -q libpscreen && fail "readme_static needs the shared library"
 
 note "lintian"
 status=0
