@@ -2,6 +2,7 @@
 #include "pscreen/pixels.h"
 #include "screen/draw_colour.h"
 #include "screen/error_text.h"
+#include "screen/frame_stats.h"
 #include "screen/presentation.h"
 #include "screen/screen.h"
 #include "screen/screen_thread.h"
@@ -72,7 +73,10 @@ void screen_unlock(void) {
     GraphicsContext* ctx = current_context;
     // Only a lock taken by screen_lock: auto_locked marks one that an operation holds.
     if (!ctx || !ctx->has(ctx_flag::screen_locked) || ctx->has(ctx_flag::auto_locked)) return;
-    if (work_page_visible(ctx)) mark_page_rows_dirty(0, ctx->height - 1);
+    if (work_page_visible(ctx)) {
+        mark_page_rows_dirty(0, ctx->height - 1);
+        frame_completed();
+    }
     ctx->clear(ctx_flag::screen_locked);
     ctx->driver->unlock();
 }

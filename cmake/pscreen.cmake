@@ -23,8 +23,10 @@ set(PSCREEN_CORE_SOURCES
     ${PSCREEN_ROOT}/screen/ellipse_walk.cpp
     ${PSCREEN_ROOT}/screen/fill_pattern.cpp
     ${PSCREEN_ROOT}/screen/errors.cpp
+    ${PSCREEN_ROOT}/screen/fair_lock.cpp
     ${PSCREEN_ROOT}/screen/flip.cpp
     ${PSCREEN_ROOT}/screen/flood_fill.cpp
+    ${PSCREEN_ROOT}/screen/frame_stats.cpp
     ${PSCREEN_ROOT}/screen/font_data.cpp
     ${PSCREEN_ROOT}/screen/graphics_keys.cpp
     ${PSCREEN_ROOT}/screen/graphics_pointer.cpp

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "present/line_compare.h"
+#include "screen/frame_stats.h"
 #include "screen/graphics_context.h"
 #include "screen/page_fill.h"
 #include "screen/presentation.h"
@@ -132,6 +133,7 @@ Damage damage_take() {
     Damage damage{};
     GraphicsContext* ctx = current_context;
     if (!comparable(ctx)) return damage;
+    frame_taken();
     fit_copy(*ctx);
     const VisibleFill fill = visible_fill(ctx);
     const int32_t m = ctx->line_multiplier;
@@ -163,6 +165,7 @@ void damage_convert(const Damage& damage, Converter converter, int32_t display_b
 Damage present_changes(Converter converter, int32_t display_bytes, uint8_t* destination, int32_t destination_pitch) {
     GraphicsContext* ctx = current_context;
     if (!comparable(ctx)) return Damage{};
+    frame_taken();
     fit_copy(*ctx);
     OnePass pass;
     pass.fill = visible_fill(ctx);

@@ -8,6 +8,7 @@
 
 #include "present/damage.h"
 #include "screen/delay.h"
+#include "screen/frame_stats.h"
 #include "screen/graphics_context.h"
 #include "screen/presentation.h"
 #include "screen/screen.h"
@@ -26,6 +27,8 @@ bool work_pending() {
     if (ws.hooks && ws.hooks->apply_requests && (p.move_pending || p.cursor_changed || p.title_changed)) return true;
     const GraphicsContext* ctx = current_context;
     if (!ctx || !ctx->dirty) return false;
+    // A flip that marked nothing still owes the display its frame.
+    if (frame_waiting()) return true;
     const size_t lines = static_cast<size_t>(ctx->height) * static_cast<size_t>(ctx->line_multiplier);
     return std::any_of(ctx->dirty, ctx->dirty + lines, [](uint8_t mark) { return mark != 0; });
 }
@@ -61,10 +64,13 @@ void run_update_loop(const WindowHooks& hooks) {
             else std::this_thread::sleep_for(std::chrono::milliseconds(left < 0 ? IDLE_WAIT_MS : left));
             if (!ws.running.load(std::memory_order_acquire)) break;
         }
-        std::lock_guard<std::mutex> guard(ws.presentation_lock);
+        std::lock_guard<FairLock> guard(ws.presentation_lock);
         ws.idle.store(false, std::memory_order_relaxed);
         if (Clock::now() >= next_present) {
             hooks.present_step();
+            // What the step read is in the window now.
+            frame_taken();
+            frame_shown();
             next_present = Clock::now() + std::chrono::milliseconds(TICK_MS);
         }
         hooks.handle_events();
@@ -200,7 +206,13 @@ void window_set_palette_entry(int32_t index, int32_t red, int32_t green, int32_t
 void window_wait_retrace() {
     const GraphicsContext* ctx = current_context;
     // The display's rate as the back end found it; 60 Hz where it found none.
-    sleep_until_next_refresh(ctx && ctx->refresh_rate > 0 ? ctx->refresh_rate : 60);
+    const int32_t rate = ctx && ctx->refresh_rate > 0 ? ctx->refresh_rate : 60;
+    // Right after the display showed the program's newest frame; with none waiting (or the lock
+    // held, which keeps the update thread out), one refresh of the display's rate. A display that
+    // shows nothing (a hidden window) ends the wait after two refreshes.
+    const bool locked = ctx && ctx->has(ctx_flag::screen_locked);
+    if (!locked && frame_wait_shown(RETRACE_SHOWN_REFRESHES * 1000000 / rate)) return;
+    sleep_until_next_refresh(rate);
 }
 
 void window_on_activate(bool gained) {
@@ -239,8 +251,10 @@ bool window_on_switch_request() {
 
 void window_tick() {
     WindowState& ws = window_state;
-    std::lock_guard<std::mutex> guard(ws.presentation_lock);
+    std::lock_guard<FairLock> guard(ws.presentation_lock);
     ws.hooks->present_step();
+    frame_taken();
+    frame_shown();
     ws.hooks->handle_events();
     if (ws.hooks->apply_requests) ws.hooks->apply_requests();
 }

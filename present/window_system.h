@@ -13,6 +13,7 @@
 #include "present/convert.h"
 #include "present/scale.h"
 #include "present/window_pointer.h"
+#include "screen/fair_lock.h"
 #include "screen/presentation.h"
 
 namespace pscreen {
@@ -120,7 +121,8 @@ struct WindowState : WindowFields {
     // The update thread waits with nothing to present, until an event or a wake. Written under the lock.
     std::atomic<bool> idle;
 
-    std::mutex presentation_lock;
+    // Handed over in turn, so a program that holds it in a loop still lets the thread present.
+    FairLock presentation_lock;
     std::thread update_thread;  // not joinable for a back end without a thread
 
     std::mutex start_mutex;
@@ -149,7 +151,10 @@ void presentation_lock_take();     // takes window_state.presentation_lock
 void presentation_lock_release();  // releases it
 // Stores a palette entry for the next present step; nothing is drawn at once. Caller holds the lock.
 void window_set_palette_entry(int32_t index, int32_t red, int32_t green, int32_t blue);
-// Sleeps until the display's next refresh, at the rate the back end found (60 Hz when unknown).
+// How many refreshes the retrace wait waits at most for the program's frame to be shown.
+inline constexpr int32_t RETRACE_SHOWN_REFRESHES = 2;
+// Returns right after the display showed the program's newest frame; with none waiting, sleeps
+// until the display's next refresh, at the rate the back end found (60 Hz when unknown).
 void window_wait_retrace();
 
 // A threaded back end's driver row: row, with the fields that every such back end takes from this

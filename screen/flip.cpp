@@ -1,4 +1,5 @@
 // Presenting on the program's request, and the size of what is presented on.
+#include "screen/frame_stats.h"
 #include "screen/graphics_context.h"
 #include "screen/presentation.h"
 #include "screen/screen.h"
@@ -12,8 +13,14 @@ int32_t screen_flip(void) {
     if (!ctx || !ctx->driver) return set_error(1);
     yield_to_host();
     PresentationLock lock;
+    frame_completed();
     // Back ends with their own update thread present on their own; there is nothing to do.
-    if (ctx->driver->flip) ctx->driver->flip();
+    if (ctx->driver->flip) {
+        ctx->driver->flip();
+        // The program's thread presented the frame itself.
+        frame_taken();
+        frame_shown();
+    }
     return 0;
 }
 

@@ -1,4 +1,5 @@
 // Page selection.
+#include "screen/frame_stats.h"
 #include "screen/presentation.h"
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
@@ -28,5 +29,6 @@ void screen_set_pages(int32_t work, int32_t visible) {
         PresentationLock lock;
         ctx->visible_page = ctx->pages[visible];
         mark_page_rows_dirty(0, ctx->height - 1);
+        frame_completed();
     }
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "screen/frame_stats.h"
 #include "screen/builtin_data.h"
 #include "screen/driver_choice.h"
 #include "screen/error_text.h"
@@ -175,6 +176,7 @@ int32_t open_graphics(int32_t mode_number, const ScreenMode& row, int32_t d, int
     }
     ctx->px = ctx->draw = pixel_routines_for_depth(d);
     if (choose_memory_routines()) ctx->set(ctx_flag::mmx_present);
+    frame_counts_reset();  // before the back end's thread starts presenting
     if (choose_driver(flags, refresh) != 0) {
         screen_close();
         return set_error_text(1, "%s", driver_failure_text());

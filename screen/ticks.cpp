@@ -14,4 +14,9 @@ uint64_t ticks_ms() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
+uint64_t ticks_us() {
+    const auto elapsed = std::chrono::steady_clock::now() - program_start_time;
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+}
+
 }  // namespace pscreen

@@ -87,7 +87,7 @@ Pointer read_mouse() {
 // An event as the window thread reports it: under the presentation lock.
 template <typename Event>
 void event(Event e) {
-    std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+    std::lock_guard<FairLock> hold(window_state.presentation_lock);
     e();
 }
 

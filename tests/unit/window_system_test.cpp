@@ -15,9 +15,12 @@
 
 #include "locked_driver.h"
 #include "pscreen/palette.h"
+#include "pscreen/pixels.h"
+#include "pscreen/time.h"
 #include "screen/driver_choice.h"
 #include "screen/window_title.h"
 #include "present/window_system.h"
+#include "screen/frame_stats.h"
 #include "screen/screen.h"
 
 using namespace pscreen;
@@ -186,7 +189,7 @@ bool eventually(const std::function<bool()>& check) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < give_up) {
         {
-            std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+            std::lock_guard<FairLock> hold(window_state.presentation_lock);
             if (check()) return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -208,7 +211,7 @@ bool perform(Action action) {
 
 template <typename T>
 T locked(const std::function<T()>& read) {
-    std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+    std::lock_guard<FairLock> hold(window_state.presentation_lock);
     return read();
 }
 
@@ -275,7 +278,7 @@ TEST_F(WindowSystemTest, StartReturnsOnceTheWindowExistsAndTicksPresentAndClearT
 
     // Making the other page visible marks every line for the next tick.
     {
-        std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+        std::lock_guard<FairLock> hold(window_state.presentation_lock);
         fake.first_marked = fake.last_marked = -1;
     }
     screen_set_pages(0, 1);
@@ -374,12 +377,12 @@ TEST_F(WindowSystemTest, SwitchRequestRebuildsTheWindowAndRehandsThePalette) {
     ASSERT_EQ(open(), 0);
     ASSERT_TRUE(eventually([] { return fake.presents > 0 && all_marks(0); }));
     {
-        std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+        std::lock_guard<FairLock> hold(window_state.presentation_lock);
         fake.calls.clear();
         std::memset(window_state.palette_entries, 0x77, sizeof window_state.palette_entries);
     }
     ASSERT_TRUE(perform(Action::switch_request));
-    std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+    std::lock_guard<FairLock> hold(window_state.presentation_lock);
     EXPECT_TRUE(fake.switch_result);
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"stop", "start-full"}));
     EXPECT_TRUE(window_state.flags & SCREEN_FULLSCREEN);
@@ -408,14 +411,14 @@ TEST_F(WindowSystemTest, SwitchWhoseStartFailsGoesBackToThePreviousMode) {
     ASSERT_EQ(open(), 0);
     ASSERT_TRUE(eventually([] { return fake.presents > 0 && all_marks(0); }));
     {
-        std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+        std::lock_guard<FairLock> hold(window_state.presentation_lock);
         fake.calls.clear();
         fake.first_marked = fake.last_marked = -1;
         std::memset(window_state.palette_entries, 0x77, sizeof window_state.palette_entries);
     }
     ASSERT_TRUE(perform(Action::switch_request));
     {
-        std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+        std::lock_guard<FairLock> hold(window_state.presentation_lock);
         EXPECT_TRUE(fake.switch_result);
         EXPECT_EQ(fake.calls, (std::vector<std::string>{"stop", "start-full", "stop", "start"}));
         EXPECT_FALSE(window_state.flags & SCREEN_FULLSCREEN);
@@ -427,7 +430,7 @@ TEST_F(WindowSystemTest, SwitchWhoseStartFailsGoesBackToThePreviousMode) {
 
     // When the way back fails too, nothing more is tried; the loop goes on presenting.
     {
-        std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+        std::lock_guard<FairLock> hold(window_state.presentation_lock);
         fake.fail_windowed = true;
         fake.calls.clear();
     }
@@ -457,11 +460,11 @@ TEST_F(WindowSystemTest, SwitchIsRefusedWithoutFocusAndSwallowedWhenForbidden) {
         ASSERT_EQ(open(c.open_flags), 0);
         ASSERT_TRUE(perform(c.focused ? Action::focus_gained : Action::focus_lost));
         {
-            std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+            std::lock_guard<FairLock> hold(window_state.presentation_lock);
             fake.calls.clear();
         }
         ASSERT_TRUE(perform(Action::switch_request));
-        std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+        std::lock_guard<FairLock> hold(window_state.presentation_lock);
         EXPECT_EQ(fake.switch_result, c.handled);
         EXPECT_TRUE(fake.calls.empty());
         EXPECT_EQ(window_state.flags & SCREEN_FULLSCREEN, 0);
@@ -475,13 +478,13 @@ TEST_F(WindowSystemTest, FocusChangesClearKeyStateAndRepaintEverything) {
         SCOPED_TRACE(gained);
         ASSERT_TRUE(eventually([] { return all_marks(0); }));
         {
-            std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+            std::lock_guard<FairLock> hold(window_state.presentation_lock);
             std::memset(current_context->key_down, 1, 128);
             fake.first_marked = fake.last_marked = -1;
         }
         ASSERT_TRUE(perform(gained ? Action::focus_gained : Action::focus_lost));
         {
-            std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+            std::lock_guard<FairLock> hold(window_state.presentation_lock);
             EXPECT_EQ(window_state.focused.load(), gained);
             for (int i = 0; i < 128; ++i) ASSERT_EQ(current_context->key_down[i], 0) << i;
         }
@@ -491,7 +494,7 @@ TEST_F(WindowSystemTest, FocusChangesClearKeyStateAndRepaintEverything) {
     // A repaint request marks the whole page for the next tick.
     ASSERT_TRUE(eventually([] { return all_marks(0); }));
     {
-        std::lock_guard<std::mutex> hold(window_state.presentation_lock);
+        std::lock_guard<FairLock> hold(window_state.presentation_lock);
         fake.first_marked = fake.last_marked = -1;
     }
     ASSERT_TRUE(perform(Action::paint));
@@ -590,6 +593,88 @@ TEST_F(WindowSystemTest, StopEndsTheThreadAfterItHasDestroyedTheWindow) {
     EXPECT_EQ(fake.presents, presents);
     window_system_stop();  // a second stop is harmless
     EXPECT_EQ(fake.saver_holds.load(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+PscreenFrameStats stats_now() {
+    PscreenFrameStats s{};
+    EXPECT_EQ(screen_frame_stats(&s), 0);
+    return s;
+}
+
+TEST_F(WindowSystemTest, FrameStatsCountCompletedShownAndDroppedFrames) {
+    PscreenFrameStats s{1, 2, 3, 4};
+    EXPECT_EQ(screen_frame_stats(&s), 1);  // no screen
+    EXPECT_EQ(s.completed + s.shown + s.dropped + s.last_present_us, 0u);
+    EXPECT_EQ(screen_frame_stats(nullptr), 1);
+    ASSERT_EQ(open(), 0);
+    const auto settled = [] {
+        const FrameCounts c = frame_counts();
+        return c.completed == c.shown + c.dropped;
+    };
+    // Each flip of pages waited for until the display showed it: every frame shown.
+    for (int i = 0; i < 10; ++i) {
+        screen_set_pages(0, (i + 1) % 2);
+        ASSERT_TRUE(frame_wait_shown(20 * 1000000));
+    }
+    ASSERT_TRUE(eventually(settled));
+    PscreenFrameStats a = stats_now();
+    EXPECT_EQ(a.completed, 10u);
+    EXPECT_EQ(a.shown, 10u);
+    EXPECT_EQ(a.dropped, 0u);
+    EXPECT_GT(a.last_present_us, 0u);
+    EXPECT_LE(a.last_present_us, screen_ticks_ms() * 1000 + 1000);
+
+    // Three frames completed while the thread is kept out: the newest is shown, two are dropped.
+    auto_lock();
+    screen_set_pages(0, 1);
+    screen_set_pages(0, 0);
+    screen_set_pages(0, 1);
+    auto_unlock();
+    ASSERT_TRUE(frame_wait_shown(20 * 1000000));
+    ASSERT_TRUE(eventually(settled));
+    PscreenFrameStats b = stats_now();
+    EXPECT_EQ(b.completed, 13u);
+    EXPECT_EQ(b.shown, 11u);
+    EXPECT_EQ(b.dropped, 2u);
+    EXPECT_GE(b.last_present_us, a.last_present_us);
+
+    // An unlock completes a frame only while the work page is shown; a flip always does, even one
+    // that changed nothing on the screen.
+    screen_set_pages(1, 0);
+    ASSERT_TRUE(frame_wait_shown(20 * 1000000));
+    ASSERT_EQ(screen_lock(), 0);
+    screen_unlock();
+    EXPECT_EQ(stats_now().completed, 14u);
+    screen_set_pages(0, 0);  // the shown page stays: no frame
+    ASSERT_EQ(screen_lock(), 0);
+    screen_unlock();
+    EXPECT_EQ(stats_now().completed, 15u);
+    ASSERT_TRUE(frame_wait_shown(20 * 1000000));
+    EXPECT_EQ(screen_flip(), 0);
+    EXPECT_EQ(stats_now().completed, 16u);
+    ASSERT_TRUE(eventually(settled));
+    EXPECT_EQ(stats_now().dropped, 2u);
+    // Nothing waits now: the wait for a shown frame says so at once.
+    EXPECT_FALSE(frame_wait_shown(20 * 1000000));
+}
+
+TEST_F(WindowSystemTest, AProgramHoldingTheLockInALoopStillHasItsFramesShown) {
+    ASSERT_EQ(open(), 0);
+    screen_set_pages(0, 0);
+    // Lock, draw on the shown page, unlock, again at once: the thread gets its turns between.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    uint64_t loops = 0;
+    while (stats_now().shown < 30 && std::chrono::steady_clock::now() < give_up) {
+        ASSERT_EQ(screen_lock(), 0);
+        static_cast<uint8_t*>(screen_page_pointer())[loops % 640] = static_cast<uint8_t>(loops);
+        screen_unlock();
+        ++loops;
+    }
+    EXPECT_GE(stats_now().shown, 30u) << loops << " loops";
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+// Frame counts, under a mutex of their own: the presenting side writes them inside the
+// presentation lock, the program waits on them outside it.
+#include "screen/frame_stats.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "screen/ticks.h"
+
+namespace pscreen {
+
+namespace {
+
+struct FrameRecord {
+    FrameCounts counts;
+    uint64_t taken;       // number of the newest frame read by the presenting side
+    uint64_t shown_upto;  // number of the newest frame the display showed
+    bool taken_unshown;   // the frame taken last waits for the display
+};
+
+std::mutex record_mutex;
+std::condition_variable shown_signal;
+FrameRecord record;
+
+}  // namespace
+
+void frame_counts_reset() {
+    std::lock_guard<std::mutex> hold(record_mutex);
+    record = FrameRecord{};
+}
+
+void frame_completed() {
+    std::lock_guard<std::mutex> hold(record_mutex);
+    ++record.counts.completed;
+}
+
+void frame_taken() {
+    std::lock_guard<std::mutex> hold(record_mutex);
+    FrameRecord& r = record;
+    if (r.counts.completed == r.taken) return;
+    r.counts.dropped += r.counts.completed - r.taken - 1;
+    // A frame taken earlier and never shown is replaced too.
+    if (r.taken_unshown) ++r.counts.dropped;
+    r.taken = r.counts.completed;
+    r.taken_unshown = true;
+}
+
+void frame_shown() {
+    {
+        std::lock_guard<std::mutex> hold(record_mutex);
+        FrameRecord& r = record;
+        if (!r.taken_unshown) return;
+        r.taken_unshown = false;
+        ++r.counts.shown;
+        r.shown_upto = r.taken;
+        r.counts.last_present_us = ticks_us();
+    }
+    shown_signal.notify_all();
+}
+
+bool frame_waiting() {
+    std::lock_guard<std::mutex> hold(record_mutex);
+    return record.counts.completed != record.taken;
+}
+
+FrameCounts frame_counts() {
+    std::lock_guard<std::mutex> hold(record_mutex);
+    return record.counts;
+}
+
+bool frame_wait_shown(int64_t timeout_us) {
+    std::unique_lock<std::mutex> hold(record_mutex);
+    const uint64_t target = record.counts.completed;
+    if (record.shown_upto >= target) return false;
+    shown_signal.wait_for(hold, std::chrono::microseconds(timeout_us),
+                          [&] { return record.shown_upto >= target || record.counts.completed < target; });
+    return true;
+}
+
+}  // namespace pscreen
