@@ -155,6 +155,17 @@ else()
         if(NOT TARGET X11::Xss)
             message(FATAL_ERROR "libXss (Debian: libxss-dev) is needed to hold the screen saver off")
         endif()
+        if(NOT TARGET X11::Xpresent)
+            # This CMake's FindX11 does not know the library.
+            find_library(PSCREEN_XPRESENT_LIBRARY Xpresent)
+            find_path(PSCREEN_XPRESENT_INCLUDE X11/extensions/Xpresent.h)
+            if(NOT PSCREEN_XPRESENT_LIBRARY OR NOT PSCREEN_XPRESENT_INCLUDE)
+                message(FATAL_ERROR "libXpresent (Debian: libxpresent-dev) is needed to pace the window by the display")
+            endif()
+            add_library(X11::Xpresent UNKNOWN IMPORTED)
+            set_target_properties(X11::Xpresent PROPERTIES IMPORTED_LOCATION "${PSCREEN_XPRESENT_LIBRARY}"
+                INTERFACE_INCLUDE_DIRECTORIES "${PSCREEN_XPRESENT_INCLUDE}")
+        endif()
         if(NOT TARGET X11::Xrandr)
             message(FATAL_ERROR "libXrandr (Debian: libxrandr-dev) is needed to list the display's modes")
         endif()
@@ -166,10 +177,11 @@ else()
             ${PSCREEN_ROOT}/present/x11/x11_image.cpp
             ${PSCREEN_ROOT}/present/x11/x11_key_state.cpp
             ${PSCREEN_ROOT}/present/x11/x11_modes.cpp
+            ${PSCREEN_ROOT}/present/x11/x11_present.cpp
             ${PSCREEN_ROOT}/present/x11/x11_saver.cpp
             ${PSCREEN_ROOT}/present/x11/x11_window.cpp)
         pscreen_backend(X11 SOURCES ${x11_sources} TARGETS X11::X11 X11::Xext X11::Xss X11::Xrandr
-            LIBS X11 Xext Xss Xrandr)
+            X11::Xpresent LIBS X11 Xext Xss Xrandr Xpresent)
     endif()
     if(PSCREEN_OPENGL)
         # GLX as Debian ships it (libglvnd's libGL).

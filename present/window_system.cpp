@@ -43,34 +43,44 @@ void signal_thread(bool started) {
     ws.start_signal.notify_all();
 }
 
-// Presents at most once per TICK_MS and handles window events as they arrive: between presents the
-// thread waits on the window system with the time left as its time-out.
-// With nothing to present, a thread that can be woken waits without a tick: the program's unlock
-// wakes it once it has marked lines or made a request.
+using Clock = std::chrono::steady_clock;
+
+// 0 when a present is due now; else how long to wait for it: until the display can take a frame
+// where the display paces the window, until the next tick otherwise (rounded up, so a wait never
+// ends just before the present is due).
+int32_t present_wait_ms(const WindowHooks& hooks, Clock::time_point next_present) {
+    if (hooks.display_wait_ms) return hooks.display_wait_ms();
+    const Clock::time_point now = Clock::now();
+    if (now >= next_present) return 0;
+    return static_cast<int32_t>(std::chrono::ceil<std::chrono::milliseconds>(next_present - now).count());
+}
+
+// Presents when a present is due (at most once per TICK_MS, or as the display paces it) and
+// handles window events as they arrive: between presents the thread waits on the window system
+// with the time left as its time-out. With nothing to present, a thread that can be woken waits
+// without a tick: the program's unlock wakes it once it has marked lines or made a request.
 void run_update_loop(const WindowHooks& hooks) {
     WindowState& ws = window_state;
     const bool can_idle = hooks.wait_events && hooks.wake;
-    using Clock = std::chrono::steady_clock;
     Clock::time_point next_present = Clock::now();
     bool idle = false;
     while (ws.running.load(std::memory_order_acquire)) {
-        const Clock::time_point now = Clock::now();
-        if (idle || now < next_present) {
-            // Rounded up, so a wait never ends just before the present is due.
-            const int32_t left =
-                idle ? (hooks.idle_without_limit ? WAIT_WITHOUT_LIMIT : IDLE_WAIT_MS)
-                     : static_cast<int32_t>(std::chrono::ceil<std::chrono::milliseconds>(next_present - now).count());
+        const int32_t due_in = present_wait_ms(hooks, next_present);
+        if (idle || due_in > 0) {
+            const int32_t left = idle ? (hooks.idle_without_limit ? WAIT_WITHOUT_LIMIT : IDLE_WAIT_MS) : due_in;
             if (hooks.wait_events) hooks.wait_events(left);
             else std::this_thread::sleep_for(std::chrono::milliseconds(left < 0 ? IDLE_WAIT_MS : left));
             if (!ws.running.load(std::memory_order_acquire)) break;
         }
         std::lock_guard<FairLock> guard(ws.presentation_lock);
         ws.idle.store(false, std::memory_order_relaxed);
-        if (Clock::now() >= next_present) {
+        if (present_wait_ms(hooks, next_present) == 0) {
             hooks.present_step();
-            // What the step read is in the window now.
-            frame_taken();
-            frame_shown();
+            // What the step read is in the window now; a paced back end tells it when it is.
+            if (!hooks.display_wait_ms) {
+                frame_taken();
+                frame_shown();
+            }
             next_present = Clock::now() + std::chrono::milliseconds(TICK_MS);
         }
         hooks.handle_events();
@@ -253,8 +263,10 @@ void window_tick() {
     WindowState& ws = window_state;
     std::lock_guard<FairLock> guard(ws.presentation_lock);
     ws.hooks->present_step();
-    frame_taken();
-    frame_shown();
+    if (!ws.hooks->display_wait_ms) {
+        frame_taken();
+        frame_shown();
+    }
     ws.hooks->handle_events();
     if (ws.hooks->apply_requests) ws.hooks->apply_requests();
 }

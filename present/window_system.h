@@ -63,6 +63,11 @@ struct WindowHooks {
     void (*thread_end)() = nullptr;  // optional: last act of the update thread, after the last window_stop
     // Optional, at the end of each tick: carries out the pointer, cursor and title requests.
     void (*apply_requests)() = nullptr;
+    // Optional: the display paces the window. 0 when it can take a frame now; else how long (1 ms
+    // or more) the thread may wait for that, its wait_events ending early at the event that says
+    // so. With it the thread presents whenever there is work and the display can take it, instead
+    // of once per TICK_MS, and the back end tells the frame counts when a frame is shown.
+    int32_t (*display_wait_ms)() = nullptr;
 
     // Optional platform hooks, called on the program's thread around the window's life.
     int32_t (*register_class)() = nullptr;  // 0 = success

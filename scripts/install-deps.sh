@@ -6,7 +6,7 @@ what=${1:-test}
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 
-packages=(cmake ninja-build gcc g++ binutils pkg-config libx11-dev libxext-dev libxss-dev libxrandr-dev libgl-dev
+packages=(cmake ninja-build gcc g++ binutils pkg-config libx11-dev libxext-dev libxss-dev libxrandr-dev libxpresent-dev libgl-dev
           libwayland-dev wayland-protocols libxkbcommon-dev libpng-dev)
 # The browser build: Emscripten (with Debian's LLVM and node) and, to run the pages, Chromium.
 web_packages=(emscripten chromium python3)

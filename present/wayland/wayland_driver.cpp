@@ -31,6 +31,7 @@ const WindowHooks WAYLAND_HOOKS = {
     .wake = wayland_wake,
     .thread_end = wayland_disconnect,
     .apply_requests = wayland_apply_requests,
+    .display_wait_ms = wayland_display_wait_ms,
     .raise_priority = raise_thread_priority,
 };
 

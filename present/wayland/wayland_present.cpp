@@ -12,15 +12,24 @@
 #include "present/wayland/wayland_buffers.h"
 #include "present/wayland/wayland_events.h"
 #include "present/window_system.h"
+#include "screen/frame_stats.h"
 #include "screen/graphics_context.h"
 
 namespace pscreen {
 
 namespace {
 
+// While the compositor cannot take a frame, the update thread looks again this often; the event
+// that ends the wait (the frame callback, a buffer's release) usually comes first.
+constexpr int32_t FRAME_WAIT_MS = 50;
+
+// The compositor asks for the next frame: the last one is on the screen.
 void frame_done(void*, wl_callback* callback, uint32_t) {
     wl_callback_destroy(callback);
-    if (wayland.frame == callback) wayland.frame = nullptr;
+    if (wayland.frame == callback) {
+        wayland.frame = nullptr;
+        frame_shown();
+    }
 }
 const wl_callback_listener FRAME_LISTENER = {.done = frame_done};
 
@@ -56,6 +65,12 @@ void wayland_refresh_key_down() {
     w.keys.held_changed = false;
 }
 
+int32_t wayland_display_wait_ms() {
+    const WaylandWindowData& w = wayland;
+    if (w.lost || !w.surface || !w.pool || w.frame || free_buffer_index(w.buffer_lines) < 0) return FRAME_WAIT_MS;
+    return 0;
+}
+
 void wayland_present_step() {
     WaylandWindowData& w = wayland;
     GraphicsContext* ctx = current_context;
@@ -73,7 +88,13 @@ void wayland_present_step() {
         mark_all_dirty();
         damage_forget();
     }
-    if (w.frame || marked_display_span().first < 0) return;
+    if (w.frame) return;
+    if (marked_display_span().first < 0) {
+        // A flip of an unchanged page: the window shows the frame already.
+        frame_taken();
+        frame_shown();
+        return;
+    }
     const int free_index = free_buffer_index(w.buffer_lines);
     if (free_index < 0) return;
     WaylandBuffer* b = &w.buffers[free_index];
@@ -84,7 +105,10 @@ void wayland_present_step() {
     for (int i = 0; i < changes.count; ++i)
         changed = unite_lines(changed, {changes.rects[i].top, changes.rects[i].bottom - 1});
     buffers_lack(w.buffer_lines, changed);
-    if (changed.first < 0 && !w.repaint_all) return;
+    if (changed.first < 0 && !w.repaint_all) {
+        frame_shown();  // nothing changed: nothing to commit
+        return;
+    }
     // Every frame's lines since this buffer was last written, so it holds the whole picture.
     const LineSpan write = hand_over(w.buffer_lines, free_index);
     if (write.first >= 0) fill_buffer(*b, write);

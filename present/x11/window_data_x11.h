@@ -66,6 +66,21 @@ struct X11WindowData {
     // cleared window): the server must have carried them out before the other connection puts.
     bool sync_before_put;
 
+    // The Present extension paces the window: the image goes into present_pixmap, which the server
+    // copies into the window at the display's next vertical blank; its completion report is the
+    // clock. Without it (or with SCREEN_X11_PRESENT=0) the image is put into the window directly,
+    // at most once per half refresh.
+    bool present_usable;  // the server has the extension and the setting allows it
+    int present_opcode;   // major opcode: the extension of its generic events
+    Pixmap present_pixmap;
+    uint32_t present_serial;  // serial of the latest presentation
+    bool present_in_flight;   // the latest presentation has not completed yet
+    // The picture moved or changed size: a presentation at the old place may have landed after
+    // the window was cleared, so the window is cleared again before the next one.
+    bool present_clear;
+    int64_t present_started_ms;  // when it was asked for (ticks_ms)
+    int64_t last_put_ms;         // without the extension: when the image was last put
+
     Cursor blank_cursor;  // shown while the program hides the cursor; made on first use
 
     XIM input_method;

@@ -6,6 +6,7 @@
 
 #include "input/evdev_keys.h"
 #include "present/display_format.h"
+#include "present/x11/x11_present.h"
 #include "present/x11/window_data_x11.h"
 #include "present/x11/x11_connection.h"
 #include "present/x11/x11_image.h"
@@ -129,6 +130,7 @@ bool x11_open_connection() {
     if (!display_format(d, x11.visual, x11.visual_depth)) x11.display_bits = 0;
     intern_atoms(d, x11.atoms);
     x11.shm_completion = XShmGetEventBase(d) + ShmCompletion;
+    x11_present_probe(d);
     x11.input_method = XOpenIM(d, nullptr, nullptr, nullptr);
     Bool supported = False;
     XkbSetDetectableAutoRepeat(d, True, &supported);

@@ -11,6 +11,7 @@
 #include "present/x11/x11_events.h"
 #include "present/x11/x11_image.h"
 #include "present/x11/x11_modes.h"
+#include "present/x11/x11_present.h"
 #include "present/x11/x11_saver.h"
 #include "present/x11/x11_window.h"
 #include "screen/screen.h"
@@ -31,6 +32,7 @@ const WindowHooks X11_HOOKS = {
     .wake = x11_wake,
     .thread_end = x11_close_connection,
     .apply_requests = x11_apply_requests,
+    .display_wait_ms = x11_display_wait_ms,
     .raise_priority = raise_thread_priority,
     .hold_screen_saver = [] { x11_unless_lost([] { x11_saver_hold(x11.display); }); },
     .idle_without_limit = true,

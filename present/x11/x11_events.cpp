@@ -18,6 +18,7 @@
 #include "present/x11/x11_connection.h"
 #include "present/x11/x11_image.h"
 #include "present/x11/x11_key_state.h"
+#include "present/x11/x11_present.h"
 #include "present/x11/x11_saver.h"
 
 namespace pscreen {
@@ -244,7 +245,7 @@ void handle_events() {
         const unsigned int keycode = key_event ? event.xkey.keycode : 0;
         const bool filtered = XFilterEvent(&event, None) == True;
         if (key_event) event.xkey.keycode = keycode;
-        if (keyboard_map_event(event) || event.xany.window != x11.window) continue;
+        if (x11_present_event(event) || keyboard_map_event(event) || event.xany.window != x11.window) continue;
         if (event.type == x11.shm_completion) {
             x11_note_completion(event);
             continue;

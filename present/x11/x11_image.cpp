@@ -11,9 +11,12 @@
 #include "present/x11/window_data_x11.h"
 #include "present/x11/x11_image.h"
 #include "present/x11/x11_key_state.h"
+#include "present/x11/x11_present.h"
 #include "present/x11/x11_saver.h"
 #include "screen/graphics_context.h"
 #include "screen/presentation.h"
+#include "screen/ticks.h"
+#include "screen/frame_stats.h"
 
 namespace pscreen {
 
@@ -22,6 +25,9 @@ namespace {
 // The connection that puts the shared image: one of its own, opened at the first shared image,
 // or the window's where a second one cannot be had.
 Display* put_connection() {
+    // Presented images go into a pixmap on the window's connection, in order with the
+    // presentation that reads it, and report no completion.
+    if (x11.present_usable) return x11.display;
     if (!x11.put_display && !x11.put_display_refused) {
         Display* p = XOpenDisplay(DisplayString(x11.display));
         if (p && XShmQueryExtension(p)) {
@@ -36,6 +42,8 @@ Display* put_connection() {
     return x11.put_display ? x11.put_display : x11.display;
 }
 
+bool create_image(int32_t width, int32_t height);
+
 }  // namespace
 
 void x11_close_put_connection() {
@@ -47,6 +55,15 @@ void x11_close_put_connection() {
 }
 
 bool x11_create_image(int32_t width, int32_t height) {
+    if (!create_image(width, height)) return false;
+    // Without the pixmap the image is put into the window directly.
+    x11_present_make_pixmap(width, height);
+    return true;
+}
+
+namespace {
+
+bool create_image(int32_t width, int32_t height) {
     Display* d = x11.display;
     int major = 0, minor = 0;
     Bool pixmaps = False;
@@ -101,7 +118,10 @@ bool x11_create_image(int32_t width, int32_t height) {
     return true;
 }
 
+}  // namespace
+
 void x11_destroy_image() {
+    x11_present_free_pixmap();
     // Forgotten first, so a destruction cut short by a broken connection frees nothing twice.
     XImage* image = std::exchange(x11.image, nullptr);
     if (!image) return;
@@ -136,11 +156,17 @@ void wait_put_done() {
     x11.put_pending = false;
 }
 
-// Puts a rectangle of the image into the window, at the picture's place.
+// Puts a rectangle of the image into the presented pixmap (in order with the presentation on the
+// same connection, no completion report needed) or else into the window, at the picture's place.
 void put_rect(PixelRect r) {
     if (r.width <= 0 || r.height <= 0) return;
     Display* d = x11.display;
     const unsigned w = static_cast<unsigned>(r.width), h = static_cast<unsigned>(r.height);
+    if (x11.present_pixmap) {
+        if (x11.shm_attached) XShmPutImage(d, x11.present_pixmap, x11.gc, x11.image, r.x, r.y, r.x, r.y, w, h, False);
+        else XPutImage(d, x11.present_pixmap, x11.gc, x11.image, r.x, r.y, r.x, r.y, w, h);
+        return;
+    }
     const int x = x11.origin_x + r.x, y = x11.origin_y + r.y;
     if (x11.shm_attached) {
         Display* p = x11.put_display ? x11.put_display : d;
@@ -152,31 +178,44 @@ void put_rect(PixelRect r) {
     }
 }
 
+// Converts what changed into the image and puts it; the number of rectangles put.
+int32_t put_changes() {
+    // The server may still be reading the shared buffer from the previous put.
+    if (x11.put_pending) wait_put_done();
+    if (x11.sync_before_put && x11.put_display) XSync(x11.display, False);
+    x11.sync_before_put = false;
+    // Only what really changed since the last present is converted and sent. A scaled picture is
+    // converted at page size, then each changed rectangle widened: the conversion's cost does not
+    // grow with the factor.
+    const bool scaled = !x11.page_pixels.empty();
+    uint8_t* target = scaled ? x11.page_pixels.data() : reinterpret_cast<uint8_t*>(x11.image->data);
+    const int32_t pitch = scaled ? x11.page_pitch : x11.image->bytes_per_line;
+    const Damage damage = present_changes(window_state.converter, x11.image->bits_per_pixel / 8, target, pitch);
+    for (int32_t i = 0; i < damage.count; ++i) {
+        const DisplayRect& d = damage.rects[i];
+        const PixelRect changed{d.left, d.top, d.right - d.left, d.bottom - d.top};
+        put_rect(scaled ? scaler_run(x11.scaler, target, pitch, reinterpret_cast<uint8_t*>(x11.image->data),
+                                     x11.image->bytes_per_line, changed)
+                        : changed);
+    }
+    return damage.count;
+}
+
 void present_step() {
     GraphicsContext* ctx = current_context;
     if (x11_note_loss()) return;
     x11_saver_tick(x11.display);
-    if (!ctx || !ctx->dirty || !x11.image) return;
-    const LineSpan span = marked_display_span();
-    if (span.first >= 0) {
-        // The server may still be reading the shared buffer from the previous put.
-        if (x11.put_pending) wait_put_done();
-        if (x11.sync_before_put && x11.put_display) XSync(x11.display, False);
-        x11.sync_before_put = false;
-        // Only what really changed since the last present is converted and sent. A scaled
-        // picture is converted at page size, then each changed rectangle widened: the
-        // conversion's cost does not grow with the factor.
-        const bool scaled = !x11.page_pixels.empty();
-        uint8_t* target = scaled ? x11.page_pixels.data() : reinterpret_cast<uint8_t*>(x11.image->data);
-        const int32_t pitch = scaled ? x11.page_pitch : x11.image->bytes_per_line;
-        const Damage damage = present_changes(window_state.converter, x11.image->bits_per_pixel / 8, target, pitch);
-        for (int32_t i = 0; i < damage.count; ++i) {
-            const DisplayRect& d = damage.rects[i];
-            const PixelRect changed{d.left, d.top, d.right - d.left, d.bottom - d.top};
-            put_rect(scaled ? scaler_run(x11.scaler, target, pitch, reinterpret_cast<uint8_t*>(x11.image->data),
-                                         x11.image->bytes_per_line, changed)
-                            : changed);
-        }
+    // A presentation in flight keeps the marks until the display has taken it.
+    if (!ctx || !ctx->dirty || !x11.image || x11.present_in_flight) return;
+    // Nothing marked (a flip of an unchanged page) or nothing changed: the window shows the frame.
+    if (marked_display_span().first < 0 || put_changes() == 0) {
+        frame_taken();
+        frame_shown();
+    } else if (x11.present_pixmap) {
+        x11_present_pixmap();  // shown at its completion report
+    } else {
+        frame_shown();
+        x11.last_put_ms = static_cast<int64_t>(ticks_ms());
     }
     x11_refresh_key_down();
     if (x11.put_display) XFlush(x11.put_display);
@@ -194,6 +233,7 @@ bool x11_fit_picture(int32_t window_width, int32_t window_height) {
     const bool moved = placed.x != x11.origin_x || placed.y != x11.origin_y;
     // A new size or place comes with requests on the window's connection (the window cleared).
     x11.sync_before_put = true;
+    x11.present_clear = true;
     x11.window_width = window_width;
     x11.window_height = window_height;
     x11.origin_x = placed.x;

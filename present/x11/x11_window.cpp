@@ -11,6 +11,7 @@
 
 #include "present/damage.h"
 #include "present/window_system.h"
+#include "present/x11/x11_present.h"
 #include "present/x11/window_data_x11.h"
 #include "present/x11/x11_window.h"
 #include "present/x11/x11_connection.h"
@@ -421,6 +422,7 @@ bool x11_open_window(bool (*before_showing)()) {
         start_failure("cannot create the window");
         return false;
     }
+    x11_present_select(x11.window);
     if (before_showing && !before_showing()) return false;
     // A window made anew (a switch) keeps the cursor the program asked for.
     if (window_state.pointer.cursor_hidden) apply_cursor();

@@ -1,0 +1,97 @@
+// The Present extension: one presentation in flight at a time, each at the next vertical blank,
+// so the window changes once per refresh without tearing and every frame the display can take is
+// shown; its completion report tells the frame counts the frame was shown.
+#include "present/x11/x11_present.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "present/window_system.h"
+#include "present/x11/window_data_x11.h"
+#include "screen/frame_stats.h"
+#include "screen/graphics_context.h"
+#include "screen/ticks.h"
+
+namespace pscreen {
+
+namespace {
+
+// A presentation whose report has not come by then is taken as lost (the window went away).
+constexpr int64_t PRESENT_LOST_MS = 250;
+// While the window cannot be presented to, the update thread looks again this often.
+constexpr int32_t UNUSABLE_WAIT_MS = 50;
+
+bool allowed_by_setting() {
+    const char* setting = std::getenv("SCREEN_X11_PRESENT");
+    return !setting || std::strcmp(setting, "0") != 0;
+}
+
+}  // namespace
+
+void x11_present_probe(Display* d) {
+    int event_base = 0, error_base = 0;
+    x11.present_usable =
+        allowed_by_setting() && XPresentQueryExtension(d, &x11.present_opcode, &event_base, &error_base);
+}
+
+void x11_present_select(Window window) {
+    x11.present_in_flight = false;
+    if (x11.present_usable) XPresentSelectInput(x11.display, window, PresentCompleteNotifyMask);
+}
+
+bool x11_present_make_pixmap(int32_t width, int32_t height) {
+    x11_present_free_pixmap();
+    if (!x11.present_usable) return false;
+    x11.present_pixmap = XCreatePixmap(x11.display, x11.window, static_cast<unsigned>(width),
+                                       static_cast<unsigned>(height), static_cast<unsigned>(x11.visual_depth));
+    return x11.present_pixmap != 0;
+}
+
+void x11_present_free_pixmap() {
+    // The server keeps a pixmap that a pending presentation still names until it is done.
+    if (Pixmap p = std::exchange(x11.present_pixmap, 0)) XFreePixmap(x11.display, p);
+}
+
+void x11_present_pixmap() {
+    if (std::exchange(x11.present_clear, false)) XClearWindow(x11.display, x11.window);
+    XPresentPixmap(x11.display, x11.window, x11.present_pixmap, ++x11.present_serial, None, None, x11.origin_x,
+                   x11.origin_y, None, None, None, PresentOptionNone, 0, 0, 0, nullptr, 0);
+    x11.present_in_flight = true;
+    x11.present_started_ms = static_cast<int64_t>(ticks_ms());
+}
+
+bool x11_present_event(XEvent& event) {
+    if (!x11.present_usable || event.type != GenericEvent || event.xcookie.extension != x11.present_opcode)
+        return false;
+    if (XGetEventData(x11.display, &event.xcookie)) {
+        const auto* complete = static_cast<const XPresentCompleteNotifyEvent*>(event.xcookie.data);
+        if (event.xcookie.evtype == PresentCompleteNotify && complete->window == x11.window &&
+            complete->serial_number == x11.present_serial && x11.present_in_flight) {
+            x11.present_in_flight = false;
+            frame_shown();
+        }
+        XFreeEventData(x11.display, &event.xcookie);
+    }
+    return true;
+}
+
+int32_t x11_display_wait_ms() {
+    if (x11.lost || !x11.image) return UNUSABLE_WAIT_MS;
+    const int64_t now = static_cast<int64_t>(ticks_ms());
+    if (x11.present_pixmap) {
+        if (!x11.present_in_flight) return 0;
+        const int64_t left = x11.present_started_ms + PRESENT_LOST_MS - now;
+        if (left > 0) return static_cast<int32_t>(left);
+        x11.present_in_flight = false;  // lost; the next frame goes ahead
+        return 0;
+    }
+    // Without the extension: a timer at twice the display's rate, so that no frame the display
+    // could show waits for more than half a refresh.
+    const GraphicsContext* ctx = current_context;
+    const int32_t rate = ctx && ctx->refresh_rate > 0 ? ctx->refresh_rate : 60;
+    const int64_t left = x11.last_put_ms + 500 / rate - now;
+    return left > 0 ? static_cast<int32_t>(left) : 0;
+}
+
+}  // namespace pscreen
