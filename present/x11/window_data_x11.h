@@ -69,7 +69,7 @@ struct X11WindowData {
     // The Present extension paces the window: the image goes into present_pixmap, which the server
     // copies into the window at the display's next vertical blank; its completion report is the
     // clock. Without it (or with SCREEN_X11_PRESENT=0) the image is put into the window directly,
-    // at most once per half refresh.
+    // at most once per refresh period.
     bool present_usable;  // the server has the extension and the setting allows it
     int present_opcode;   // major opcode: the extension of its generic events
     Pixmap present_pixmap;

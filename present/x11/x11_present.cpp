@@ -86,11 +86,11 @@ int32_t x11_display_wait_ms() {
         x11.present_in_flight = false;  // lost; the next frame goes ahead
         return 0;
     }
-    // Without the extension: a timer at twice the display's rate, so that no frame the display
-    // could show waits for more than half a refresh.
+    // Without the extension: a timer at the display's rate, so the retrace wait that follows the
+    // frames shown keeps that rate too.
     const GraphicsContext* ctx = current_context;
     const int32_t rate = ctx && ctx->refresh_rate > 0 ? ctx->refresh_rate : 60;
-    const int64_t left = x11.last_put_ms + 500 / rate - now;
+    const int64_t left = x11.last_put_ms + 1000 / rate - now;
     return left > 0 ? static_cast<int32_t>(left) : 0;
 }
 

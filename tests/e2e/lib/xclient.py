@@ -6,6 +6,9 @@ Usage: xclient.py close WINDOW        send WM_DELETE_WINDOW, as a window manager
                                       does when it maximises a window
        xclient.py count-frames WINDOW SECONDS
                                       print how many times the window's contents changed
+       xclient.py count-damage WINDOW  print "ready", then, once the window is destroyed, how many
+                                      changes of its contents the server reported (each drawing
+                                      request that reached it, none merged)
        xclient.py saver-state         print the screen saver's state: on, off or cycle
        xclient.py cursor-pixels       print how many pixels of the cursor shown now are not
                                       transparent (0 while a program hides it)
@@ -69,6 +72,22 @@ def main():
                     d.damage_subtract(dmg)
             d.flush()
         print(frames)
+    elif what == "count-damage":
+        from Xlib.ext import damage
+        d.damage_query_version()
+        window.damage_create(damage.DamageReportRawRectangles)
+        window.change_attributes(event_mask=X.StructureNotifyMask)
+        d.sync()
+        print("ready", flush=True)
+        changes = 0
+        while True:
+            name = type(d.next_event()).__name__
+            if name == "DamageNotify":
+                changes += 1
+            elif name == "DestroyNotify":
+                break
+        print(changes, flush=True)
+        return
     else:
         sys.exit("unknown request " + what)
     d.sync()

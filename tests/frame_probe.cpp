@@ -1,0 +1,115 @@
+// Opens a 640 x 480 x 8 screen with two pages in a window titled "probe frames" for the frame
+// pacing tests and, after the first key (so a watcher can be ready; it prints "started"), draws
+// FRAMES frames that each change the whole page, then prints
+//   "completed C shown S dropped D seconds T fps F"
+// from screen_frame_stats and ends with status 0. MODE says how each frame ends:
+//   retrace   flip pages, then screen_wait_retrace;
+//   shown     flip pages, then wait (screen_wait_retrace, again and again) until the display showed
+//             the frame: a program at or below the display's rate;
+//   lock      draw the shown page under screen_lock, screen_unlock, no pause, until FRAMES were
+//             shown (or 30 s passed);
+//   unpaced   flip pages, no pause, until FRAMES were shown (or 30 s passed).
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "pscreen.h"
+
+namespace {
+
+enum class Mode { retrace, shown, lock, unpaced };
+
+bool mode_named(const char* name, Mode* mode) {
+    const struct {
+        const char* name;
+        Mode mode;
+    } modes[] = {{"retrace", Mode::retrace}, {"shown", Mode::shown}, {"lock", Mode::lock}, {"unpaced", Mode::unpaced}};
+    for (const auto& m : modes)
+        if (std::strcmp(name, m.name) == 0) {
+            *mode = m.mode;
+            return true;
+        }
+    return false;
+}
+
+// Every pixel of the work page, in a pattern that moves with the frame.
+void draw(int32_t frame) {
+    auto* page = static_cast<uint8_t*>(screen_page_pointer());
+    const int32_t pitch = screen_page_pitch();
+    for (int32_t y = 0; y < 480; ++y) std::memset(page + y * pitch, (frame + y / 8) & 0xFF, 640);
+}
+
+PscreenFrameStats stats() {
+    PscreenFrameStats s{};
+    screen_frame_stats(&s);
+    return s;
+}
+
+void frame(Mode mode, int32_t n) {
+    if (mode == Mode::lock) {
+        screen_lock();
+        draw(n);
+        screen_unlock();
+        return;
+    }
+    const int32_t shown = screen_visible_page();
+    screen_set_pages(1 - shown, -1);
+    draw(n);
+    screen_set_pages(-1, 1 - shown);
+    if (mode == Mode::retrace) screen_wait_retrace();
+    if (mode != Mode::shown) return;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (PscreenFrameStats s = stats(); s.shown + s.dropped < s.completed; s = stats()) {
+        if (std::chrono::steady_clock::now() > give_up) return;
+        screen_wait_retrace();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    Mode mode = Mode::retrace;
+    const int32_t frames = argc == 3 ? std::atoi(argv[2]) : 0;
+    if (argc != 3 || !mode_named(argv[1], &mode) || frames < 1) {
+        std::fprintf(stderr, "usage: frame_probe retrace|shown|lock|unpaced FRAMES\n");
+        return 2;
+    }
+    screen_set_title("probe frames");
+    if (screen_open(PSCREEN_MODE_640X480X8, 8, 2, PSCREEN_WINDOWED, 0) != 0) return 1;
+    if (mode == Mode::lock) screen_set_pages(0, 0);
+    key_wait();
+    std::printf("started\n");
+    std::fflush(stdout);
+    const PscreenFrameStats before = stats();
+    const uint64_t start = screen_ticks_ms();
+    const bool until_shown = mode == Mode::lock || mode == Mode::unpaced;
+    const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int32_t n = 0; until_shown ? stats().shown - before.shown < static_cast<uint64_t>(frames) &&
+                                          std::chrono::steady_clock::now() < stop
+                                    : n < frames;
+         ++n)
+        frame(mode, n);
+    // The last frame's present, before the counts are read.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (PscreenFrameStats s = stats(); s.shown + s.dropped < s.completed && std::chrono::steady_clock::now() < give_up;
+         s = stats())
+        screen_wait_retrace();
+    const double seconds = static_cast<double>(screen_ticks_ms() - start) / 1000.0;
+    const PscreenFrameStats s = stats();
+    std::printf("completed %llu shown %llu dropped %llu seconds %.3f fps %.1f\n",
+                static_cast<unsigned long long>(s.completed - before.completed),
+                static_cast<unsigned long long>(s.shown - before.shown),
+                static_cast<unsigned long long>(s.dropped - before.dropped), seconds,
+                seconds > 0 ? static_cast<double>(s.completed - before.completed) / seconds : 0.0);
+    std::fflush(stdout);
+    screen_close();
+    return 0;
+}
