@@ -28,10 +28,12 @@ set(PSCREEN_CORE_SOURCES
     ${PSCREEN_ROOT}/screen/flood_fill.cpp
     ${PSCREEN_ROOT}/screen/frame_stats.cpp
     ${PSCREEN_ROOT}/screen/font_data.cpp
+    ${PSCREEN_ROOT}/screen/glyph_text.cpp
     ${PSCREEN_ROOT}/screen/graphics_keys.cpp
     ${PSCREEN_ROOT}/screen/graphics_pointer.cpp
     ${PSCREEN_ROOT}/screen/graphics_text.cpp
     ${PSCREEN_ROOT}/screen/key_ring.cpp
+    ${PSCREEN_ROOT}/screen/line_runs.cpp
     ${PSCREEN_ROOT}/screen/operation_switch.cpp
     ${PSCREEN_ROOT}/screen/page_copy.cpp
     ${PSCREEN_ROOT}/screen/page_fill.cpp
@@ -39,11 +41,13 @@ set(PSCREEN_CORE_SOURCES
     ${PSCREEN_ROOT}/screen/palette_entries.cpp
     ${PSCREEN_ROOT}/screen/palette_reset.cpp
     ${PSCREEN_ROOT}/screen/pixel_routines.cpp
+    ${PSCREEN_ROOT}/screen/polygon.cpp
     ${PSCREEN_ROOT}/screen/ports.cpp
     ${PSCREEN_ROOT}/screen/presentation_lock.cpp
     ${PSCREEN_ROOT}/screen/retrace.cpp
     ${PSCREEN_ROOT}/screen/screen_open.cpp
     ${PSCREEN_ROOT}/screen/screen_thread.cpp
+    ${PSCREEN_ROOT}/screen/span_set.cpp
     ${PSCREEN_ROOT}/screen/text_grid.cpp
     ${PSCREEN_ROOT}/screen/text_input.cpp
     ${PSCREEN_ROOT}/screen/text_view.cpp
@@ -74,6 +78,7 @@ set(PSCREEN_CORE_SOURCES
     ${PSCREEN_ROOT}/input/web_keys.cpp
     ${PSCREEN_ROOT}/api/draw.cpp
     ${PSCREEN_ROOT}/api/draw_modes.cpp
+    ${PSCREEN_ROOT}/api/polygon.cpp
     ${PSCREEN_ROOT}/api/errors.cpp
     ${PSCREEN_ROOT}/api/image.cpp
     ${PSCREEN_ROOT}/api/keys.cpp
@@ -83,6 +88,7 @@ set(PSCREEN_CORE_SOURCES
     ${PSCREEN_ROOT}/api/ports.cpp
     ${PSCREEN_ROOT}/api/state.cpp
     ${PSCREEN_ROOT}/api/text.cpp
+    ${PSCREEN_ROOT}/api/text_draw.cpp
     ${PSCREEN_ROOT}/api/time.cpp
     ${PSCREEN_ROOT}/api/version.cpp
     ${PSCREEN_ROOT}/api/window.cpp

@@ -70,6 +70,15 @@ struct WindowCoords {
 // The inverse of window_to_pixel: the window coordinates that pixel (px, py) stands for, or the
 // pixel relative to the view while no mapping is on; (0, 0) without a screen.
 WindowCoords pixel_to_window(int32_t px, int32_t py);
+// window_to_pixel without the narrowing to int32, as screen_line translates its end points.
+struct PixelPoint64 {
+    int64_t x;
+    int64_t y;
+};
+PixelPoint64 window_to_pixel64(float x, float y);
+// Clips the line between pixels a and b to the view as screen_line does (both ends inside after);
+// false when nothing of it is left.
+bool clip_to_view(const GraphicsContext* ctx, int64_t& ax, int64_t& ay, int64_t& bx, int64_t& by);
 // Region code against the view: 1 left, 2 right, 4 below, 8 above; 0 inside.
 int32_t clip_outcode(int64_t px, int64_t py);
 // The pixels that window lengths dx, dy span, signs dropped and halves rounded away from zero

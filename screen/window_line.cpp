@@ -222,6 +222,23 @@ WindowCoords pixel_to_window(int32_t px, int32_t py) {
     return {static_cast<float>(x), static_cast<float>(y)};
 }
 
+PixelPoint64 window_to_pixel64(float x, float y) {
+    const GraphicsContext* ctx = current_context;
+    if (!ctx) return {NOT_A_PIXEL, NOT_A_PIXEL};
+    const Point64 p = to_pixel64(ctx, x, y);
+    return {p.x, p.y};
+}
+
+bool clip_to_view(const GraphicsContext* ctx, int64_t& ax, int64_t& ay, int64_t& bx, int64_t& by) {
+    Point64 a{ax, ay}, b{bx, by};
+    if (!clip_line(ctx, a, b)) return false;
+    ax = a.x;
+    ay = a.y;
+    bx = b.x;
+    by = b.y;
+    return true;
+}
+
 int32_t clip_outcode(int64_t px, int64_t py) { return current_context ? outcode(current_context, px, py) : 0; }
 
 PixelPoint window_lengths_to_pixels(float dx, float dy) {

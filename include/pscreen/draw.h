@@ -54,6 +54,15 @@ PSCREEN_API void screen_circle(float x, float y, float r, uint32_t colour, int32
  * is not a number draws nothing. Screen thread. */
 PSCREEN_API void screen_arc(float x, float y, float rx, float ry, float start_degrees, float end_degrees,
                             uint32_t colour, int32_t kind);
+/* Draws the closed polygon through count points, points holding 2 * count floats x0, y0, x1, y1,
+ * ... taken as screen_line takes points; the last point joins the first (one point is a pixel, two
+ * a line). The outline is the pixels screen_line draws for each edge; filled != 0 adds every pixel
+ * inside by the even-odd rule: pixel (x, y) is inside when a ray from it towards +x crosses the
+ * edges an odd number of times, an edge counting where y lies in [its lower y, its upper y) and
+ * crosses the row right of the pixel; the inside takes the fill pattern. Each pixel is written
+ * once. A point that is not a finite number draws nothing; count 0 draws nothing; a negative count,
+ * one over 4194304 or NULL points sets the error text. Screen thread. */
+PSCREEN_API void screen_polygon(const float* points, int32_t count, uint32_t colour, int32_t filled);
 /* Fills the 4-connected region around (x, y) bounded by pixels of colour border (or, with
  * PSCREEN_FILL_SAME, made of the start pixel's colour) within the view; a start on the border or
  * outside the view fills nothing. 1 in pscreen_last_error when memory for the fill ran out. Screen thread. */

@@ -9,7 +9,37 @@
 
 #include "pscreen/export.h"
 
+/* Flags for screen_draw_text's flags and screen_text_extent's flags, combined with |: one font, the
+ * direction and PSCREEN_TEXT_SCALE(n). */
+enum {
+    PSCREEN_TEXT_MODE_FONT = 0x0, /* the mode's own font */
+    PSCREEN_TEXT_8X8 = 0x1,       /* the 8 x 8 font */
+    PSCREEN_TEXT_8X14 = 0x2,      /* the 8 x 14 font */
+    PSCREEN_TEXT_8X16 = 0x3,      /* the 8 x 16 font */
+    PSCREEN_TEXT_UP = 0x4         /* turned 90 degrees counterclockwise: the text reads upwards */
+};
+/* Flag of screen_draw_text: each font pixel n x n pixels, n from 1 to 64 (0 counts as 1). */
+#define PSCREEN_TEXT_SCALE(n) ((int32_t)(n) << 8)
+
 PSCREEN_BEGIN_DECLS
+
+/* Draws the NUL-terminated code page 437 text with the top-left pixel of its first glyph at (x, y),
+ * taken as screen_line takes points, on the drawing target, clipped to the view, in the write mode:
+ * every byte is a glyph (10 draws its symbol), set glyph bits in colour, clear ones in background
+ * (both colours as screen_line's; PSCREEN_TRANSPARENT leaves them alone), in the font, scale and
+ * direction of flags (PSCREEN_TEXT_*; upward text starts at (x, y) and goes up, its glyphs' tops
+ * to the left). NULL text or a point that is not a finite number draws nothing; unknown flags set
+ * the error text. The text cursor and cells are not touched. Screen thread. */
+PSCREEN_API void screen_draw_text(float x, float y, const char* text, uint32_t colour, uint32_t background,
+                                  int32_t flags);
+/* The pixels screen_draw_text would cover with text and flags: width across and height down (for
+ * PSCREEN_TEXT_UP the width is the font's height); NULL text is empty. 0, or 1 with both 0 and the
+ * error text for unknown flags. Null outputs are skipped. Screen thread. */
+PSCREEN_API int32_t screen_text_extent(const char* text, int32_t flags, int32_t* width, int32_t* height);
+/* Copies the cell_height rows of glyph code (0-255) of the built-in font with cells that high (8,
+ * 14 or 16) into rows, bit 7 of each the leftmost pixel; 0, or 1 with the error text for another
+ * height or code or NULL rows (nothing written). Screen thread. */
+PSCREEN_API int32_t screen_font_glyph(int32_t cell_height, int32_t code, uint8_t* rows);
 
 /* Writes length bytes of code page 437 text at the cursor in the current colours on the work page.
  * The line wraps when more follows its last column (a tab too); a line feed on the text view's

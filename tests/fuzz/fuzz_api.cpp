@@ -112,7 +112,35 @@ void shape_call(Reader& in, uint8_t op) {
 // The drawing settings: the view (any corners, colours and flag), the write mode, the pattern.
 void setting_call(Reader& in, uint8_t op) {
     const int32_t a = in.take<int32_t>(), b = in.take<int32_t>(), c = in.take<int32_t>(), d = in.take<int32_t>();
-    switch (op % 4) {
+    switch (op % 7) {
+        case 4: {
+            std::vector<float> points(2 * (static_cast<size_t>(op) % 9));
+            for (float& v : points) v = some_float(in);
+            const int32_t count = (op & 0x40) ? a : static_cast<int32_t>(points.size() / 2);
+            if (count < 0 || count > static_cast<int32_t>(points.size() / 2)) {
+                screen_polygon(points.data(), count < 0 ? count : INT32_MIN, static_cast<uint32_t>(b), c);
+                check(pscreen_last_error() == 1 || !screen_is_open());
+            } else {
+                screen_polygon(points.data(), count, static_cast<uint32_t>(b), c);
+            }
+            break;
+        }
+        case 5: {
+            const std::string text = some_text(in, 40);
+            screen_draw_text(some_float(in), some_float(in), (op & 0x40) ? nullptr : text.c_str(),
+                             static_cast<uint32_t>(a), static_cast<uint32_t>(b), c);
+            int32_t w = 0, h = 0;
+            check_failure_reported(screen_text_extent(text.c_str(), c, (op & 0x80) ? nullptr : &w, &h));
+            check(w >= 0 && h >= 0);
+            break;
+        }
+        case 6: {
+            uint8_t rows[17];
+            const int32_t height = (op & 0x40) ? 8 + 2 * (a & 3) + (a & 4) : a;
+            const int32_t r = screen_font_glyph(height, (op & 0x80) ? b & 0x1FF : b, (c & 1) ? nullptr : rows);
+            check_failure_reported(r);
+            break;
+        }
         case 0: {
             const bool small = op & 0x40;
             screen_set_view(small ? a % 700 : a, small ? b % 500 : b, small ? c % 700 : c, small ? d % 500 : d,

@@ -1,11 +1,14 @@
-// Any ellipse, circle, arc, fill and block put, with any float points, lengths and angles (NaN and
-// infinities included) and any colour, kind and mode, in any window and view, on screens of every
-// depth: every call returns and no pixel outside the view changes.
+// Any ellipse, circle, arc, fill, block put, polygon and text drawn anywhere, with any float points,
+// lengths and angles (NaN and infinities included), any colour, kind, mode and flags, any write mode
+// and fill pattern, in any window and view, on screens of every depth: every call returns and no
+// pixel outside the view changes.
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "pscreen/draw.h"
+#include "pscreen/text.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_reader.h"
 
@@ -62,12 +65,34 @@ void one_call(Reader& in) {
     const uint8_t op = in.take<uint8_t>();
     const float x = in.take<float>(), y = in.take<float>(), a = in.take<float>(), b = in.take<float>();
     const uint32_t colour = (op & 0x80) ? PSCREEN_COLOR_CURRENT : in.take<uint32_t>();
-    switch (op % 6) {
+    switch (op % 9) {
         case 0: screen_set_window(x, y, a, b, in.take<uint8_t>() & 1); break;
         case 1: screen_ellipse(x, y, a, b, colour, in.take<uint8_t>() & 1); break;
         case 2: screen_circle(x, y, a, colour, in.take<uint8_t>() & 1); break;
         case 3: screen_arc(x, y, a, b, in.take<float>(), in.take<float>(), colour, in.take<int8_t>() % 4); break;
         case 4: screen_flood_fill(x, y, colour, (op & 0x40) ? PSCREEN_FILL_SAME : in.take<uint32_t>()); break;
+        case 6: {
+            // A few points from the input, the first four being x, y, a, b.
+            std::vector<float> points = {x, y, a, b};
+            const int32_t count = in.take<uint8_t>() % 13;
+            while (points.size() < 2 * static_cast<size_t>(count)) points.push_back(in.take<float>());
+            screen_polygon(points.data(), count, colour, in.take<uint8_t>() & 1);
+            break;
+        }
+        case 7: {
+            std::string text;
+            for (size_t n = in.take<uint8_t>() % 24; n > 0 && !in.empty(); --n) text.push_back(in.take<char>());
+            const uint32_t background = (op & 0x40) ? PSCREEN_TRANSPARENT : in.take<uint32_t>();
+            screen_draw_text(x, y, text.c_str(), colour, background, in.take<int32_t>() & 0x1FF07);
+            break;
+        }
+        case 8: {
+            screen_set_write_mode(in.take<uint8_t>() % 6);
+            uint8_t rows[8];
+            for (uint8_t& r : rows) r = in.take<uint8_t>();
+            screen_set_fill_pattern((op & 0x40) ? nullptr : rows, colour, in.take<uint32_t>());
+            break;
+        }
         default: {
             const std::vector<uint8_t> block = some_block(in);
             screen_put_block(x, y, block.data(), in.take<int8_t>() % 8);
