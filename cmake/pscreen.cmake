@@ -143,9 +143,22 @@ elseif(WIN32)
         ${PSCREEN_ROOT}/input/console/startup_windows.cpp)
     pscreen_backend(WINDOWS SOURCES ${windows_sources} TARGETS gdi32 user32 LIBS gdi32 user32)
 else()
-    option(PSCREEN_X11 "Build the X11 back end" ON)
-    option(PSCREEN_WAYLAND "Build the Wayland back end" ON)
-    option(PSCREEN_OPENGL "Build the OpenGL (GLX) back end; it draws in an X11 window" ON)
+    # macOS has no native back end of its own here: SDL2 shows the screen there.
+    set(native_default ON)
+    if(APPLE)
+        set(native_default OFF)
+    endif()
+    option(PSCREEN_X11 "Build the X11 back end" ${native_default})
+    option(PSCREEN_WAYLAND "Build the Wayland back end" ${native_default})
+    option(PSCREEN_OPENGL "Build the OpenGL (GLX) back end; it draws in an X11 window" ${native_default})
+    # The SDL2 row: on by default only where SDL2 is found and no native window back end is built;
+    # on Linux the native rows are the better ones.
+    find_package(SDL2 CONFIG QUIET)
+    set(sdl_default OFF)
+    if(SDL2_FOUND AND NOT PSCREEN_X11 AND NOT PSCREEN_WAYLAND)
+        set(sdl_default ON)
+    endif()
+    option(PSCREEN_SDL "Build the SDL2 back end (pages and OpenGL through SDL)" ${sdl_default})
     if(PSCREEN_OPENGL AND NOT PSCREEN_X11)
         message(FATAL_ERROR "PSCREEN_OPENGL needs PSCREEN_X11: the OpenGL back end draws in an X11 window")
     endif()
@@ -208,6 +221,16 @@ else()
         pscreen_backend(WAYLAND SOURCES ${wayland_sources} ${WAYLAND_GENERATED_SOURCES}
             TARGETS PkgConfig::WAYLAND_CLIENT PkgConfig::WAYLAND_CURSOR PkgConfig::XKBCOMMON
             LIBS wayland-client wayland-cursor xkbcommon)
+    endif()
+    if(PSCREEN_SDL)
+        find_package(SDL2 CONFIG REQUIRED)
+        set(sdl_sources
+            ${PSCREEN_ROOT}/present/sdl/sdl_driver.cpp
+            ${PSCREEN_ROOT}/present/sdl/sdl_events.cpp
+            ${PSCREEN_ROOT}/present/sdl/sdl_keys.cpp
+            ${PSCREEN_ROOT}/present/sdl/sdl_present.cpp
+            ${PSCREEN_ROOT}/present/sdl/sdl_window.cpp)
+        pscreen_backend(SDL SOURCES ${sdl_sources} TARGETS SDL2::SDL2 LIBS SDL2)
     endif()
 endif()
 

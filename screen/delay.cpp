@@ -6,21 +6,24 @@
 
 namespace pscreen {
 
-void pause_watching(int32_t ms, bool (*key_came)()) {
-    using std::chrono::milliseconds;
+void pause_watching(int32_t ms, bool (*key_came)(), void (*sleep_ms)(int32_t ms)) {
+    const auto sleep = [sleep_ms](int32_t span) {
+        if (sleep_ms) sleep_ms(span);
+        else std::this_thread::sleep_for(std::chrono::milliseconds(span));
+    };
     if (ms == -1) {
-        while (!key_came()) std::this_thread::sleep_for(milliseconds(50));
+        while (!key_came()) sleep(50);
         return;
     }
     if (ms <= 0) return;
     if (ms >= 100) {
         do {
             if (key_came()) return;
-            std::this_thread::sleep_for(milliseconds(50));
+            sleep(50);
             ms -= 50;
         } while (ms > 50);
     }
-    std::this_thread::sleep_for(milliseconds(ms));
+    sleep(ms);
 }
 
 int64_t next_refresh_ns(int64_t now_ns, int32_t rate) {

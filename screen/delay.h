@@ -6,8 +6,9 @@
 namespace pscreen {
 
 // -1 waits for key_came, 100 ms or more checks it every 50 ms while more than 50 ms remain, 1..99
-// only sleeps, the rest returns at once.
-void pause_watching(int32_t ms, bool (*key_came)());
+// only sleeps, the rest returns at once. Each sleep goes through sleep_ms where given (a host that
+// takes its turns meanwhile), else it is a plain sleep.
+void pause_watching(int32_t ms, bool (*key_came)(), void (*sleep_ms)(int32_t ms) = nullptr);
 
 // When the next refresh of a display at rate Hz (1 to 1000; others count as 60) comes after now,
 // in nanoseconds of the same clock: refreshes fall on the clock's multiples of 1/rate s, so waits

@@ -36,7 +36,8 @@ std::string graphics_key_poll() {
 
 void graphics_pause_ms(int32_t ms) {
     yield_to_host();
-    pause_watching(ms, [] { return key_arrived() == 1; });
+    pause_watching(
+        ms, [] { return key_arrived() == 1; }, host_sleep_ms);
 }
 
 int32_t graphics_key_held(int32_t scan) {

@@ -31,4 +31,6 @@ void screen_set_pages(int32_t work, int32_t visible) {
         mark_page_rows_dirty(0, ctx->height - 1);
         frame_completed();
     }
+    // A host that runs on this thread shows the new page now.
+    yield_to_host();
 }

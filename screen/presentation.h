@@ -46,10 +46,17 @@ struct PresentationDriver {
     // Lets a host that runs the program's thread itself (a browser page without threads) have its
     // turn: flip, key_hit, key_poll and pause_ms call it, never with the lock held. Null elsewhere.
     void (*yield_to_host)() = nullptr;
+    // Sleeps ms milliseconds (1 or more) on the program's thread while the host takes its turns (a
+    // back end whose window belongs to that thread takes its events and presents meanwhile): the
+    // pauses and key waits sleep through it, never with the lock held. Null: a plain sleep.
+    void (*host_sleep)(int32_t ms) = nullptr;
 };
 
 // Gives the open screen's host its turn where its back end asks for one; see yield_to_host.
 void yield_to_host();
+// Sleeps ms milliseconds, through the open screen's host_sleep where its back end has one and the
+// caller is the screen's thread without the lock; a plain sleep otherwise.
+void host_sleep_ms(int32_t ms);
 
 // The headless back end (present/null): starts without an attempt, shows nothing.
 extern const PresentationDriver NULL_DRIVER;

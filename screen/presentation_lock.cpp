@@ -1,5 +1,7 @@
 // The program thread's side of the presentation lock, and the shared no-op row fields.
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "screen/graphics_context.h"
 #include "screen/presentation.h"
@@ -33,6 +35,16 @@ void yield_to_host() {
     // The host's turn is the screen thread's; the lock bits are its own too.
     if (ctx && ctx->driver && ctx->driver->yield_to_host && on_screen_thread() && !lock_bits_set(ctx))
         ctx->driver->yield_to_host();
+}
+
+void host_sleep_ms(int32_t ms) {
+    if (ms <= 0) return;
+    const GraphicsContext* ctx = current_context;
+    if (ctx && ctx->driver && ctx->driver->host_sleep && on_screen_thread() && !lock_bits_set(ctx)) {
+        ctx->driver->host_sleep(ms);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 void driver_nothing() {}

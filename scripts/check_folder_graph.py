@@ -2,7 +2,7 @@
 """Checks that product folders include each other only along the allowed edges below, so that
 dependencies flow one way: the seam in screen/ at the bottom, back ends and the demonstration on
 top. A back end is a folder of its own (present/x11, present/wayland, present/windows, present/web,
-present/null);
+present/null, present/sdl);
 present/posix holds what the Linux back ends share, present/linux the Linux back-end list.
 
   scripts/check_folder_graph.py [ROOT]
@@ -27,7 +27,8 @@ ALLOWED = {
     "present/posix": set(),
     "present/x11": {"present", "present/posix", "input", "screen"},
     "present/wayland": {"present", "present/posix", "input", "screen"},
-    "present/linux": {"present/x11", "present/wayland", "screen"},
+    "present/linux": {"present/x11", "present/wayland", "present/sdl", "screen"},
+    "present/sdl": {"present", "input", "screen"},
     "present/windows": {"present", "input", "screen"},
     "present/web": {"present", "input", "screen"},
     "image": {"screen", "include/pscreen"},

@@ -1,6 +1,6 @@
 // The back ends tried on the Linux desktop, in order: the native Wayland window first in a
-// Wayland session, X11 first otherwise; each is the other's fallback, OpenGL (GLX) comes last.
-// Only the back ends the build chose are listed.
+// Wayland session, X11 first otherwise; each is the other's fallback, OpenGL (GLX) comes next and
+// SDL2 last. Only the back ends the build chose are listed.
 #include <cstdlib>
 
 #include "screen/presentation.h"
@@ -9,6 +9,9 @@
 #endif
 #if PSCREEN_HAVE_X11
 #include "present/x11/drivers.h"
+#endif
+#if PSCREEN_HAVE_SDL
+#include "present/sdl/sdl_driver.h"
 #endif
 
 namespace pscreen {
@@ -26,6 +29,9 @@ const PresentationDriver* const WAYLAND_SESSION_DRIVERS[] = {
 #if PSCREEN_HAVE_OPENGL
     &OPENGL_DRIVER,
 #endif
+#if PSCREEN_HAVE_SDL
+    &SDL_DRIVER,
+#endif
     nullptr};
 const PresentationDriver* const X11_SESSION_DRIVERS[] = {
 #if PSCREEN_HAVE_X11
@@ -36,6 +42,9 @@ const PresentationDriver* const X11_SESSION_DRIVERS[] = {
 #endif
 #if PSCREEN_HAVE_OPENGL
     &OPENGL_DRIVER,
+#endif
+#if PSCREEN_HAVE_SDL
+    &SDL_DRIVER,
 #endif
     nullptr};
 

@@ -23,6 +23,9 @@ using namespace pscreen;
 #ifndef PSCREEN_HAVE_OPENGL
 #define PSCREEN_HAVE_OPENGL 0
 #endif
+#ifndef PSCREEN_HAVE_SDL
+#define PSCREEN_HAVE_SDL 0
+#endif
 
 namespace {
 
@@ -49,18 +52,18 @@ private:
 std::vector<std::string> built(std::vector<std::string> order) {
     std::erase_if(order, [](const std::string& name) {
         return (name == "Wayland" && !PSCREEN_HAVE_WAYLAND) || (name == "X11" && !PSCREEN_HAVE_X11) ||
-               (name == "OpenGL" && !PSCREEN_HAVE_OPENGL);
+               (name == "OpenGL" && !PSCREEN_HAVE_OPENGL) || (name == "SDL" && !PSCREEN_HAVE_SDL);
     });
     return order;
 }
 
 TEST_F(WaylandSession, OrderFollowsTheSession) {
     setenv("WAYLAND_DISPLAY", "wayland-0", 1);
-    EXPECT_EQ(names(), built({"Wayland", "X11", "OpenGL"}));
+    EXPECT_EQ(names(), built({"Wayland", "X11", "OpenGL", "SDL"}));
     setenv("WAYLAND_DISPLAY", "", 1);
-    EXPECT_EQ(names(), built({"X11", "Wayland", "OpenGL"}));
+    EXPECT_EQ(names(), built({"X11", "Wayland", "OpenGL", "SDL"}));
     unsetenv("WAYLAND_DISPLAY");
-    EXPECT_EQ(names(), built({"X11", "Wayland", "OpenGL"}));
+    EXPECT_EQ(names(), built({"X11", "Wayland", "OpenGL", "SDL"}));
 }
 
 #if PSCREEN_HAVE_WAYLAND

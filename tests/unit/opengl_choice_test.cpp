@@ -46,16 +46,18 @@ TEST_F(OpenGLChoiceTest, EveryAttemptCarriesTheFlagAndAtLeastDepth16) {
 
 TEST_F(OpenGLChoiceTest, PlatformRowsServeOneKindOfProgramAndOpenGLComesLast) {
     int opengl_rows = 0;
+    // "SDL" serves both kinds, its program's thread presenting either; it comes after all others.
+    const auto both = [](const PresentationDriver* row) { return std::strcmp(row->name, "SDL") == 0; };
     for (const PresentationDriver* row : platform_driver_list()) {
         SCOPED_TRACE(row->name);
         const bool opengl = std::strcmp(row->name, "OpenGL") == 0;
         opengl_rows += opengl;
-        EXPECT_EQ(row->serves_opengl, opengl);
+        EXPECT_EQ(row->serves_opengl, opengl || both(row));
         EXPECT_EQ(row->serves_pages, !opengl);
-        // Only OpenGL presents on request; its lock guards only the keys and pointer that other
-        // threads may read, as the window thread's lock does.
-        EXPECT_EQ(row->flip != nullptr, opengl);
-        if (opengl) {
+        // Only rows that serve OpenGL present on request; their lock guards only the keys and
+        // pointer that other threads may read, as the window thread's lock does.
+        EXPECT_EQ(row->flip != nullptr, row->serves_opengl);
+        if (row->serves_opengl) {
             EXPECT_NE(row->drawable_size, nullptr);
             EXPECT_EQ(row->lock, driver_plain_lock);
             EXPECT_EQ(row->set_palette_entry, driver_ignore_palette_entry);
@@ -63,9 +65,12 @@ TEST_F(OpenGLChoiceTest, PlatformRowsServeOneKindOfProgramAndOpenGLComesLast) {
     }
     // A build may leave the OpenGL back end out (the back-end list tests check which are built).
     EXPECT_LE(opengl_rows, 1);
+    std::vector<const PresentationDriver*> rows(platform_driver_list().begin(), platform_driver_list().end());
+    if (!rows.empty() && both(rows.back())) rows.pop_back();
+    for (const PresentationDriver* row : rows) EXPECT_FALSE(both(row)) << "tried after every other row";
     if (opengl_rows == 1) {
-        EXPECT_STREQ(platform_driver_list().back()->name, "OpenGL")
-            << "tried last, so ordinary screens never meet it first";
+        ASSERT_FALSE(rows.empty());
+        EXPECT_STREQ(rows.back()->name, "OpenGL") << "tried last, so ordinary screens never meet it first";
     }
 }
 

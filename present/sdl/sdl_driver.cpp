@@ -1,0 +1,221 @@
+// "SDL": the screen shown through SDL2, for pages and for OpenGL programs. SDL's windows and events
+// belong to the process's main thread on some platforms (macOS among them), which is the
+// program's; so there is no update thread. The program's thread presents and takes the events in
+// the host's turns: at flip, key_hit, key_poll, pause_ms, screen_set_pages and the retrace waits,
+// and through every pause, which waits for SDL's events rather than sleeping.
+#include "present/sdl/sdl_driver.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "present/damage.h"
+#include "present/display_modes.h"
+#include "present/sdl/sdl_events.h"
+#include "present/sdl/sdl_present.h"
+#include "present/sdl/sdl_window.h"
+#include "present/sdl/window_data_sdl.h"
+#include "present/window_system.h"
+#include "screen/delay.h"
+#include "screen/graphics_context.h"
+#include "screen/screen.h"
+
+namespace pscreen {
+
+SdlWindowData sdl;
+
+namespace {
+
+// Events are taken at most this often by the turns of a program that polls without pausing.
+constexpr int64_t TURN_INTERVAL_NS = 1000000;
+constexpr int64_t TICK_NS = int64_t{TICK_MS} * 1000000;
+
+int64_t now_ns() {
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool lines_marked() { return marked_display_span().first >= 0 || (sdl.window && !sdl.opengl && !sdl.surface); }
+
+// One turn of the host: the window's events, then a present when one is due (at most one per
+// TICK_MS, so a program that draws on the shown page between polls is not slowed to its pace).
+void turn(bool force) {
+    if (!sdl.window) return;
+    const int64_t now = now_ns();
+    if (!force && now - sdl.last_turn_ns < TURN_INTERVAL_NS) return;
+    sdl.last_turn_ns = now;
+    PresentationLock lock;
+    sdl_handle_events();
+    if (!sdl.opengl && now >= sdl.next_present_ns && lines_marked()) {
+        sdl_present_step();
+        sdl.next_present_ns = now_ns() + TICK_NS;
+    }
+}
+
+void host_turn() { turn(false); }
+
+// Waits until deadline (steady clock, ns), taking the window's events as they come and presenting
+// when due.
+void host_wait_until(int64_t deadline) {
+    for (;;) {
+        turn(true);
+        const int64_t now = now_ns();
+        if (now >= deadline) return;
+        int64_t until = deadline;
+        {
+            PresentationLock lock;
+            if (!sdl.opengl && lines_marked() && sdl.next_present_ns < until) until = sdl.next_present_ns;
+        }
+        if (!sdl.window || until - now < 1000000) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(until > now ? until - now : 0));
+            continue;
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>((until - now) / 1000000))) {
+            PresentationLock lock;
+            sdl_handle_event(event);
+        }
+    }
+}
+
+void host_sleep(int32_t ms) { host_wait_until(now_ns() + int64_t{ms} * 1000000); }
+
+int32_t display_refresh() {
+    SDL_DisplayMode mode{};
+    const int index = sdl.window ? SDL_GetWindowDisplayIndex(sdl.window) : 0;
+    if (SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
+void sdl_wait_retrace() {
+    const GraphicsContext* ctx = current_context;
+    host_wait_until(next_refresh_ns(now_ns(), ctx && ctx->refresh_rate > 0 ? ctx->refresh_rate : 60));
+}
+
+void sdl_flip() {
+    // Called under the program's lock: the events are taken here, the swap follows.
+    sdl_handle_events();
+    if (sdl.opengl && sdl.window) SDL_GL_SwapWindow(sdl.window);
+}
+
+void sdl_drawable_size(int32_t* width, int32_t* height) {
+    if (!sdl.window) return;
+    int w = 0, h = 0;
+    if (sdl.surface) {
+        w = sdl.surface->w;
+        h = sdl.surface->h;
+    } else if (sdl.opengl) {
+        SDL_GL_GetDrawableSize(sdl.window, &w, &h);
+    } else {
+        SDL_GetWindowSizeInPixels(sdl.window, &w, &h);
+    }
+    if (w > 0 && h > 0) {
+        *width = w;
+        *height = h;
+    }
+}
+
+int32_t* sdl_list_modes(int32_t depth, int32_t* count) {
+    *count = 0;
+    // Every page depth is converted to the display's format, so each mode serves each depth.
+    if (depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32) return nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    std::vector<int32_t> modes;
+    const int n = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < n; ++i) {
+        SDL_DisplayMode mode{};
+        int32_t packed = 0;
+        if (SDL_GetDisplayMode(0, i, &mode) == 0 && pack_mode(mode.w, mode.h, &packed)) modes.push_back(packed);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return mode_array(std::move(modes), count);
+}
+
+// What SDL is asked before its video starts: no signal handlers of its own (a termination signal
+// must not become a quit event the program never reads), and the screen saver held off while the
+// window exists (SDL suspends it without writing the desktop's settings).
+void set_hints() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+}
+
+// The window's class name (X11) and app id (Wayland) as on the native rows, through the variable
+// SDL reads for both, unless the program's environment names one of its own.
+void name_window_class() {
+    static bool named_here = false;
+    constexpr const char* VARIABLE = "SDL_VIDEO_X11_WMCLASS";
+    if (!named_here && std::getenv(VARIABLE)) return;
+    named_here = setenv(VARIABLE, window_state.class_name, 1) == 0;
+}
+
+// X11's plain framebuffer (shared memory), as an SDL program at its cheapest uses, rather than
+// SDL's probe of OpenGL for a texture; elsewhere SDL decides (Wayland has no plain one). SDL reads
+// this once, at the first window surface of its video.
+void choose_framebuffer() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && SDL_strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+const WindowHooks SDL_HOOKS = {
+    .present_step = sdl_present_step,
+    .handle_events = sdl_handle_events,
+    .apply_requests = sdl_apply_requests,
+    .program_thread_presents = true,
+};
+
+int32_t sdl_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
+                  int32_t flags) {
+    window_state_clear();
+    sdl = SdlWindowData{};
+    sdl.opengl = open_asks(flags, SCREEN_OPENGL);
+    if (window_system_start(&SDL_HOOKS, title, width, height, depth, refresh_rate, flags) != 0) return -1;
+    set_hints();
+    name_window_class();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        start_failure("cannot start SDL's video: %s", SDL_GetError());
+        return -1;
+    }
+    sdl.video = true;
+    choose_framebuffer();
+    window_state.focused.store(true, std::memory_order_relaxed);
+    if (!sdl_open_window()) return -1;
+    SDL_DisableScreenSaver();
+    SDL_StartTextInput();
+    window_state.pointer.title_changed = false;
+    if (GraphicsContext* ctx = current_context) ctx->refresh_rate = display_refresh();
+    return 0;
+}
+
+void sdl_stop() {
+    sdl_close_window();
+    if (sdl.video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl.video = false;
+    window_system_stop();
+}
+
+}  // namespace
+
+// The plain lock guards the keys and the pointer for reads of other threads; the palette is read
+// by the converters from the screen itself.
+const PresentationDriver SDL_DRIVER = {
+    .name = "SDL",
+    .start = sdl_start,
+    .stop = sdl_stop,
+    .lock = driver_plain_lock,
+    .unlock = driver_plain_unlock,
+    .set_palette_entry = driver_ignore_palette_entry,
+    .wait_retrace = sdl_wait_retrace,
+    .read_pointer = window_read_pointer,
+    .move_pointer = window_move_pointer_now,
+    .set_title = window_set_title_now,
+    .list_modes = sdl_list_modes,
+    .flip = sdl_flip,
+    .drawable_size = sdl_drawable_size,
+    .serves_pages = true,
+    .serves_opengl = true,
+    .yield_to_host = host_turn,
+    .host_sleep = host_sleep,
+};
+
+}  // namespace pscreen
