@@ -43,6 +43,15 @@ if [ "$quick" = 1 ]; then
 fi
 ctest --preset default -j "$jobs"
 
+# The SDL2 back end beside the native rows (the end-to-end scripts through SDL's x11, wayland and
+# offscreen drivers), then alone, as a macOS build has it.
+section "SDL: the SDL2 back end beside the native rows, and alone"
+for preset in sdl sdl-only; do
+    cmake --preset "$preset" >/dev/null
+    cmake --build "build/$preset" -j "$jobs"
+    ctest --preset "$preset" -j "$jobs" -L 'unit|sdl'
+done
+
 # Only the pages the checks drive; they compare the canvas with frames of the default build.
 section "web: the browser pages under headless Chromium"
 bash tests/web/run.sh build/default

@@ -1,6 +1,8 @@
 # Switching between window and full screen: Alt+Enter under a window manager (openbox) makes the
 # window cover the screen with the picture centred, and brings it back to 640 x 480; without a
 # window manager a maximise (the window's state turning maximised) does the same.
+# E2E_SWITCH_WITHOUT_WM=0 leaves out the case without a window manager (for a row that asks the
+# window manager for full screen, as SDL does).
 # Usage: fullscreen.sh CUBE
 source "$(dirname "$0")/lib/common.bash"
 CUBE=$1
@@ -24,6 +26,10 @@ wait_focus "$w"
 press_until_exit Return
 stop_pid "$XVFB_PID"
 
+if [ "${E2E_SWITCH_WITHOUT_WM:-1}" = 0 ]; then
+    echo "PASS"
+    exit 0
+fi
 note "no window manager: a maximise switches to full screen"
 start_xvfb
 start_program "$CUBE"
