@@ -140,13 +140,23 @@ void set_hints() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 }
 
-// The window's class name (X11) and app id (Wayland) as on the native rows, through the variable
-// SDL reads for both, unless the program's environment names one of its own.
+// The Wayland window's app id as on the native row, through the variable SDL's video reads for it
+// as it starts, unless the program's environment names one of its own. On X11 the same variable
+// would name both parts of the class alike, so it goes once SDL's video is another's: SDL's own
+// class (the program's name twice) stands there.
+constexpr const char* CLASS_VARIABLE = "SDL_VIDEO_X11_WMCLASS";
+bool class_named_here = false;
+
 void name_window_class() {
-    static bool named_here = false;
-    constexpr const char* VARIABLE = "SDL_VIDEO_X11_WMCLASS";
-    if (!named_here && std::getenv(VARIABLE)) return;
-    named_here = setenv(VARIABLE, window_state.class_name, 1) == 0;
+    if (!class_named_here && std::getenv(CLASS_VARIABLE)) return;
+    class_named_here = setenv(CLASS_VARIABLE, window_state.class_name, 1) == 0;
+}
+
+void keep_class_name_for_wayland() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!class_named_here || (driver && SDL_strcmp(driver, "wayland") == 0)) return;
+    unsetenv(CLASS_VARIABLE);
+    class_named_here = false;
 }
 
 // X11's plain framebuffer (shared memory), as an SDL program at its cheapest uses, rather than
@@ -178,6 +188,7 @@ int32_t sdl_start(const char* title, int32_t width, int32_t height, int32_t dept
     }
     sdl.video = true;
     choose_framebuffer();
+    keep_class_name_for_wayland();
     window_state.focused.store(true, std::memory_order_relaxed);
     if (!sdl_open_window()) return -1;
     SDL_DisableScreenSaver();

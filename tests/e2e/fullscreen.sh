@@ -1,8 +1,8 @@
 # Switching between window and full screen: Alt+Enter under a window manager (openbox) makes the
 # window cover the screen with the picture centred, and brings it back to 640 x 480; without a
 # window manager a maximise (the window's state turning maximised) does the same.
-# E2E_SWITCH_WITHOUT_WM=0 leaves out the case without a window manager (for a row that asks the
-# window manager for full screen, as SDL does).
+# E2E_NATIVE_TRAITS=0 leaves out the case without a window manager (for a row that asks the window
+# manager for full screen, as SDL does).
 # Usage: fullscreen.sh CUBE
 source "$(dirname "$0")/lib/common.bash"
 CUBE=$1
@@ -26,7 +26,7 @@ wait_focus "$w"
 press_until_exit Return
 stop_pid "$XVFB_PID"
 
-if [ "${E2E_SWITCH_WITHOUT_WM:-1}" = 0 ]; then
+if [ "${E2E_NATIVE_TRAITS:-1}" = 0 ]; then
     echo "PASS"
     exit 0
 fi

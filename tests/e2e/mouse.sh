@@ -37,7 +37,8 @@ retitle_move_and_end() {
     wait_output '^titled$'
     w=$(wait_window "probe renamed")
     # The class stays what the open made it: the program's name, not its title.
-    xprop -id "$w" WM_CLASS | grep -x 'WM_CLASS(STRING) = "mouse_probe", "pscreen"' >/dev/null ||
+    [ "${E2E_NATIVE_TRAITS:-1}" = 0 ] ||
+        xprop -id "$w" WM_CLASS | grep -x 'WM_CLASS(STRING) = "mouse_probe", "pscreen"' >/dev/null ||
         fail "WM_CLASS after a new title: $(xprop -id "$w" WM_CLASS)"
     expect_move "$@"
     end_probe
