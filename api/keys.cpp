@@ -2,7 +2,11 @@
 #include <string>
 
 #include "input/key_queue.h"
+#include "screen/graphics_context.h"
+#include "screen/graphics_operations.h"
+#include "screen/key_events.h"
 #include "screen/operation_switch.h"
+#include "screen/presentation.h"
 
 using namespace pscreen;
 
@@ -14,3 +18,16 @@ int32_t key_poll(void) {
 }
 
 int32_t key_held(int32_t scan) { return operation_switch.key_held ? operation_switch.key_held(scan) : 0; }
+
+int32_t key_state(uint8_t* states, int32_t count) { return graphics_key_state(states, count); }
+
+int32_t key_event_poll(PscreenKeyEvent* event) {
+    // A page without threads fills the queue only when its host has a turn.
+    if (current_context) yield_to_host();
+    KeyEvent taken{};
+    if (!key_event_take(&taken)) return 0;
+    if (event) *event = PscreenKeyEvent{taken.scan, taken.down, taken.repeat, taken.code, taken.ticks_ms};
+    return 1;
+}
+
+int32_t key_events_dropped(void) { return key_events_dropped_total(); }

@@ -32,6 +32,7 @@ set(PSCREEN_CORE_SOURCES
     ${PSCREEN_ROOT}/screen/graphics_keys.cpp
     ${PSCREEN_ROOT}/screen/graphics_pointer.cpp
     ${PSCREEN_ROOT}/screen/graphics_text.cpp
+    ${PSCREEN_ROOT}/screen/key_events.cpp
     ${PSCREEN_ROOT}/screen/key_ring.cpp
     ${PSCREEN_ROOT}/screen/line_runs.cpp
     ${PSCREEN_ROOT}/screen/operation_switch.cpp

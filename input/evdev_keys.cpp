@@ -26,6 +26,12 @@ ScanInfo scan_from_evdev(int evdev) {
     return {0, false};
 }
 
+int32_t event_scan_from_evdev(int evdev) {
+    if (evdev == 119) return 0x145;  // Pause, which shares its last byte with Num Lock
+    const ScanInfo scan = scan_from_evdev(evdev);
+    return scan.scan == 0 ? 0 : scan.scan + (scan.extended ? 0x100 : 0);
+}
+
 uint8_t keysym_char(uint32_t keysym) {
     if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) return static_cast<uint8_t>(keysym);
     if ((keysym & 0xFF000000u) == 0x01000000u) {

@@ -16,6 +16,10 @@ struct ScanInfo {
 // The set-1 scan code of a Linux evdev code (X key code − 8).
 ScanInfo scan_from_evdev(int evdev);
 
+// The scan code of a key event for an evdev code: the set-1 code, 0x100 + code for E0 keys, 0x145
+// for Pause; 0 for a key without one.
+int32_t event_scan_from_evdev(int evdev);
+
 // The character a keysym stands for in Latin-1, the TTY control keys included (BackSpace 8,
 // Tab 9, Return 13, Escape 27); 0 for keysyms without one.
 uint8_t keysym_char(uint32_t keysym);

@@ -3,6 +3,8 @@
 // the update thread with the presentation lock held; key_push relies on that lock.
 #include "input/key_translate.h"
 
+#include "screen/key_events.h"
+
 namespace pscreen {
 
 // Rows indexed by scan code 0x00..0x58; columns plain, shift, ctrl, alt. 0 stands for "no code"
@@ -195,6 +197,7 @@ bool on_cp1252_character(uint32_t code, uint16_t repeat) {
 bool on_unicode_character(char32_t c, uint16_t repeat) { return on_character(unicode_to_cp437(c), repeat); }
 
 bool on_close_request() {
+    key_events_end_codes();  // the close belongs to no key
     key_push(KEY_WINDOW_CLOSE);
     return true;
 }

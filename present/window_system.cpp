@@ -10,8 +10,10 @@
 #include "screen/delay.h"
 #include "screen/frame_stats.h"
 #include "screen/graphics_context.h"
+#include "screen/key_events.h"
 #include "screen/presentation.h"
 #include "screen/screen.h"
+#include "screen/ticks.h"
 
 namespace pscreen {
 
@@ -228,6 +230,7 @@ void window_wait_retrace() {
 void window_on_activate(bool gained) {
     window_state.focused.store(gained, std::memory_order_relaxed);
     if (GraphicsContext* ctx = current_context; ctx && ctx->key_down) std::memset(ctx->key_down, 0, 128);
+    if (!gained) key_events_release_all(ticks_ms());  // keys let go elsewhere send no release here
     window_state.pointer.buttons = 0;
     damage_repaint_all();
 }

@@ -35,8 +35,11 @@ void graphics_put_glyph(uint8_t code);
 // Waits for n typed characters (extended keys skipped); a close request ends it early and stays
 // queued. Returns how many were stored.
 int32_t graphics_read_chars(char* buffer, int32_t n);
-// 1 while the key of scan code 0..127 is held, else 0.
+// 1 while the key of scan code 1..0x1FF is held, else 0 (see key_held for the grey keys' bytes).
 int32_t graphics_key_held(int32_t scan);
+// key_held of scan codes 0..count-1 into states under one lock; all 0 without a screen. Returns
+// count, or 0 for a null states or a count below 1.
+int32_t graphics_key_state(uint8_t* states, int32_t count);
 // The back end's pointer in page pixels: 0 over the picture, 1 elsewhere; -1 with every output 0
 // when the back end has no pointer.
 int32_t graphics_read_mouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons);

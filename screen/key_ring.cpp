@@ -3,6 +3,8 @@
 // screen are pushed under it too.
 #include "screen/key_ring.h"
 
+#include "screen/key_events.h"
+
 namespace pscreen {
 
 KeyQueue key_queue{};
@@ -31,6 +33,7 @@ void key_push(KeyCode code) {
     if (next == key_queue.read_index) key_queue.read_index = (next + 1) % KEY_QUEUE_SLOTS;
     key_queue.write_index = next;
     key_queue.arrived = 1;
+    key_events_note_code(code);
 }
 
 int32_t key_arrived() {

@@ -8,12 +8,14 @@
 #include "screen/builtin_data.h"
 #include "screen/driver_choice.h"
 #include "screen/error_text.h"
+#include "screen/key_events.h"
 #include "screen/operation_switch.h"
 #include "screen/pixel_routines.h"
 #include "screen/presentation.h"
 #include "screen/screen.h"
 #include "screen/screen_internal.h"
 #include "screen/screen_thread.h"
+#include "screen/ticks.h"
 
 using namespace pscreen;
 
@@ -56,6 +58,12 @@ void destroy_context(GraphicsContext* ctx) {
     if (ctx->driver && ctx->has(ctx_flag::screen_locked)) {
         ctx->driver->unlock();
         ctx->clear(ctx_flag::screen_locked | ctx_flag::auto_locked);
+    }
+    if (ctx->driver && ctx->driver->lock) {
+        // The window goes: the keys held in it come up, for a program that reads on after the close.
+        ctx->driver->lock();
+        key_events_release_all(ticks_ms());
+        ctx->driver->unlock();
     }
     if (ctx->driver && ctx->driver->stop) ctx->driver->stop();
     if (ctx->text_cells) {

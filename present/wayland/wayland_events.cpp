@@ -13,13 +13,20 @@
 #include "present/wayland/wayland_connection.h"
 #include "present/wayland/wayland_present.h"
 #include "present/window_system.h"
+#include "screen/key_events.h"
+#include "screen/ticks.h"
 
 namespace pscreen {
 
 namespace {
 
+// A key's events stand for a burst of at most this many repeats; the codes count them all.
+constexpr uint16_t MAX_EVENTS_PER_PRESS = 64;
+
 void press(uint32_t key, uint16_t repeat, bool is_repeat) {
     WaylandWindowData& w = wayland;
+    const int32_t scan = keyboard_event_scan(w.keys, key);
+    for (uint16_t i = 0; i < repeat && i < MAX_EVENTS_PER_PRESS; ++i) key_event_down(scan, ticks_ms());
     const KeyPress p = keyboard_press(w.keys, key, repeat, is_repeat);
     const bool active = window_state.focused.load(std::memory_order_relaxed);
     // A held Alt+Enter switches once, not once per repeat.
@@ -66,6 +73,7 @@ void keyboard_key(void*, wl_keyboard*, uint32_t, uint32_t time, uint32_t key, ui
         if (const uint16_t owed = keyboard_repeats_owed(w.keys, key, time); owed > 0) press(key, owed, true);
     keyboard_note_key(w.keys, key, down, wayland_now_ms(), time);
     if (down) press(key, 1, false);
+    else key_event_up(keyboard_event_scan(w.keys, key), ticks_ms());
 }
 
 void keyboard_modifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,

@@ -221,6 +221,10 @@ uint16_t keyboard_repeats_owed(WaylandKeyboard& k, uint32_t key, uint32_t event_
     return static_cast<uint16_t>(std::min<int64_t>(owed, 0xFFFF));
 }
 
+int32_t keyboard_event_scan(const WaylandKeyboard& k, uint32_t key) {
+    return event_scan_from_evdev(static_cast<int>(pc_key(k, key <= 0xFFFF ? key : 0)));
+}
+
 void keyboard_key_down(const WaylandKeyboard& k, uint8_t* key_down) {
     uint8_t down[128] = {};
     for (int code = 0; code < 256; ++code)

@@ -73,6 +73,8 @@ uint16_t keyboard_repeats_due(WaylandKeyboard& keyboard, int64_t now_ms);
 // press and the release reached the window close together; counted as delivered. 0 for a key that
 // is not repeating.
 uint16_t keyboard_repeats_owed(WaylandKeyboard& keyboard, uint32_t key, uint32_t event_ms);
+// The scan code of evdev key code key for the key events (0x100 + code for E0 keys; 0 for none).
+int32_t keyboard_event_scan(const WaylandKeyboard& keyboard, uint32_t key);
 // Fills key_down (128 bytes, by scan code) from the keys held.
 void keyboard_key_down(const WaylandKeyboard& keyboard, uint8_t* key_down);
 

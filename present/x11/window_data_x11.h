@@ -86,6 +86,7 @@ struct X11WindowData {
     XIM input_method;
     XIC input_context;
     unsigned int level3_mask;  // modifier bit of ISO_Level3_Shift (AltGr)
+    bool detectable_repeat;    // the server sends an auto-repeat as a press alone
 
     int32_t window_width;  // the window's actual size, as the server reports it
     int32_t window_height;

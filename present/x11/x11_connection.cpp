@@ -134,6 +134,7 @@ bool x11_open_connection() {
     x11.input_method = XOpenIM(d, nullptr, nullptr, nullptr);
     Bool supported = False;
     XkbSetDetectableAutoRepeat(d, True, &supported);
+    x11.detectable_repeat = supported == True;
     x11.level3_mask = level3_modifier(d);
     for (int code = 0; code < 256; ++code) x11.keycode_scan[code] = scan_from_evdev(code - 8).scan;
     return true;

@@ -11,7 +11,9 @@
 #include "input/evdev_keys.h"
 #include "input/key_press.h"
 #include "input/key_translate.h"
+#include "screen/key_events.h"
 #include "screen/presentation.h"
+#include "screen/ticks.h"
 #include "present/window_system.h"
 #include "present/x11/window_data_x11.h"
 #include "present/x11/x11_events.h"
@@ -114,6 +116,24 @@ void note_key_state(unsigned int keycode, bool down) {
     x11.keys_changed = true;
 }
 
+// The key's press, repeat or release for the key events, before its translation queues a code.
+// Repeats come as presses alone (detectable auto-repeat); where the server cannot do that, a
+// repeat's release is followed at once by a press of the same key and time, and is left out.
+void key_event(const XKeyEvent& key, bool down) {
+    if (key.keycode == 0 || key.keycode > 255) return;  // 0: text the input method made, no key
+    const int32_t scan = event_scan_from_evdev(static_cast<int>(key.keycode) - 8);
+    if (down) {
+        key_event_down(scan, ticks_ms());
+        return;
+    }
+    if (!x11.detectable_repeat && XEventsQueued(x11.display, QueuedAfterReading) > 0) {
+        XEvent next;
+        XPeekEvent(x11.display, &next);
+        if (next.type == KeyPress && next.xkey.keycode == key.keycode && next.xkey.time == key.time) return;
+    }
+    key_event_up(scan, ticks_ms());
+}
+
 void focus_change(bool gained) {
     if (x11.input_context) {
         if (gained) XSetICFocus(x11.input_context);
@@ -202,6 +222,7 @@ bool window_event(XEvent& event, bool filtered) {
         case KeyPress:
         case KeyRelease:
             note_key_state(event.xkey.keycode, event.type == KeyPress);
+            key_event(event.xkey, event.type == KeyPress);
             return event.type == KeyPress && key_press(event, filtered);
         case Expose: window_on_paint(); return false;
         case FocusIn:

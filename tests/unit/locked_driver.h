@@ -16,6 +16,7 @@
 #include "environment.h"
 #include "input/key_queue.h"
 #include "screen/driver_choice.h"
+#include "screen/key_events.h"
 #include "screen/window_title.h"
 #include "screen/screen.h"
 
@@ -103,6 +104,7 @@ inline void reset_all() {
     screen_close();
     set_driver_list({});
     for (int i = 0; i < KEY_QUEUE_SLOTS; ++i) key_take();
+    key_events_reset();
 }
 
 // A test that runs with mode 18 open on this back end and leaves nothing behind.
