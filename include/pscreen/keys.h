@@ -56,7 +56,8 @@ enum {
  * The earlier names above (PSCREEN_SCAN_UP, PSCREEN_SCAN_CTRL...) keep their single-byte values:
  * for key_held a byte whose grey key has an E0 code of its own (Enter, Ctrl, Alt, the cursor block
  * and its keypad twins) stands for either key, as a keyboard handler that skips the E0 byte sees
- * it; the 0x100 code is the grey key alone. Key events always carry the exact code. */
+ * it; the 0x100 code is the grey key alone. Key events always carry the exact code. Each is
+ * named after its key. */
 enum {
     PSCREEN_SCAN_1 = 0x02,
     PSCREEN_SCAN_2 = 0x03,
