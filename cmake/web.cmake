@@ -72,6 +72,7 @@ endforeach()
 # reporter and a loop that never pauses.
 if(PROJECT_IS_TOP_LEVEL)
     foreach(probe e2e_keys:${PSCREEN_ROOT}/tests/e2e_keys.cpp mouse_probe:${PSCREEN_ROOT}/tests/mouse_probe.cpp
+                  key_events_probe:${PSCREEN_ROOT}/tests/key_events_probe.c
                   busy_loop:${PSCREEN_ROOT}/tests/web/busy_loop.c)
         string(REPLACE ":" ";" probe ${probe})
         list(GET probe 0 name)

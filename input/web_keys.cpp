@@ -148,6 +148,12 @@ BrowserKey browser_key(const char* code) {
     return {};
 }
 
+int32_t browser_event_scan(const char* code) {
+    if (code && std::strcmp(code, "Pause") == 0) return 0x145;  // shares its last byte with Num Lock
+    const BrowserKey k = browser_key(code);
+    return k.scan == 0 ? 0 : k.scan + (k.extended ? 0x100 : 0);
+}
+
 int browser_key_text(const char* key, KeyModifiers modifiers, char32_t* chars, int max) {
     if (!key || max <= 0) return 0;
     for (const NamedKey& named : NAMED_TEXT)

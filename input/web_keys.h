@@ -21,6 +21,10 @@ struct BrowserKey {
 // or null name.
 BrowserKey browser_key(const char* code);
 
+// The scan code of a key event for a KeyboardEvent.code: the set-1 code, 0x100 + code for E0
+// keys, 0x145 for Pause; 0 for an unknown or null name.
+int32_t browser_event_scan(const char* code);
+
 // The characters a key typed, from its KeyboardEvent.key (UTF-8) and the modifiers held: a single
 // character stands for itself, with Ctrl held a letter or one of @[\]^_ becomes its control
 // character; the names Enter, Tab, Backspace and Escape type 13, 9, 8 and 27; every other name

@@ -59,13 +59,10 @@ void destroy_context(GraphicsContext* ctx) {
         ctx->driver->unlock();
         ctx->clear(ctx_flag::screen_locked | ctx_flag::auto_locked);
     }
-    if (ctx->driver && ctx->driver->lock) {
-        // The window goes: the keys held in it come up, for a program that reads on after the close.
-        ctx->driver->lock();
-        key_events_release_all(ticks_ms());
-        ctx->driver->unlock();
-    }
     if (ctx->driver && ctx->driver->stop) ctx->driver->stop();
+    // The window is gone: the keys held in it come up, for a program that reads on after the
+    // close. No lock: the back end's thread has ended and no other thread may read during a close.
+    key_events_release_all(ticks_ms());
     if (ctx->text_cells) {
         for (int32_t i = 0; i < ctx->page_count; ++i) std::free(ctx->text_cells[i]);
         std::free(ctx->text_cells);

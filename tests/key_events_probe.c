@@ -1,6 +1,6 @@
 /* Opens the screen in a window and prints, one a line, every key event ("E scan down repeat code",
- * hex scan and code) and every key code the key poll returns ("K code"), until a close request.
- * The key-event scripts type at it through the window system. */
+ * hex scan and code) and every key code the key poll returns ("K code"), until Esc or a close
+ * request. The key-event scripts type at it through the window system. */
 #include <pscreen.h>
 #include <stdio.h>
 
@@ -22,7 +22,7 @@ int main(void) {
         while ((code = key_poll()) != 0) {
             printf("K %x\n", (unsigned)code);
             printed = 1;
-            if (code == PSCREEN_KEY_WINDOW_CLOSE) {
+            if (code == PSCREEN_KEY_WINDOW_CLOSE || code == PSCREEN_KEY_ESCAPE) {
                 fflush(stdout);
                 screen_close();
                 return 0;

@@ -10,7 +10,9 @@
 #include "present/web/web_lock.h"
 #include "present/window_system.h"
 #include "screen/graphics_context.h"
+#include "screen/key_events.h"
 #include "screen/screen.h"
+#include "screen/ticks.h"
 #include "screen/window_title.h"
 
 namespace pscreen {
@@ -105,6 +107,8 @@ EMSCRIPTEN_KEEPALIVE int32_t pscreen_web_key_down(const char* code, const char* 
     const bool screen = shown();
     const BrowserKey k = browser_key(code);
     if (screen && k.scan != 0 && k.scan < 128 && current_context->key_down) current_context->key_down[k.scan] = 1;
+    // Before the translation, so that the codes it queues become the event's.
+    if (screen) key_event_down(browser_event_scan(code), ticks_ms());
     const bool active = !screen || window_state.focused.load(std::memory_order_relaxed);
     const bool switch_request = deliver_browser_key(code, key, modifiers, repeat != 0, active);
     if (switch_request && window_state.flags >= 0 && (window_state.flags & SCREEN_NO_SWITCH)) return 0;
@@ -116,6 +120,7 @@ EMSCRIPTEN_KEEPALIVE void pscreen_web_key_up(const char* code) {
     if (!shown()) return;
     const BrowserKey k = browser_key(code);
     if (k.scan != 0 && k.scan < 128 && current_context->key_down) current_context->key_down[k.scan] = 0;
+    key_event_up(browser_event_scan(code), ticks_ms());
 }
 
 EMSCRIPTEN_KEEPALIVE void pscreen_web_pointer_move(int32_t x, int32_t y, int32_t box_width, int32_t box_height,

@@ -11,6 +11,8 @@ Chromium through the DevTools protocol and checks, on the real pages:
             (cube and charset once more through the WebGL presenter, ?presenter=webgl)
   keys      arrow keys, characters and combinations queue the codes X11 queues for them; a held
             key repeats
+  key events  200 taps give 200 presses and 200 releases in order with their scan codes and the
+            key poll's 200 codes; a focus loss releases a held key
   mouse     a click reaches mouse_paint at the page pixel under it (at scale 2)
   pointer   motion, the right and middle buttons and the wheel reach mouse_probe as on the desktop,
             and its screen_set_title retitles the page
@@ -245,6 +247,52 @@ def check_keys(page, url):
     return f"{len(KEY_CASES)} keys as on X11, and a held key's repeats"
 
 
+# The taps of the key-event check, as tests/e2e/lib/key_taps.bash has them: KeyboardEvent.code,
+# key, text, virtual key code, and the probe's hex scan code and key code.
+TAP_KEYS = [
+    ("KeyA", "a", "a", 65, "01e", "61"),
+    ("Digit5", "5", "5", 53, "006", "35"),
+    ("ArrowLeft", "ArrowLeft", "", 37, "14b", "4bff"),
+    ("NumpadEnter", "Enter", "\r", 13, "11c", "d"),
+    ("Space", " ", " ", 32, "039", "20"),
+    ("F1", "F1", "", 112, "03b", "3bff"),
+    ("Slash", "/", "/", 191, "035", "2f"),
+    ("NumpadDivide", "/", "/", 111, "135", "2f"),
+]
+
+
+def check_key_events(page, url):
+    load(page, url + "key_events_probe.html", "key events")
+    wait_for("key events: the probe's ready line", lambda: "ready" in page.console_lines())
+    before = len(page.console_lines())
+
+    def lines(prefix):
+        return [line for line in page.console_lines()[before:] if line.startswith(prefix)]
+    taps = 200
+    # Bursts of ten, each answered before the next, so that the key poll's fifteen never overflow.
+    for start in range(0, taps, 10):
+        for n in range(start, start + 10):
+            page.key(*TAP_KEYS[n % len(TAP_KEYS)][:4])
+        wait_for(f"key events: the releases of taps up to {start + 10}",
+                 lambda: len([e for e in lines("E ") if e.endswith(" 0 0 0")]) >= start + 10)
+    wait_for("key events: every tap's code", lambda: len(lines("K ")) >= taps)
+    want_events, want_codes = [], []
+    for n in range(taps):
+        scan, code = TAP_KEYS[n % len(TAP_KEYS)][4:]
+        want_events += [f"E {scan} 1 0 {code}", f"E {scan} 0 0 0"]
+        want_codes.append(f"K {code}")
+    expect(lines("E ") == want_events, f"key events: the events differ from the taps: {lines('E ')[:12]}")
+    expect(lines("K ") == want_codes, f"key events: the codes differ from the taps: {lines('K ')[:12]}")
+    # A held key comes up when the page loses the focus.
+    page.call("Input.dispatchKeyEvent", type="keyDown", code="KeyW", key="w", text="w", windowsVirtualKeyCode=87)
+    wait_for("key events: the held key's press", lambda: "E 011 1 0 77" in lines("E "))
+    page.evaluate("window.dispatchEvent(new Event('blur'))")
+    wait_for("key events: the held key's release at the focus loss", lambda: lines("E ")[-1:] == ["E 011 0 0 0"])
+    page.evaluate("window.dispatchEvent(new Event('focus'))")
+    end_by_key(page, "key events")
+    return f"{taps} taps: {2 * taps} events and {taps} codes in order; a focus loss releases a held key"
+
+
 def check_mouse(page, url):
     load(page, url + "mouse_paint.html?scale=2", "mouse")
     left, top = page.evaluate("(() => { const r = document.querySelector('canvas').getBoundingClientRect();"
@@ -347,7 +395,8 @@ def main():
         print(__doc__.strip(), file=sys.stderr)
         return 2
     web, native = os.path.abspath(sys.argv[1]), os.path.join(os.path.abspath(sys.argv[2]), "tests", "web_cube_frames")
-    for needed in ("cube.js", "charset.js", "mouse_paint.js", "e2e_keys.js", "mouse_probe.js", "busy_loop-async.js"):
+    for needed in ("cube.js", "charset.js", "mouse_paint.js", "e2e_keys.js", "mouse_probe.js", "key_events_probe.js",
+                   "busy_loop-async.js"):
         if not os.path.exists(os.path.join(web, needed)):
             print(f"FAIL: {needed} is not in {web}")
             return 1
@@ -364,6 +413,7 @@ def main():
         run("cube through WebGL", check_cube, page, server.url, native, "&presenter=webgl")
         run("charset through WebGL", check_charset, page, server.url, "&presenter=webgl")
         run("keys", check_keys, page, server.url)
+        run("key events", check_key_events, page, server.url)
         run("mouse", check_mouse, page, server.url)
         run("pointer", check_pointer, page, server.url)
         run("async", check_async, page, server.url, "async")
