@@ -3,13 +3,16 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <utility>
 
 #include "screen/graphics_context.h"
+#include "screen/key_events.h"
 #include "screen/presentation.h"
 #include "screen/screen.h"
+#include "screen/ticks.h"
 
 namespace pscreen {
 
@@ -358,8 +361,28 @@ void key_down_from_keyboard_state(const BYTE* state, uint8_t* key_down) {
     }
 }
 
+int32_t key_message_scan(WPARAM virtual_key, LPARAM lparam) {
+    if (virtual_key == VK_PAUSE) return 0x145;
+    if (virtual_key == VK_NUMLOCK) return 0x45;
+    int32_t scan = static_cast<int32_t>((lparam >> 16) & 0xFF);
+    const bool extended = (lparam >> 24) & 1;
+    if (scan == 0) scan = static_cast<int32_t>(MapVirtualKeyA(static_cast<UINT>(virtual_key), MAPVK_VK_TO_VSC) & 0xFF);
+    if (scan == 0 || scan >= 0x80) return 0;
+    return scan + (extended ? 0x100 : 0);
+}
+
+void key_message_events(UINT message, WPARAM wparam, LPARAM lparam) {
+    constexpr int MAX_EVENTS_PER_MESSAGE = 64;
+    const int32_t scan = key_message_scan(wparam, lparam);
+    if (message == WM_KEYUP || message == WM_SYSKEYUP) key_event_up(scan, ticks_ms());
+    if (message != WM_KEYDOWN && message != WM_SYSKEYDOWN) return;
+    const int count = std::clamp(static_cast<int>(lparam & 0xFFFF), 1, MAX_EVENTS_PER_MESSAGE);
+    for (int i = 0; i < count; ++i) key_event_down(scan, ticks_ms());
+}
+
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (pointer_message(window, message, wparam, lparam)) return 0;
+    key_message_events(message, wparam, lparam);
     switch (message) {
         case WM_SETCURSOR:
             if (LOWORD(lparam) == HTCLIENT) {

@@ -98,6 +98,13 @@ KeyModifiers modifiers_from_state(const BYTE* state, bool extended);
 KeyDownEvent key_event_from_message(WPARAM wparam, LPARAM lparam, const BYTE* state);
 // A character of a WM_CHAR in the ANSI code page as code page 437; values above 255 pass through.
 uint32_t ansi_character_to_cp437(WPARAM character);
+// The scan code of a key message's key for the key events (lparam's scan code, 0x100 + code with
+// its extended bit; Pause 0x145, Num Lock 0x45, which Windows reports the other way round; the
+// virtual key's code where the message carries none); 0 for a key without one.
+int32_t key_message_scan(WPARAM virtual_key, LPARAM lparam);
+// A key message's key events: a WM_KEYDOWN or WM_SYSKEYDOWN's press or repeats (its repeat count,
+// at most 64), before its translation; a WM_KEYUP or WM_SYSKEYUP's release. Other messages: nothing.
+void key_message_events(UINT message, WPARAM wparam, LPARAM lparam);
 
 // One row of the scan-code table behind key_down: a scan code and one or two virtual keys.
 struct ScanKeyRow {

@@ -562,6 +562,54 @@ for driver in DirectX GDI; do
     if [ "$got" = "$expected" ]; then ok "$driver: key_down follows ${#DOWN_CASES[@]} held keys"; else fail "$driver: key_down: expected '$expected', got '$got'"; fi
 done
 
+# --- key events: 200 taps of 5 ms, in bursts of ten the probe answers before the next ---
+# Each tap key: X key code, and the probe's hex scan code and key code (tests/e2e/lib/key_taps.bash).
+EVENTS_PROBE=$BUILD/tests/key_events_probe.exe
+TAP_KEYS=("38|01e|61" "14|006|35" "113|14b|4bff" "104|11c|d" "65|039|20" "67|03b|3bff" "61|035|2f" "106|135|2f")
+tap_releases() { grep -c '^E .* 0 0 0$' "$1" 2>/dev/null || true; }
+key_events_run() {
+    local driver=$1 out=$WORK/$1-events.out n i entry xcode scan code args end
+    launch "$out" SCREEN_DRIVER="$driver" "$EVENTS_PROBE"
+    local pid=$PID wid
+    wid=$(find_window key_events_probe "$pid")
+    [ -n "$wid" ] || { fail "$driver: no window titled key_events_probe"; report_program "$driver-events" "$out" "$pid"; return; }
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    # Typed keys reach the window once it holds the keyboard: a period until one comes.
+    end=$((SECONDS + WAIT))
+    until grep -qx 'K 2e' "$out" || [ "$SECONDS" -ge "$end" ]; do xdotool key 60; sleep 0.2; done
+    local base
+    base=$(wc -l <"$out")
+    : >"$WORK/$driver-expected"
+    for ((n = 0; n < 200; n += 10)); do
+        args=()
+        for ((i = n; i < n + 10; i++)); do
+            IFS='|' read -r xcode scan code <<<"${TAP_KEYS[i % 8]}"
+            args+=(keydown "$xcode" sleep 0.005 keyup "$xcode" sleep 0.005)
+            printf 'E %s 1 0 %s\nE %s 0 0 0\nK %s\n' "$scan" "$code" "$scan" "$code" >>"$WORK/$driver-expected"
+        done
+        xdotool "${args[@]}"
+        end=$((SECONDS + WAIT))
+        until [ "$(tail -n +$((base + 1)) "$out" | grep -c '^K ' || true)" -ge $((n + 10)) ] ||
+            [ "$SECONDS" -ge "$end" ]; do sleep 0.02; done
+        until [ "$(tail -n +$((base + 1)) "$out" | tap_releases /dev/stdin)" -ge $((n + 10)) ] ||
+            [ "$SECONDS" -ge "$end" ]; do sleep 0.02; done
+    done
+    xdotool key Escape
+    wait_exit "$pid" "$WAIT"
+    [ "$STATUS" = 0 ] || fail "$driver: the key-event probe ended with status $STATUS"
+    # The events in order, and the codes in order; the period's key up may come first.
+    tail -n +$((base + 1)) "$out" | grep -v -e '^E 034 ' -e '^K 2e$' -e '^K 1b$' -e '^E 001 ' >"$WORK/$driver-events" || true
+    if diff <(grep '^E' "$WORK/$driver-expected") <(grep '^E' "$WORK/$driver-events") >/dev/null &&
+        diff <(grep '^K' "$WORK/$driver-expected") <(grep '^K' "$WORK/$driver-events") >/dev/null; then
+        ok "$driver: 200 taps gave 400 key events and 200 codes in order"
+    else
+        fail "$driver: key events of 200 taps"
+        diff <(grep '^E' "$WORK/$driver-expected") <(grep '^E' "$WORK/$driver-events") | head -12 || true
+        diff <(grep '^K' "$WORK/$driver-expected") <(grep '^K' "$WORK/$driver-events") | head -6 || true
+    fi
+}
+for driver in DirectX GDI; do key_events_run "$driver"; done
+
 # --- the mouse, the title and the display modes ---
 MOUSE_PROBE=$BUILD/tests/mouse_probe.exe
 # Waits until the mouse probe's output has a line matching REGEX after the line matched last
