@@ -289,7 +289,9 @@ def check_key_events(page, url):
     page.evaluate("window.dispatchEvent(new Event('blur'))")
     wait_for("key events: the held key's release at the focus loss", lambda: lines("E ")[-1:] == ["E 011 0 0 0"])
     page.evaluate("window.dispatchEvent(new Event('focus'))")
-    end_by_key(page, "key events")
+    page.key("Escape", "Escape", "", 27)
+    status = wait_for("key events: the probe's end after Esc", lambda: page.evaluate(EXIT_STATUS))
+    expect(status == [0], f"key events: pscreenExitStatus is {status}, expected 0")
     return f"{taps} taps: {2 * taps} events and {taps} codes in order; a focus loss releases a held key"
 
 
