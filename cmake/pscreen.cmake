@@ -72,6 +72,7 @@ set(PSCREEN_CORE_SOURCES
     ${PSCREEN_ROOT}/input/evdev_keys.cpp
     ${PSCREEN_ROOT}/input/key_entry.cpp
     ${PSCREEN_ROOT}/input/key_press.cpp
+    ${PSCREEN_ROOT}/input/key_scan.cpp
     ${PSCREEN_ROOT}/input/key_translate.cpp
     ${PSCREEN_ROOT}/input/string_compare.cpp
     ${PSCREEN_ROOT}/input/terminal_keys.cpp

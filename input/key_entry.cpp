@@ -4,6 +4,9 @@
 
 #include "input/console.h"
 #include "input/key_queue.h"
+#include "input/key_scan.h"
+#include "screen/key_events.h"
+#include "screen/ticks.h"
 #include "screen/graphics_context.h"
 #include "screen/operation_switch.h"
 #include "screen/presentation.h"
@@ -25,8 +28,17 @@ KeyCode code_of_polled(const std::string& k) {
 
 // A headless screen has no window to fill the queue: keys typed at the terminal, if standard
 // input is one, take the window's place. Without a terminal nothing is read.
+// A terminal tells neither releases nor modifiers: each key becomes a press and a release at once,
+// its scan code that of the US key that types it.
 void take_typed_keys() {
-    for (std::string k = console_key_poll(); !k.empty(); k = console_key_poll()) key_push(code_of_polled(k));
+    for (std::string k = console_key_poll(); !k.empty(); k = console_key_poll()) {
+        const KeyCode code = code_of_polled(k);
+        const int32_t scan = scan_of_key_code(code);
+        const uint64_t now = ticks_ms();
+        key_event_down(scan, now);
+        key_push(code);
+        key_event_up(scan, now);
+    }
 }
 
 }  // namespace pscreen

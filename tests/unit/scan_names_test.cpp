@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "input/evdev_keys.h"
+#include "input/key_scan.h"
 #include "input/web_keys.h"
 #include "pscreen/keys.h"
 
@@ -90,6 +91,39 @@ TEST(ScanNames, KeysWithoutACodeGiveNone) {
     for (int evdev : {0, -1, 84, 85, 120, 240, 100000}) EXPECT_EQ(event_scan_from_evdev(evdev), 0) << evdev;
     for (const char* code : {"", "Fn", "MediaPlayPause", "keya"}) EXPECT_EQ(browser_event_scan(code), 0) << code;
     EXPECT_EQ(browser_event_scan(nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScanNames, TheTerminalsKeyCodesGiveTheUsKeys) {
+    struct Case {
+        KeyCode code;
+        int32_t scan;
+    };
+    const Case cases[] = {
+        {'a', PSCREEN_SCAN_A},           {'A', PSCREEN_SCAN_A},
+        {1, PSCREEN_SCAN_A},             {26, PSCREEN_SCAN_Z},  // Ctrl+A, Ctrl+Z
+        {'1', PSCREEN_SCAN_1},           {'!', PSCREEN_SCAN_1},
+        {'0', PSCREEN_SCAN_0},           {')', PSCREEN_SCAN_0},
+        {'=', PSCREEN_SCAN_EQUALS},      {'"', PSCREEN_SCAN_APOSTROPHE},
+        {'~', PSCREEN_SCAN_GRAVE},       {'|', PSCREEN_SCAN_BACKSLASH},
+        {'/', PSCREEN_SCAN_SLASH},       {'?', PSCREEN_SCAN_SLASH},
+        {' ', PSCREEN_SCAN_SPACE},       {13, PSCREEN_SCAN_ENTER},
+        {8, PSCREEN_SCAN_BACKSPACE},     {127, PSCREEN_SCAN_BACKSPACE},
+        {9, PSCREEN_SCAN_TAB},           {27, PSCREEN_SCAN_ESCAPE},
+        {PSCREEN_KEY_UP, PSCREEN_SCAN_GREY_UP},  // a terminal's arrows are the grey ones
+        {PSCREEN_KEY_CTRL_LEFT, PSCREEN_SCAN_GREY_LEFT},
+        {PSCREEN_KEY_DELETE, PSCREEN_SCAN_GREY_DELETE},
+        {PSCREEN_KEY_F1, PSCREEN_SCAN_F1},
+        {PSCREEN_KEY_F12, PSCREEN_SCAN_F12},
+        {PSCREEN_KEY_ALT('X'), PSCREEN_SCAN_X},
+        {0, 0},                          {0x82, 0},  // é: no US key
+        {0x12345, 0},                    {-1, 0},
+        {PSCREEN_KEY_EXTENDED(0xFE), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(scan_of_key_code(c.code), c.scan) << "code " << c.code;
 }
 
 }  // namespace

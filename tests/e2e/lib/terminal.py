@@ -3,7 +3,7 @@
 Usage: terminal.py CUBE
 Headless, a key typed at the terminal ends the program with status 0; Ctrl+C, SIGTERM and SIGHUP
 end it by their signal; a crash signal too, after one line naming it; every way, the terminal is
-back in its line mode with echo afterwards.
+back in its line mode with echo afterwards. Keys typed at the key-event probe come as key events.
 """
 import os
 import pty
@@ -115,6 +115,11 @@ def main():
         r"(^|\n)pscreen [0-9]+\.[0-9]+\.[0-9]+: fatal signal SIGABRT \(aborted\)\r?\n")
     run(cube, "no display, Ctrl+C", False, typed(b"\x03"), signal.SIGINT)
     run(cube, "no display, a typed key", False, typed(b"x"), 0)
+    # Key events from the terminal: each key a press and a release at once, with the scan code of
+    # the US key; Esc ends the probe.
+    probe = os.path.join(os.path.dirname(cube), "tests", "key_events_probe")
+    run(probe, "headless, key events", True, typed(b"a\x1b[A\x1b"), 0,
+        r"E 01e 1 0 61\r?\nE 01e 0 0 0\r?\nE 148 1 0 48ff\r?\nE 148 0 0 0\r?\nE 001 1 0 1b\r?\n")
     print("PASS")
 
 
