@@ -19,7 +19,8 @@ TAP_BURST=10
 
 # The probe's lines after line TAP_START; the taps start behind the sync key's release.
 TAP_START=0
-# Types a period with command $1 until its code comes, then q with $2, and waits for q's release.
+# Types a period with command $1 until its code comes, then q with $2, and waits for q's release
+# and its code, which the probe may print in either order.
 sync_key_events() {
     wait_output '^ready$'
     local deadline=$((SECONDS + E2E_WAIT)) i
@@ -30,8 +31,13 @@ sync_key_events() {
         for ((i = 0; i < 20; i++)); do grep -qx 'K 2e' "$E2E_TMP/program.out" && break; sleep 0.05; done
     done
     $2
-    wait_output '^E 010 0 0 0$'
-    TAP_START=$(grep -m1 -nx 'E 010 0 0 0' "$E2E_TMP/program.out" | cut -d: -f1)
+    wait_until "q's release and code did not come" grep -qx 'K 71' "$E2E_TMP/program.out"
+    wait_until "q's release did not come" grep -qx 'E 010 0 0 0' "$E2E_TMP/program.out"
+    local release code
+    release=$(grep -m1 -nx 'E 010 0 0 0' "$E2E_TMP/program.out" | cut -d: -f1)
+    code=$(grep -m1 -nx 'K 71' "$E2E_TMP/program.out" | cut -d: -f1)
+    TAP_START=$((release > code ? release : code))
+    SEEN=$TAP_START
 }
 
 tap_lines() { tail -n +$((TAP_START + 1)) "$E2E_TMP/program.out"; }
