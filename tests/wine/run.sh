@@ -566,9 +566,10 @@ done
 # Each tap key: X key code, and the probe's hex scan code and key code (tests/e2e/lib/key_taps.bash).
 EVENTS_PROBE=$BUILD/tests/key_events_probe.exe
 TAP_KEYS=("38|01e|61" "14|006|35" "113|14b|4bff" "104|11c|d" "65|039|20" "67|03b|3bff" "61|035|2f" "106|135|2f")
-tap_releases() { grep -c '^E .* 0 0 0$' "$1" 2>/dev/null || true; }
+# The probe's lines after line $2 of its output $1, without the C runtime's carriage returns.
+probe_lines_after() { tail -n +$(($2 + 1)) "$1" | tr -d '\r'; }
 key_events_run() {
-    local driver=$1 out=$WORK/$1-events.out n i entry xcode scan code args end
+    local driver=$1 out=$WORK/$1-events.out n i xcode scan code args end base
     launch "$out" SCREEN_DRIVER="$driver" "$EVENTS_PROBE"
     local pid=$PID wid
     wid=$(find_window key_events_probe "$pid")
@@ -576,8 +577,10 @@ key_events_run() {
     xdotool windowfocus --sync "$wid" 2>/dev/null || true
     # Typed keys reach the window once it holds the keyboard: a period until one comes.
     end=$((SECONDS + WAIT))
-    until grep -qx 'K 2e' "$out" || [ "$SECONDS" -ge "$end" ]; do xdotool key 60; sleep 0.2; done
-    local base
+    until probe_lines_after "$out" 0 | grep -qx 'K 2e' || [ "$SECONDS" -ge "$end" ]; do
+        xdotool key 60
+        for ((i = 0; i < 20; i++)); do probe_lines_after "$out" 0 | grep -qx 'K 2e' && break; sleep 0.05; done
+    done
     base=$(wc -l <"$out")
     : >"$WORK/$driver-expected"
     for ((n = 0; n < 200; n += 10)); do
@@ -589,16 +592,15 @@ key_events_run() {
         done
         xdotool "${args[@]}"
         end=$((SECONDS + WAIT))
-        until [ "$(tail -n +$((base + 1)) "$out" | grep -c '^K ' || true)" -ge $((n + 10)) ] ||
-            [ "$SECONDS" -ge "$end" ]; do sleep 0.02; done
-        until [ "$(tail -n +$((base + 1)) "$out" | tap_releases /dev/stdin)" -ge $((n + 10)) ] ||
+        until [ "$(probe_lines_after "$out" "$base" | grep '^K ' | grep -vc '^K 2e$' || true)" -ge $((n + 10)) ] &&
+            [ "$(probe_lines_after "$out" "$base" | grep -v '^E 034' | grep -c '^E .* 0 0 0$' || true)" -ge $((n + 10)) ] ||
             [ "$SECONDS" -ge "$end" ]; do sleep 0.02; done
     done
     xdotool key Escape
     wait_exit "$pid" "$WAIT"
     [ "$STATUS" = 0 ] || fail "$driver: the key-event probe ended with status $STATUS"
-    # The events in order, and the codes in order; the period's key up may come first.
-    tail -n +$((base + 1)) "$out" | grep -v -e '^E 034 ' -e '^K 2e$' -e '^K 1b$' -e '^E 001 ' >"$WORK/$driver-events" || true
+    # The events in order, and the codes in order; a late period's and the Esc's left out.
+    probe_lines_after "$out" "$base" | grep -v -e '^E 034 ' -e '^K 2e$' -e '^K 1b$' -e '^E 001 ' >"$WORK/$driver-events" || true
     if diff <(grep '^E' "$WORK/$driver-expected") <(grep '^E' "$WORK/$driver-events") >/dev/null &&
         diff <(grep '^K' "$WORK/$driver-expected") <(grep '^K' "$WORK/$driver-events") >/dev/null; then
         ok "$driver: 200 taps gave 400 key events and 200 codes in order"
