@@ -395,6 +395,11 @@ if(PSCREEN_INSTALL)
     endif()
     configure_file(${PSCREEN_ROOT}/cmake/pscreen.pc.in ${CMAKE_CURRENT_BINARY_DIR}/pscreen.pc @ONLY)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pscreen.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+    # Takes back what cmake --install put in place, as its manifest in the build tree lists.
+    if(NOT TARGET uninstall)
+        add_custom_target(uninstall COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+            -P ${PSCREEN_ROOT}/cmake/uninstall.cmake VERBATIM)
+    endif()
 endif()
 
 # The reference: a section-3 manual page for every public function, written from the headers'

@@ -5,8 +5,10 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh demo
 cmake --preset default -DPSCREEN_BUILD_TESTS=OFF -DPSCREEN_BUILD_BENCH=OFF >/dev/null
 cmake --build build/default --target cube
-if [ -z "${DISPLAY:-}" ] && [ "${SCREEN_DRIVER:-}" = "" ]; then
-    echo "No X display (DISPLAY is not set), so no window can open. Set DISPLAY to see the cube."
+# A Wayland session without XWayland has WAYLAND_DISPLAY alone; the choice of back end finds it.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${SCREEN_DRIVER:-}" = "" ]; then
+    echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set), so no window can open."
+    echo "Run this in a desktop session (X11 or Wayland) to see the cube."
     export SCREEN_DRIVER=null
 fi
 driver=$(printf '%s' "${SCREEN_DRIVER:-}" | tr '[:upper:]' '[:lower:]')

@@ -29,6 +29,11 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    # A desktop's own updater may hold the package lock: wait for it, then let apt wait too for
+    # the moment between the check and its own lock.
+    bash "$(dirname "$0")/wait-package-lock.sh"
+    apt_wait=(-o DPkg::Lock::Timeout="${PSCREEN_PACKAGE_LOCK_WAIT:-1800}")
+    "${sudo_cmd[@]}" apt-get "${apt_wait[@]}" update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get "${apt_wait[@]}" install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
 fi

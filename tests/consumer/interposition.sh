@@ -52,7 +52,7 @@ done
     echo '#include <stdio.h>'
     echo 'int own_calls = 0;'
     while read -r name; do
-        echo "void $name(void) { ++own_calls; fprintf(stderr, \"own $name called\\n\"); }"
+        printf 'void %s(void) { ++own_calls; fprintf(stderr, "own %s called\\n"); }\n' "$name" "$name"
     done <"$WORK/declared"
 } >"$WORK/own.c"
 

@@ -169,4 +169,8 @@ env -u SCREEN_DRIVER DISPLAY=:nowhere timeout 60 "$WORK/examples/page_pointer" 2
 [ "$status" = 1 ] || fail "page_pointer without a display ended with status $status"
 grep -q "^page_pointer: no back end could show the screen: X11: cannot open display ':nowhere'" "$WORK/err" ||
     fail "unexpected reason: $(cat "$WORK/err")"
+note "uninstall: the build tree's target takes back every installed file"
+cmake --build "$WORK/lib" --target uninstall >"$WORK/log" 2>&1 || { cat "$WORK/log"; fail "uninstall"; }
+left=$(find "$PREFIX" \( -type f -o -type l -o -name '*pscreen*' \) | head -n 5)
+[ -z "$left" ] || fail "left after the uninstall: $left"
 note "passed"

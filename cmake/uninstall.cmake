@@ -1,0 +1,38 @@
+# Removes what `cmake --install` of a build tree put in place, as the install_manifest.txt it wrote
+# there lists, and the folders of pscreen's own (include/pscreen, lib/cmake/pscreen,
+# share/doc/pscreen and those inside) that are left empty. Run as
+#     cmake --build <build tree> --target uninstall       (with sudo for a system prefix)
+# or cmake -DMANIFEST=<build tree>/install_manifest.txt -P cmake/uninstall.cmake
+if(NOT MANIFEST OR NOT EXISTS "${MANIFEST}")
+    message(FATAL_ERROR "No install manifest at '${MANIFEST}': nothing was installed from this build tree "
+        "(cmake --install writes the manifest), or it was installed from another one.")
+endif()
+file(STRINGS "${MANIFEST}" installed)
+set(folders "")
+set(removed 0)
+foreach(path ${installed})
+    if(IS_SYMLINK "${path}" OR EXISTS "${path}")
+        file(REMOVE "${path}")
+        if(IS_SYMLINK "${path}" OR EXISTS "${path}")
+            message(FATAL_ERROR "Cannot remove ${path}: for a system prefix run the uninstall with sudo.")
+        endif()
+        math(EXPR removed "${removed} + 1")
+    endif()
+    get_filename_component(folder "${path}" DIRECTORY)
+    list(APPEND folders "${folder}")
+endforeach()
+# The deepest first, so a folder emptied by its own empty folder's removal goes too.
+list(REMOVE_DUPLICATES folders)
+list(SORT folders ORDER DESCENDING)
+foreach(folder ${folders})
+    while(folder MATCHES "/pscreen(/|$)" AND IS_DIRECTORY "${folder}")
+        file(GLOB left "${folder}/*" "${folder}/.*")
+        if(left)
+            break()
+        endif()
+        file(REMOVE_RECURSE "${folder}")
+        get_filename_component(folder "${folder}" DIRECTORY)
+    endwhile()
+endforeach()
+list(LENGTH installed listed)
+message(STATUS "Uninstalled pscreen: ${removed} of the ${listed} installed files removed (the rest were gone already).")
