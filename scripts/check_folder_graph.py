@@ -34,6 +34,8 @@ ALLOWED = {
     "image": {"screen", "include/pscreen"},
     "api": {"screen", "input", "input/console", "image", "include/pscreen"},
     "app": {"include", "include/pscreen"},
+    # The BGI layer is a client of the public interface alone.
+    "bgi": {"include/pscreen"},
 }
 # Where quoted includes are looked up besides the project root: the public headers' directory.
 INCLUDE_DIRS = ("", "include/")
