@@ -44,8 +44,12 @@ int main(void) {
             palette_row(color);
         } else if ((buttons & PSCREEN_BUTTON_LEFT) && y > 25) {
             setcolor(color);
-            if (drawing) lineto(x, y);
-            else moveto(x, y);
+            if (drawing) {
+                lineto(x, y);
+            } else {
+                moveto(x, y);
+                putpixel(x, y, color);
+            }
             drawing = 1;
         } else {
             drawing = 0;

@@ -130,6 +130,63 @@ status=0
 timeout 60 "$WORK/own_names" || status=$?
 [ "$status" = 0 ] || fail "own_names ended with status $status"
 
+note "BGI: libpscreen-bgi installed, exporting the BGI calls alone, found by pkg-config and CMake"
+for f in libpscreen-bgi.so libpscreen-bgi.so.1 libpscreen-bgi.a pkgconfig/pscreen-bgi.pc; do
+    [ -e "$LIBDIR/$f" ] || fail "not installed: $LIBDIR/$f"
+done
+for f in include/pscreen/graphics.h include/pscreen/bgi/graphics.h include/pscreen/bgi/conio.h include/pscreen/bgi/dos.h; do
+    [ -f "$PREFIX/$f" ] || fail "not installed: $f"
+done
+grep -hoE '^PSCREEN_BGI_API[^(]*[ *][A-Za-z_0-9]+\(' "$PREFIX"/include/pscreen/graphics.h \
+    "$PREFIX"/include/pscreen/bgi/*.h | sed -E 's/.*[ *]([A-Za-z_0-9]+)\($/\1/' | sort >"$WORK/bgi_declared"
+[ "$(wc -l <"$WORK/bgi_declared")" -ge 80 ] || fail "too few BGI declarations: $(wc -l <"$WORK/bgi_declared")"
+nm -D --defined-only "$LIBDIR/libpscreen-bgi.so" | awk '{print $3}' | grep -vxE '_edata|_end|__bss_start' |
+    sort >"$WORK/bgi_exports"
+diff "$WORK/bgi_declared" "$WORK/bgi_exports" >"$WORK/diff" || { cat "$WORK/diff"; fail "libpscreen-bgi exports differ"; }
+# The student programs build unchanged, as with the originals: cc prog.c $(pkg-config ...).
+for p in clock bounce barchart paint; do
+    # shellcheck disable=SC2046
+    "$CC" -Wall -Wextra -Werror -o "$WORK/bgi_$p" "$ROOT/examples/bgi/$p.c" $(pkg-config --cflags --libs pscreen-bgi) ||
+        fail "the BGI example $p does not build with pkg-config"
+done
+# A program of Turbo C's kind, with DOS-isms (far pointers, <graphics.h> and <conio.h>), runs headless
+# with the shared and with the static library.
+cat >"$WORK/bgi_check.c" <<'C'
+#include <graphics.h>
+#include <conio.h>
+#include <dos.h>
+int main(void) {
+    int far gd = DETECT, gm;
+    initgraph(&gd, &gm, "C:\\TC\\BGI");
+    if (graphresult() != grOk) return 10;
+    setcolor(YELLOW);
+    line(0, 0, getmaxx(), getmaxy());
+    setfillstyle(HATCH_FILL, RED);
+    bar3d(100, 100, 200, 200, 20, TOPON);
+    outtextxy(10, 10, "BGI");
+    delay(1);
+    int ok = getpixel(50, 50 * getmaxy() / getmaxx()) == YELLOW && getpixel(100, 150) == YELLOW && !kbhit();
+    closegraph();
+    return ok ? 0 : 11;
+}
+C
+# shellcheck disable=SC2046
+"$CC" -Wall -Werror -o "$WORK/bgi_check" "$WORK/bgi_check.c" $(pkg-config --cflags --libs pscreen-bgi) ||
+    fail "the BGI check program does not build"
+status=0
+SCREEN_DRIVER=null LD_LIBRARY_PATH=$LIBDIR timeout 60 "$WORK/bgi_check" || status=$?
+[ "$status" = 0 ] || fail "bgi_check (shared) ended with status $status"
+# shellcheck disable=SC2046
+"$CC" -Wall -Werror -o "$WORK/bgi_static" "$WORK/bgi_check.c" $(pkg-config --cflags pscreen-bgi) \
+    "$LIBDIR/libpscreen-bgi.a" "$LIBDIR/libpscreen.a" $(pkg-config --static --libs-only-l pscreen-bgi |
+    sed 's/-lpscreen-bgi//; s/-lpscreen//') || fail "the BGI check program does not link statically"
+status=0
+SCREEN_DRIVER=null timeout 60 "$WORK/bgi_static" || status=$?
+[ "$status" = 0 ] || fail "bgi_check (static) ended with status $status"
+cmake -S "$ROOT/examples/bgi" -B "$WORK/bgi_cmake" -G Ninja -DCMAKE_PREFIX_PATH="$PREFIX" >"$WORK/log" 2>&1 ||
+    { cat "$WORK/log"; fail "BGI examples: configure"; }
+cmake --build "$WORK/bgi_cmake" -j2 >"$WORK/log" 2>&1 || { cat "$WORK/log"; fail "BGI examples: build with pscreen::bgi"; }
+
 note "the demonstration builds from the installed headers alone"
 # shellcheck disable=SC2046
 # Copied out of the tree, so that no internal header can be found beside it.

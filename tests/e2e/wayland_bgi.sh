@@ -1,0 +1,45 @@
+# The BGI examples in a native Wayland window under a headless sway: the bar chart's axes and
+# patterned bars and the clock's face in their exact colours; a typed key ends each with status 0.
+# Usage: wayland_bgi.sh CUBE   (the BGI examples are built into bgi/ beside cube)
+source "$(dirname "$0")/lib/sway.bash"
+BGI=${BGI:-$(dirname "$1")/bgi}
+
+# Screenshots region $1 into $2 until the pixels on stdin ("X Y RRGGBB", in the region) all match.
+wait_region_pixels() {
+    local pixels deadline=$((SECONDS + E2E_WAIT))
+    pixels=$(cat)
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        sway_screenshot "$2" "$1" 2>/dev/null && "$PY" "$E2E_LIB/pixels.py" check "$2" <<<"$pixels" >/dev/null && return 0
+        sleep 0.1
+    done
+    "$PY" "$E2E_LIB/pixels.py" check "$2" <<<"$pixels" | head -n 20 >&2
+    fail "the picture in $2"
+}
+
+start_sway 'for_window [app_id=".*"] floating enable'
+hold_keyboard
+
+note "bar chart"
+start_program "$BGI/barchart"
+read -r x y w h _ <<<"$(wait_view ScreenWindow_barchart)"
+[ "$w $h" = "640 480" ] || fail "window size $w x $h, expected 640 x 480"
+wait_region_pixels "$x,$y ${w}x$h" "$E2E_TMP/barchart.png" <<'PIXELS'
+60 200 ffffff
+84 390 5555ff
+128 336 55ff55
+128 338 000000
+PIXELS
+wait_focus ScreenWindow_barchart
+repeat_until_exit wtype -k space
+
+note "clock"
+start_program "$BGI/clock"
+read -r x y w h _ <<<"$(wait_view ScreenWindow_clock)"
+wait_region_pixels "$x,$y ${w}x$h" "$E2E_TMP/clock.png" <<'PIXELS'
+319 22 ffffff
+319 239 ffffff
+5 470 000000
+PIXELS
+wait_focus ScreenWindow_clock
+repeat_until_exit wtype -k space
+note "passed"
