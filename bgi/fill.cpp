@@ -1,12 +1,11 @@
-// setfillstyle, setfillpattern and BGI's twelve patterns, and filling with them. A pattern row is
-// drawn as a solid line of the background and a styled line of the fill colour, the style turned
-// so that the pattern stays fixed to the screen as on a PC.
+// setfillstyle, setfillpattern and BGI's twelve patterns, and filling with them: the screen's fill
+// pattern, fixed to the screen as on a PC, its clear bits in the background colour.
 #include "bgi/fill.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "bgi/state.h"
+#include "pscreen/draw.h"
 #include "pscreen/graphics.h"
 #include "pscreen/screen.h"
 
@@ -27,22 +26,6 @@ constexpr uint8_t PATTERNS[12][8] = {{0, 0, 0, 0, 0, 0, 0, 0},                  
                                      {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},   // WIDE_DOT_FILL
                                      {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00}};  // CLOSE_DOT_FILL
 
-void span_line(int x1, int x2, int y, uint32_t colour, uint32_t style) {
-    screen_line(0, static_cast<float>(x1), static_cast<float>(y), static_cast<float>(x2), static_cast<float>(y), colour,
-                PSCREEN_LINE, style, PSCREEN_COORDS_ABSOLUTE);
-}
-
-// The drawable columns of row y, narrowed to x1..x2; false when none.
-bool clip_span(int& x1, int& x2, int y) {
-    const State& s = state();
-    const View whole{0, 0, s.row->width - 1, s.row->height - 1, true};
-    const View& v = s.view.clip ? s.view : whole;
-    if (x1 > x2) std::swap(x1, x2);
-    x1 = std::max(x1, v.left);
-    x2 = std::min(x2, v.right);
-    return x1 <= x2 && y >= v.top && y <= v.bottom;
-}
-
 }  // namespace
 
 namespace pscreen::bgi {
@@ -56,32 +39,18 @@ uint32_t fill_colour() { return state().fill_style == EMPTY_FILL ? 0 : pixel_col
 
 bool fill_is_plain() { return state().fill_style == EMPTY_FILL || state().fill_style == SOLID_FILL; }
 
-void fill_span(int x1, int x2, int y) {
-    if (!clip_span(x1, x2, y)) return;
-    const uint8_t row = fill_is_plain() ? 0xFF : fill_rows()[y & 7];
-    if (row != 0xFF) span_line(x1, x2, y, 0, PSCREEN_STYLE_SOLID);
-    if (row == 0) return;
-    // Bit 15 of the style is the span's first pixel, x1; the pattern's bit 7 is column 0 mod 8.
-    const uint32_t doubled = static_cast<uint32_t>(row) << 8 | row, turn = static_cast<uint32_t>(x1 & 7);
-    const uint32_t style = (doubled << turn | doubled >> (16 - turn)) & 0xFFFF;
-    span_line(x1, x2, y, fill_colour(), row == 0xFF ? uint32_t{PSCREEN_STYLE_SOLID} : style);
+FillScope::FillScope() : patterned_(!fill_is_plain()) {
+    if (patterned_) screen_set_fill_pattern(fill_rows(), fill_colour(), 0);
+}
+
+FillScope::~FillScope() {
+    if (patterned_) screen_set_fill_pattern(nullptr, 0, 0);
 }
 
 void fill_box(int x1, int y1, int x2, int y2) {
-    if (y1 > y2) std::swap(y1, y2);
-    if (fill_is_plain()) {
-        const State& s = state();
-        const View& v = s.view;
-        if (x1 > x2) std::swap(x1, x2);
-        if (s.view.clip)
-            x1 = std::max(x1, v.left), x2 = std::min(x2, v.right), y1 = std::max(y1, v.top),
-            y2 = std::min(y2, v.bottom);
-        if (x1 > x2 || y1 > y2) return;
-        screen_line(0, static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2),
-                    fill_colour(), PSCREEN_BOX_FILLED, PSCREEN_STYLE_SOLID, PSCREEN_COORDS_ABSOLUTE);
-        return;
-    }
-    for (int y = y1; y <= y2; ++y) fill_span(x1, x2, y);
+    const FillScope fill;
+    screen_line(0, static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2),
+                fill_colour(), PSCREEN_BOX_FILLED, PSCREEN_STYLE_SOLID, PSCREEN_COORDS_ABSOLUTE);
 }
 
 }  // namespace pscreen::bgi

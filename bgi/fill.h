@@ -12,9 +12,18 @@ const uint8_t* fill_rows();
 uint32_t fill_colour();
 // True when the fill is one colour (solid, or empty: the background).
 bool fill_is_plain();
-// Fills screen row y from x1 to x2 (in any order) with the fill, clipped as drawing is.
-void fill_span(int x1, int x2, int y);
-// Fills the screen rectangle between the corners with the fill, clipped as drawing is.
+// The state's pattern as the screen's fill pattern while it lives (nothing for a plain fill).
+class FillScope {
+public:
+    FillScope();
+    ~FillScope();
+    FillScope(const FillScope&) = delete;
+    FillScope& operator=(const FillScope&) = delete;
+
+private:
+    bool patterned_;
+};
+// Fills the screen rectangle between the corners (in any order) with the fill, clipped to the view.
 void fill_box(int x1, int y1, int x2, int y2);
 
 }  // namespace pscreen::bgi

@@ -1,13 +1,12 @@
 // The line every outline is made of. A thick line is three lines side by side, moved across the
-// line's minor axis as BGI draws them; XOR lines are walked pixel by pixel so that each pixel is
-// inverted once.
+// line's minor axis as BGI draws them.
 #include "bgi/line_draw.h"
 
 #include <cstdlib>
 
 #include "bgi/state.h"
 #include "pscreen/graphics.h"
-#include "pscreen/pixels.h"
+#include "pscreen/draw.h"
 #include "pscreen/screen.h"
 
 namespace pscreen::bgi {
@@ -19,27 +18,12 @@ uint32_t reverse16(uint32_t v) {
     return r;
 }
 
-// Bresenham's walk with the pattern from bit 0, each drawable pixel XORed with colour.
-void xor_line(int x1, int y1, int x2, int y2, uint32_t colour, uint32_t pattern) {
-    const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    for (int bit = 0;; bit = (bit + 1) & 15) {
-        if ((pattern >> bit & 1u) && drawable(x1, y1)) screen_set_pixel(x1, y1, screen_get_pixel(x1, y1) ^ colour);
-        if (x1 == x2 && y1 == y2) return;
-        const int e2 = 2 * err;
-        if (e2 >= dy) err += dy, x1 += sx;
-        if (e2 <= dx) err += dx, y1 += sy;
-    }
-}
-
 void one_line(int x1, int y1, int x2, int y2, uint32_t colour, uint32_t pattern, int mode) {
-    if (mode == XOR_PUT) {
-        xor_line(x1, y1, x2, y2, colour, pattern);
-        return;
-    }
+    // The screen's write mode stays COPY between the layer's calls; XOR_PUT is BGI's and the screen's 1.
+    if (mode == XOR_PUT) screen_set_write_mode(PSCREEN_PUT_XOR);
     screen_line(0, static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2),
                 colour, PSCREEN_LINE, reverse16(pattern), PSCREEN_COORDS_ABSOLUTE);
+    if (mode == XOR_PUT) screen_set_write_mode(PSCREEN_PUT_COPY);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ void putpixel(int x, int y, int color) {
     if (!ready()) return;
     x = to_screen_x(x);
     y = to_screen_y(y);
-    if (drawable(x, y)) screen_set_pixel(x, y, pixel_colour(color));
+    screen_set_pixel(x, y, pixel_colour(color));  // clipped by the screen's view
 }
 
 unsigned getpixel(int x, int y) {

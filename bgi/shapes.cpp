@@ -12,6 +12,7 @@
 #include "pscreen/draw.h"
 #include "pscreen/errors.h"
 #include "pscreen/graphics.h"
+#include "pscreen/screen.h"
 
 using namespace pscreen::bgi;
 
@@ -52,11 +53,17 @@ void outline_arc(int x, int y, int stangle, int endangle, int rx, int ry, int ki
 }
 
 void filled_arc(int x, int y, int stangle, int endangle, int rx, int ry, bool whole) {
+    const FillScope fill;
     const float fx = static_cast<float>(to_screen_x(x)), fy = static_cast<float>(to_screen_y(y));
     if (whole) screen_ellipse(fx, fy, static_cast<float>(rx), static_cast<float>(ry), fill_colour(), 1);
     else
         screen_arc(fx, fy, static_cast<float>(rx), static_cast<float>(ry), static_cast<float>(stangle),
                    static_cast<float>(endangle), fill_colour(), PSCREEN_PIE_FILLED);
+}
+
+void fill_row(int x1, int x2, int y) {
+    screen_line(0, static_cast<float>(x1), static_cast<float>(y), static_cast<float>(x2), static_cast<float>(y),
+                fill_colour(), PSCREEN_BOX_FILLED, PSCREEN_STYLE_SOLID, PSCREEN_COORDS_ABSOLUTE);
 }
 
 }  // namespace
@@ -132,6 +139,7 @@ void fillpoly(int numpoints, const int* polypoints) {
     low = std::max(low, -state().view.top);
     high = std::min(high, state().row->height - 1 - state().view.top);
     std::vector<double> crossings;
+    const FillScope fill;
     for (int y = low; y <= high; ++y) {
         crossings.clear();
         for (int i = 0; i < numpoints; ++i) {
@@ -144,7 +152,7 @@ void fillpoly(int numpoints, const int* polypoints) {
         for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
             const int x1 = static_cast<int>(std::ceil(crossings[k])),
                       x2 = static_cast<int>(std::floor(crossings[k + 1]));
-            if (x1 <= x2) fill_span(to_screen_x(x1), to_screen_x(x2), to_screen_y(y));
+            if (x1 <= x2) fill_row(to_screen_x(x1), to_screen_x(x2), to_screen_y(y));
         }
     }
     drawpoly(numpoints, polypoints);
@@ -156,6 +164,7 @@ void fillpoly(int numpoints, const int* polypoints) {
 void floodfill(int x, int y, int border) {
     if (!ready()) return;
     const std::string before = pscreen_error_text();
+    const FillScope fill;
     screen_flood_fill(static_cast<float>(to_screen_x(x)), static_cast<float>(to_screen_y(y)), fill_colour(),
                       pixel_colour(border));
     if (before != pscreen_error_text() && *pscreen_error_text()) fail(grNoFloodMem);

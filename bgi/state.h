@@ -53,7 +53,5 @@ uint32_t pixel_colour(int color);
 // The viewport's corner added to a viewport point.
 inline int to_screen_x(int x) { return state().view.left + x; }
 inline int to_screen_y(int y) { return state().view.top + y; }
-// True when the screen point lies where drawing may reach (the viewport if clipping, else the screen).
-bool drawable(int x, int y);
 
 }  // namespace pscreen::bgi

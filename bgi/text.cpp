@@ -44,9 +44,11 @@ void bitmap_glyph(int ox, int oy, unsigned char code, uint32_t colour, int scale
         for (int gx = 0; gx < 8; ++gx) {
             if (!(rows[gy] & (0x80 >> gx))) continue;
             const int px = ox + (vertical ? gy : gx) * scale, py = oy + (vertical ? 7 - gx : gy) * scale;
-            for (int dy = 0; dy < scale; ++dy)
-                for (int dx = 0; dx < scale; ++dx)
-                    if (drawable(px + dx, py + dy)) screen_set_pixel(px + dx, py + dy, colour);
+            if (scale == 1) screen_set_pixel(px, py, colour);
+            else
+                screen_line(0, static_cast<float>(px), static_cast<float>(py), static_cast<float>(px + scale - 1),
+                            static_cast<float>(py + scale - 1), colour, PSCREEN_BOX_FILLED, PSCREEN_STYLE_SOLID,
+                            PSCREEN_COORDS_ABSOLUTE);
         }
     }
 }

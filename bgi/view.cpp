@@ -9,7 +9,13 @@ using namespace pscreen::bgi;
 
 namespace pscreen::bgi {
 
-void apply_view() {}
+void apply_view() {
+    const View& v = state().view;
+    // Points stay screen pixels (absolute): the layer adds the viewport's corner itself, as the
+    // current point and a viewport without clipping need.
+    if (v.clip) screen_set_view(v.left, v.top, v.right, v.bottom, -1, -1, 1);
+    else screen_reset_view();
+}
 
 }  // namespace pscreen::bgi
 
@@ -41,8 +47,10 @@ void clearviewport(void) {
 
 void cleardevice(void) {
     if (!ready()) return;
+    screen_reset_view();
     screen_line(0, 0, 0, static_cast<float>(state().row->width - 1), static_cast<float>(state().row->height - 1), 0,
                 PSCREEN_BOX_FILLED, PSCREEN_STYLE_SOLID, 0);
+    apply_view();
     state().cp_x = state().cp_y = 0;
 }
 
