@@ -21,7 +21,7 @@ set(PSCREEN_BGI_SOURCES
     ${PSCREEN_ROOT}/bgi/text.cpp
     ${PSCREEN_ROOT}/bgi/view.cpp)
 set(PSCREEN_BGI_HEADERS
-    ${PSCREEN_ROOT}/include/pscreen/graphics.h
+    ${PSCREEN_ROOT}/include/pscreen/bgi/graphics.h
     ${PSCREEN_ROOT}/include/pscreen/bgi/conio.h
     ${PSCREEN_ROOT}/include/pscreen/bgi/dos.h)
 

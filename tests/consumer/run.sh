@@ -137,8 +137,7 @@ done
 for f in include/pscreen/graphics.h include/pscreen/bgi/graphics.h include/pscreen/bgi/conio.h include/pscreen/bgi/dos.h; do
     [ -f "$PREFIX/$f" ] || fail "not installed: $f"
 done
-grep -hoE '^PSCREEN_BGI_API[^(]*[ *][A-Za-z_0-9]+\(' "$PREFIX"/include/pscreen/graphics.h \
-    "$PREFIX"/include/pscreen/bgi/*.h | sed -E 's/.*[ *]([A-Za-z_0-9]+)\($/\1/' | sort >"$WORK/bgi_declared"
+grep -hoE '^PSCREEN_BGI_API[^(]*[ *][A-Za-z_0-9]+\(' "$PREFIX"/include/pscreen/bgi/*.h | sed -E 's/.*[ *]([A-Za-z_0-9]+)\($/\1/' | sort >"$WORK/bgi_declared"
 [ "$(wc -l <"$WORK/bgi_declared")" -ge 80 ] || fail "too few BGI declarations: $(wc -l <"$WORK/bgi_declared")"
 nm -D --defined-only "$LIBDIR/libpscreen-bgi.so" | awk '{print $3}' | grep -vxE '_edata|_end|__bss_start' |
     sort >"$WORK/bgi_exports"

@@ -3,7 +3,7 @@
 #ifndef PSCREEN_BGI_CONIO_H
 #define PSCREEN_BGI_CONIO_H
 
-#include <pscreen/graphics.h>
+#include "pscreen/bgi/graphics.h"
 
 PSCREEN_BEGIN_DECLS
 

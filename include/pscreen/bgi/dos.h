@@ -2,7 +2,7 @@
 #ifndef PSCREEN_BGI_DOS_H
 #define PSCREEN_BGI_DOS_H
 
-#include <pscreen/graphics.h>
+#include "pscreen/bgi/graphics.h"
 
 PSCREEN_BEGIN_DECLS
 
