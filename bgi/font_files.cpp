@@ -42,6 +42,13 @@ Slot* slots() {
     return s;
 }
 
+// PSCREEN_BGI_PATH separates its folders as PATH does.
+#ifdef _WIN32
+constexpr char LIST_SEPARATOR = ';';
+#else
+constexpr char LIST_SEPARATOR = ':';
+#endif
+
 // A font file is a few kilobytes; anything far larger is not one.
 constexpr long MAX_FONT_BYTES = 1 << 20;
 
@@ -78,7 +85,7 @@ std::vector<std::string> folders() {
     if (const char* list = std::getenv("PSCREEN_BGI_PATH")) {
         std::string all = list;
         for (size_t start = 0, end; start <= all.size(); start = end + 1) {
-            end = all.find_first_of(":;", start);
+            end = all.find(LIST_SEPARATOR, start);
             if (end == std::string::npos) end = all.size();
             if (end > start) add(all.substr(start, end - start));
         }

@@ -123,7 +123,11 @@ TEST_F(BgiText, StrokedFontFromInitgraphsPathDrawsItsStrokes) {
 TEST_F(BgiText, FontsAreFoundOnTheUsersPathAndFromMemory) {
     FontFolder folder;
     folder.write("MINE.CHR", make_chr("MINE", 'x', {{5, {{0, 0, 0}, {4, 0, 1}}}}));
+#ifdef _WIN32
+    set_env("PSCREEN_BGI_PATH", ("C:\\nonexistent;" + folder.path()).c_str());
+#else
     set_env("PSCREEN_BGI_PATH", ("/nonexistent:" + folder.path()).c_str());
+#endif
     const int mine = installuserfont("MINE.CHR");
     EXPECT_GT(mine, BOLD_FONT);
     EXPECT_EQ(installuserfont("MINE.CHR"), mine);
