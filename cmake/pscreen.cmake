@@ -370,8 +370,13 @@ endif()
 if(PSCREEN_INSTALL)
     include(CMakePackageConfigHelpers)
     set(PSCREEN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/pscreen)
+    # The BGI headers go with libpscreen-bgi only.
+    set(bgi_headers_excluded "")
+    if(NOT PSCREEN_BGI)
+        set(bgi_headers_excluded PATTERN bgi EXCLUDE PATTERN graphics.h EXCLUDE)
+    endif()
     install(DIRECTORY ${PSCREEN_ROOT}/include/ ${PSCREEN_GENERATED_INCLUDE}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-        FILES_MATCHING PATTERN "*.h")
+        FILES_MATCHING PATTERN "*.h" ${bgi_headers_excluded})
     # The licence texts go with the binaries: the font data compiled into them carries a notice that
     # binary forms must reproduce.
     install(FILES ${PSCREEN_ROOT}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/pscreen)

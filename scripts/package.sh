@@ -40,9 +40,10 @@ build_and_stage() {
     cxxflags=$(dpkg-buildflags --get CXXFLAGS)
     cppflags=$(dpkg-buildflags --get CPPFLAGS)
     ldflags=$(dpkg-buildflags --get LDFLAGS)
+    # libpscreen-bgi is not packaged yet: Debian would want a package of its own for its SONAME.
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
         -DPSCREEN_BUILD_TESTS=OFF -DPSCREEN_BUILD_DEMO=OFF -DPSCREEN_BUILD_EXAMPLES=OFF -DPSCREEN_BUILD_BENCH=OFF -DPSCREEN_BUILD_FUZZ=OFF \
-        -DPSCREEN_INSTALL=ON -DPSCREEN_DOCS=OFF \
+        -DPSCREEN_INSTALL=ON -DPSCREEN_DOCS=OFF -DPSCREEN_BGI=OFF \
         -DCMAKE_C_FLAGS="$cppflags $cflags" -DCMAKE_CXX_FLAGS="$cppflags $cxxflags" \
         -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >"$WORK/log" 2>&1 ||
         { cat "$WORK/log"; fail "configure failed"; }
