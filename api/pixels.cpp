@@ -79,4 +79,6 @@ void screen_unlock(void) {
     }
     ctx->clear(ctx_flag::screen_locked);
     ctx->driver->unlock();
+    // A host that runs on this thread shows what was drawn under the lock.
+    yield_to_host();
 }

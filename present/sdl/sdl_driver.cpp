@@ -17,6 +17,7 @@
 #include "present/sdl/window_data_sdl.h"
 #include "present/window_system.h"
 #include "screen/delay.h"
+#include "screen/frame_stats.h"
 #include "screen/graphics_context.h"
 #include "screen/screen.h"
 
@@ -35,7 +36,22 @@ int64_t now_ns() {
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The program holds the screen locked (screen_lock) while it draws: a turn then takes the events
+// but shows nothing.
+bool program_locked() {
+    const GraphicsContext* ctx = current_context;
+    return ctx && ctx->has(ctx_flag::screen_locked);
+}
+
 bool lines_marked() { return marked_display_span().first >= 0 || (sdl.window && !sdl.opengl && !sdl.surface); }
+
+// Presents what the visible page holds; the frame the step read is in the window once it returns.
+// Caller holds the lock.
+void present_now() {
+    sdl_present_step();
+    frame_shown();
+    sdl.next_present_ns = now_ns() + TICK_NS;
+}
 
 // One turn of the host: the window's events, then a present when one is due (at most one per
 // TICK_MS, so a program that draws on the shown page between polls is not slowed to its pace).
@@ -44,12 +60,10 @@ void turn(bool force) {
     const int64_t now = now_ns();
     if (!force && now - sdl.last_turn_ns < TURN_INTERVAL_NS) return;
     sdl.last_turn_ns = now;
+    const bool may_present = !sdl.opengl && !program_locked();
     PresentationLock lock;
     sdl_handle_events();
-    if (!sdl.opengl && now >= sdl.next_present_ns && lines_marked()) {
-        sdl_present_step();
-        sdl.next_present_ns = now_ns() + TICK_NS;
-    }
+    if (may_present && now >= sdl.next_present_ns && lines_marked()) present_now();
 }
 
 void host_turn() { turn(false); }
@@ -64,7 +78,8 @@ void host_wait_until(int64_t deadline) {
         int64_t until = deadline;
         {
             PresentationLock lock;
-            if (!sdl.opengl && lines_marked() && sdl.next_present_ns < until) until = sdl.next_present_ns;
+            if (!sdl.opengl && !program_locked() && lines_marked() && sdl.next_present_ns < until)
+                until = sdl.next_present_ns;
         }
         if (!sdl.window || until - now < 1000000) {
             std::this_thread::sleep_for(std::chrono::nanoseconds(until > now ? until - now : 0));
@@ -87,8 +102,14 @@ int32_t display_refresh() {
     return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
+// The program's newest frame is shown at once, then the wait goes on to the display's next refresh
+// (at the rate SDL found, 60 Hz where it found none), taking events meanwhile.
 void sdl_wait_retrace() {
     const GraphicsContext* ctx = current_context;
+    if (!program_locked() && sdl.window && !sdl.opengl) {
+        PresentationLock lock;
+        if (frame_waiting()) present_now();
+    }
     host_wait_until(next_refresh_ns(now_ns(), ctx && ctx->refresh_rate > 0 ? ctx->refresh_rate : 60));
 }
 

@@ -11,7 +11,9 @@
 #include "present/sdl/window_data_sdl.h"
 #include "present/window_system.h"
 #include "screen/graphics_context.h"
+#include "screen/key_events.h"
 #include "screen/presentation.h"
+#include "screen/ticks.h"
 
 namespace pscreen {
 
@@ -36,6 +38,8 @@ const char* following_text(SDL_Event& next) {
 void key_press(const SDL_KeyboardEvent& key) {
     const SdlKey k = sdl_key(key.keysym.scancode);
     note_key_state(k.scan, true);
+    // A press or, with the key held, SDL's repeat of it; before its codes are queued.
+    if (const int32_t scan = sdl_event_scan(key.keysym.scancode)) key_event_down(scan, ticks_ms());
     SDL_Event next;
     const char* text = following_text(next);
     const SDL_Keycode layout_key = SDL_GetKeyFromScancode(key.keysym.scancode);
@@ -121,7 +125,10 @@ void sdl_handle_event(const SDL_Event& event) {
         case SDL_KEYDOWN:
             if (event.key.windowID == sdl.window_id) key_press(event.key);
             break;
-        case SDL_KEYUP: note_key_state(sdl_key(event.key.keysym.scancode).scan, false); break;
+        case SDL_KEYUP:
+            note_key_state(sdl_key(event.key.keysym.scancode).scan, false);
+            if (const int32_t scan = sdl_event_scan(event.key.keysym.scancode)) key_event_up(scan, ticks_ms());
+            break;
         case SDL_TEXTINPUT: text_alone(event.text); break;
         case SDL_MOUSEMOTION: pointer_at(event.motion.x, event.motion.y, true); break;
         case SDL_MOUSEBUTTONDOWN:

@@ -152,6 +152,12 @@ SdlKey sdl_key(SDL_Scancode code) {
     return {};
 }
 
+int32_t sdl_event_scan(SDL_Scancode code) {
+    if (code == SDL_SCANCODE_PAUSE) return 0x145;  // E1 1D 45: kept apart from Num Lock's 45
+    const SdlKey k = sdl_key(code);
+    return k.scan == 0 ? 0 : (k.extended ? 0x100 : 0) + k.scan;
+}
+
 uint8_t sdl_base_char(SDL_Keycode code) {
     if (code == SDLK_RETURN) return 13;
     if (code == SDLK_TAB) return 9;

@@ -21,6 +21,10 @@ struct SdlKey {
 // The PC key of an SDL scan code; all zero for a key the PC keyboard lacks or a value out of range.
 SdlKey sdl_key(SDL_Scancode code);
 
+// The scan code of a key event: the set-1 code, 0x100 + code for E0 keys, 0x145 for Pause; 0 for
+// a key the PC keyboard lacks.
+int32_t sdl_event_scan(SDL_Scancode code);
+
 // The base character of a key from the layout's key code for it (SDL_GetKeyFromScancode): a
 // printable ASCII character (letters upper-cased), or 8, 9, 13, 27 for Backspace, Tab, Enter and
 // Escape; 0 otherwise.
