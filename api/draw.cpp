@@ -26,7 +26,6 @@ constexpr int32_t NOT_A_PIXEL = INT32_MIN;
 
 // The centre and radii of an ellipse in page pixels; false when any is not a drawable number.
 bool ellipse_in_pixels(float x, float y, float rx, float ry, PixelPoint& centre, PixelPoint& radii) {
-    set_target(0);
     centre = window_to_pixel(x, y);
     radii = window_lengths_to_pixels(rx, ry);
     return centre.x != NOT_A_PIXEL && centre.y != NOT_A_PIXEL && radii.x != NOT_A_PIXEL && radii.y != NOT_A_PIXEL &&
@@ -67,7 +66,6 @@ void screen_flood_fill(float x, float y, uint32_t colour, uint32_t border) {
     if (refused_off_screen_thread("screen_flood_fill")) return;
     const GraphicsContext* ctx = current_context;
     if (!ctx) return;
-    set_target(0);
     const PixelPoint p = window_to_pixel(x, y);
     if (p.x == NOT_A_PIXEL || p.y == NOT_A_PIXEL) return;
     const bool same = border == PSCREEN_FILL_SAME;
@@ -82,14 +80,17 @@ int32_t screen_block_size(int32_t width, int32_t height) {
 
 int32_t screen_get_block(float x1, float y1, float x2, float y2, void* buffer, int32_t size) {
     if (refused_off_screen_thread("screen_get_block")) return 1;
-    set_target(0);
     return get_block(window_to_pixel(x1, y1), window_to_pixel(x2, y2), buffer, size);
 }
 
 void screen_put_block(float x, float y, const void* buffer, int32_t mode) {
     if (refused_off_screen_thread("screen_put_block")) return;
-    set_target(0);
     put_block(window_to_pixel(x, y), buffer, mode);
+}
+
+void screen_put_block_scaled(float x, float y, const void* buffer, float scale_x, float scale_y, int32_t mode) {
+    if (refused_off_screen_thread("screen_put_block_scaled")) return;
+    put_block_scaled(window_to_pixel(x, y), buffer, scale_x, scale_y, mode);
 }
 
 int32_t screen_copy_page(int32_t from, int32_t to) {

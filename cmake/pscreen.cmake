@@ -18,6 +18,7 @@ set(PSCREEN_CORE_SOURCES
     ${PSCREEN_ROOT}/screen/cp437.cpp
     ${PSCREEN_ROOT}/screen/delay.cpp
     ${PSCREEN_ROOT}/screen/dirty_marks.cpp
+    ${PSCREEN_ROOT}/screen/draw_target.cpp
     ${PSCREEN_ROOT}/screen/driver_choice.cpp
     ${PSCREEN_ROOT}/screen/ellipse.cpp
     ${PSCREEN_ROOT}/screen/ellipse_walk.cpp
@@ -33,6 +34,7 @@ set(PSCREEN_CORE_SOURCES
     ${PSCREEN_ROOT}/screen/graphics_pointer.cpp
     ${PSCREEN_ROOT}/screen/graphics_text.cpp
     ${PSCREEN_ROOT}/screen/key_events.cpp
+    ${PSCREEN_ROOT}/screen/images.cpp
     ${PSCREEN_ROOT}/screen/key_ring.cpp
     ${PSCREEN_ROOT}/screen/line_runs.cpp
     ${PSCREEN_ROOT}/screen/operation_switch.cpp
@@ -83,6 +85,7 @@ set(PSCREEN_CORE_SOURCES
     ${PSCREEN_ROOT}/api/polygon.cpp
     ${PSCREEN_ROOT}/api/errors.cpp
     ${PSCREEN_ROOT}/api/image.cpp
+    ${PSCREEN_ROOT}/api/images.cpp
     ${PSCREEN_ROOT}/api/keys.cpp
     ${PSCREEN_ROOT}/api/mouse.cpp
     ${PSCREEN_ROOT}/api/palette.cpp

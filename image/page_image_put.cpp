@@ -74,8 +74,7 @@ struct Placement {
     int64_t left, right, top, bottom;
 };
 
-bool place(const GraphicsContext* ctx, const RasterImage& image, float x, float y, Placement& p) {
-    const PixelPoint at = window_to_pixel(x, y);
+bool place(const GraphicsContext* ctx, const RasterImage& image, PixelPoint at, Placement& p) {
     if (at.x == INT32_MIN || at.y == INT32_MIN) return false;
     p.x = at.x;
     p.y = at.y;
@@ -89,13 +88,17 @@ bool place(const GraphicsContext* ctx, const RasterImage& image, float x, float 
 }  // namespace
 
 void put_image_on_page(const RasterImage& image, float x, float y, bool use_palette) {
+    put_image_at(image, window_to_pixel(x, y), use_palette);
+}
+
+void put_image_at(const RasterImage& image, PixelPoint at, bool use_palette) {
     GraphicsContext* ctx = current_context;
     if (use_palette && image.indexed && ctx->depth <= 8 && !image.palette.empty()) {
         const auto count = std::min<size_t>(image.palette.size(), size_t{1} << ctx->depth);
         palette_store(0, static_cast<int32_t>(count), image.palette.data());
     }
     Placement p{};
-    if (!place(ctx, image, x, y, p)) return;
+    if (!place(ctx, image, at, p)) return;
     NearestColour nearest(ctx->palette, ctx->depth <= 8 ? 1 << ctx->depth : 0);
     const Conversion conversion{ctx, &image, &nearest};
     const RowConverter convert = CONVERTERS[image.indexed ? 1 : 0][page_class(ctx->depth)];

@@ -37,21 +37,26 @@ void copy_indices(const uint8_t* in, size_t n, uint8_t mask, uint8_t* out) {
 
 }  // namespace
 
-RasterImage visible_page_image() {
+RasterImage pixels_image(const uint8_t* first_row, size_t pitch, int32_t width, int32_t height) {
     const GraphicsContext* ctx = current_context;
-    RasterImage image{ctx->width, ctx->height, ctx->depth <= 8, {}, {}};
-    image.pixels.resize(static_cast<size_t>(image_row_bytes(image)) * static_cast<size_t>(ctx->height));
+    RasterImage image{width, height, ctx->depth <= 8, {}, {}};
+    image.pixels.resize(static_cast<size_t>(image_row_bytes(image)) * static_cast<size_t>(height));
     const size_t row_bytes = static_cast<size_t>(image_row_bytes(image));
-    PresentationLock lock;
     if (image.indexed) image.palette.assign(ctx->palette, ctx->palette + (size_t{1} << ctx->depth));
-    for (int32_t y = 0; y < ctx->height; ++y) {
-        const uint8_t* in = ctx->visible_page + static_cast<size_t>(y) * ctx->pitch;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* in = first_row + static_cast<size_t>(y) * pitch;
         uint8_t* out = image.pixels.data() + static_cast<size_t>(y) * row_bytes;
         if (image.indexed) copy_indices(in, row_bytes, static_cast<uint8_t>(ctx->color_mask), out);
-        else if (ctx->depth == 16) row_16_to_rgb(in, ctx->width, out);
-        else row_32_to_rgb(in, ctx->width, out);
+        else if (ctx->depth == 16) row_16_to_rgb(in, width, out);
+        else row_32_to_rgb(in, width, out);
     }
     return image;
+}
+
+RasterImage visible_page_image() {
+    const GraphicsContext* ctx = current_context;
+    PresentationLock lock;
+    return pixels_image(ctx->visible_page, static_cast<size_t>(ctx->pitch), ctx->width, ctx->height);
 }
 
 }  // namespace pscreen

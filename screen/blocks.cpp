@@ -4,10 +4,14 @@
 #include "screen/blocks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <type_traits>
 
 #include "screen/error_text.h"
+#include "screen/images.h"
 #include "screen/presentation.h"
 #include "screen/page_fill.h"
 
@@ -138,8 +142,24 @@ bool fits(int64_t width, int64_t height, const GraphicsContext* ctx) {
 }
 
 bool on_page(const GraphicsContext* ctx, PixelPoint p) {
-    // INT32_MIN, the mark of a point that is not one, is never on a page.
-    return p.x >= 0 && p.y >= 0 && p.x < ctx->width && p.y < ctx->height;
+    // INT32_MIN, the mark of a point that is not one, is never on a target.
+    return p.x >= 0 && p.y >= 0 && p.x < ctx->target_width && p.y < ctx->target_height;
+}
+
+// The block's pixels, or a copy of them when they lie in the target image (an image put into
+// itself), so that no row is read after it was written; null when the copy had no memory.
+const uint8_t* apart_from_target(const GraphicsContext* ctx, const uint8_t* pixels, size_t bytes,
+                                 std::unique_ptr<uint8_t[]>& copy) {
+    const auto* target = static_cast<const ImageRecord*>(ctx->target);
+    if (!target) return pixels;
+    const auto from = reinterpret_cast<uintptr_t>(pixels), start = reinterpret_cast<uintptr_t>(target->block);
+    const uintptr_t end =
+        start + BLOCK_HEADER_BYTES + static_cast<size_t>(target->width) * target->height * target->bytes_per_pixel;
+    if (from >= end || from + bytes <= start) return pixels;
+    copy.reset(new (std::nothrow) uint8_t[bytes]);
+    if (!copy) return nullptr;
+    std::memcpy(copy.get(), pixels, bytes);
+    return copy.get();
 }
 
 }  // namespace
@@ -161,8 +181,8 @@ int32_t get_block(PixelPoint a, PixelPoint b, void* buffer, int32_t size) {
     const GraphicsContext* ctx = current_context;
     if (!ctx) return set_error_text(1, "no screen is open");
     if (!on_page(ctx, a) || !on_page(ctx, b))
-        return set_error_text(1, "the rectangle (%d, %d)-(%d, %d) reaches off the %dx%d page", a.x, a.y, b.x, b.y,
-                              ctx->width, ctx->height);
+        return set_error_text(1, "the rectangle (%d, %d)-(%d, %d) reaches off the %dx%d %s", a.x, a.y, b.x, b.y,
+                              ctx->target_width, ctx->target_height, ctx->target ? "image" : "page");
     const int32_t left = std::min(a.x, b.x), top = std::min(a.y, b.y);
     const int32_t width = std::max(a.x, b.x) - left + 1, height = std::max(a.y, b.y) - top + 1;
     if (!fits(width, height, ctx))
@@ -185,36 +205,93 @@ int32_t get_block(PixelPoint a, PixelPoint b, void* buffer, int32_t size) {
     return 0;
 }
 
-int32_t put_block(PixelPoint p, const void* buffer, int32_t mode) {
-    GraphicsContext* ctx = current_context;
+namespace {
+
+// The block's header when buffer holds one of this screen's blocks and mode is a put mode; else
+// the error text and 1.
+int32_t check_block(const GraphicsContext* ctx, const void* buffer, int32_t mode, BlockHeader& h) {
     if (!ctx) return set_error_text(1, "no screen is open");
     if (mode < 0 || mode >= BLOCK_PUT_MODES) return set_error_text(1, "put mode %d is not 0 to 5", mode);
     if (!buffer) return set_error_text(1, "the block is NULL");
-    BlockHeader h;
     std::memcpy(&h, buffer, sizeof h);
     if (!fits(h.width, h.height, ctx))
         return set_error_text(1, "the block's header (%dx%d) is not a block's", h.width, h.height);
     if (h.depth != ctx->depth)
         return set_error_text(1, "a block of depth %d cannot be put on a screen of depth %d", h.depth, ctx->depth);
-    if (p.x == INT32_MIN || p.y == INT32_MIN) return 0;
-    // The part of the block inside the view, in page pixels.
-    const int64_t x0 = std::max<int64_t>(p.x, std::max(ctx->view_x, 0));
-    const int64_t y0 = std::max<int64_t>(p.y, std::max(ctx->view_y, 0));
-    const int64_t x1 = std::min<int64_t>(int64_t{p.x} + h.width,
-                                         std::min(int64_t{ctx->view_x} + ctx->view_width, int64_t{ctx->width})) -
-                       1;
-    const int64_t y1 = std::min<int64_t>(int64_t{p.y} + h.height,
-                                         std::min(int64_t{ctx->view_y} + ctx->view_height, int64_t{ctx->height})) -
-                       1;
-    if (x0 > x1 || y0 > y1) return 0;
+    return 0;
+}
+
+// The part of the w x h rectangle at (x, y) inside the view, [x0, x1] x [y0, y1]; false when none.
+bool in_view(const GraphicsContext* ctx, int64_t x, int64_t y, int64_t w, int64_t h, int64_t (&r)[4]) {
+    r[0] = std::max<int64_t>(x, std::max(ctx->view_x, 0));
+    r[1] = std::max<int64_t>(y, std::max(ctx->view_y, 0));
+    r[2] = std::min<int64_t>(x + w, std::min(int64_t{ctx->view_x} + ctx->view_width, int64_t{ctx->target_width})) - 1;
+    r[3] = std::min<int64_t>(y + h, std::min(int64_t{ctx->view_y} + ctx->view_height, int64_t{ctx->target_height})) - 1;
+    return r[0] <= r[2] && r[1] <= r[3];
+}
+
+// Source index of destination index i of n when n cover m (nearest, from pixel centres), mirrored.
+int64_t source_index(int64_t i, int64_t n, int64_t m, bool mirrored) {
+    const auto k = static_cast<int64_t>((static_cast<__int128>(2 * i + 1) * m) / (2 * static_cast<__int128>(n)));
+    return mirrored ? m - 1 - k : k;
+}
+
+}  // namespace
+
+int32_t put_block(PixelPoint p, const void* buffer, int32_t mode) {
+    GraphicsContext* ctx = current_context;
+    BlockHeader h;
+    if (check_block(ctx, buffer, mode, h) != 0) return 1;
+    int64_t r[4];
+    if (p.x == INT32_MIN || p.y == INT32_MIN || !in_view(ctx, p.x, p.y, h.width, h.height, r)) return 0;
     const int64_t bpp = ctx->bytes_per_pixel;
     const auto* pixels = static_cast<const uint8_t*>(buffer) + BLOCK_HEADER_BYTES;
+    std::unique_ptr<uint8_t[]> copy;
+    pixels = apart_from_target(ctx, pixels, static_cast<size_t>(int64_t{h.width} * h.height * bpp), copy);
+    if (!pixels) return set_error_text(1, "no memory to put a %dx%d image into itself", h.width, h.height);
     const PutRow row = put_row_for(ctx->bytes_per_pixel, mode);
-    const size_t n = static_cast<size_t>(x1 - x0 + 1);
+    const size_t n = static_cast<size_t>(r[2] - r[0] + 1);
     PresentationLock lock;
-    for (int64_t y = y0; y <= y1; ++y)
-        row(ctx->line_starts[y] + x0 * bpp, pixels + ((y - p.y) * h.width + (x0 - p.x)) * bpp, n, ctx->color_mask);
-    target_rows_written(ctx, y0, y1);
+    for (int64_t y = r[1]; y <= r[3]; ++y)
+        row(ctx->line_starts[y] + r[0] * bpp, pixels + ((y - p.y) * h.width + (r[0] - p.x)) * bpp, n, ctx->color_mask);
+    target_rows_written(ctx, r[1], r[3]);
+    return 0;
+}
+
+int32_t put_block_scaled(PixelPoint p, const void* buffer, double sx, double sy, int32_t mode) {
+    GraphicsContext* ctx = current_context;
+    BlockHeader h;
+    if (check_block(ctx, buffer, mode, h) != 0) return 1;
+    if (!(std::fabs(sx) <= BLOCK_MOST_SCALE && std::fabs(sy) <= BLOCK_MOST_SCALE))
+        return set_error_text(1, "scale %g x %g is not a number up to %g", sx, sy, BLOCK_MOST_SCALE);
+    // The put's size: the block's times the factors, rounded; a side of no pixel puts nothing.
+    const auto w = static_cast<int64_t>(std::fabs(sx) * h.width + 0.5);
+    const auto hh = static_cast<int64_t>(std::fabs(sy) * h.height + 0.5);
+    int64_t r[4];
+    if (w < 1 || hh < 1 || p.x == INT32_MIN || p.y == INT32_MIN || !in_view(ctx, p.x, p.y, w, hh, r)) return 0;
+    const int64_t bpp = ctx->bytes_per_pixel;
+    const auto* pixels = static_cast<const uint8_t*>(buffer) + BLOCK_HEADER_BYTES;
+    std::unique_ptr<uint8_t[]> copy;
+    pixels = apart_from_target(ctx, pixels, static_cast<size_t>(int64_t{h.width} * h.height * bpp), copy);
+    const size_t n = static_cast<size_t>(r[2] - r[0] + 1);
+    std::unique_ptr<uint8_t[]> line(new (std::nothrow) uint8_t[n * static_cast<size_t>(bpp)]);
+    std::unique_ptr<int64_t[]> columns(new (std::nothrow) int64_t[n]);
+    if (!pixels || !line || !columns) return set_error_text(1, "no memory for a scaled put %zu pixels wide", n);
+    for (size_t i = 0; i < n; ++i) columns[i] = source_index(r[0] - p.x + static_cast<int64_t>(i), w, h.width, sx < 0);
+    const PutRow row = put_row_for(ctx->bytes_per_pixel, mode);
+    PresentationLock lock;
+    int64_t built = -1;  // the source row line holds
+    for (int64_t y = r[1]; y <= r[3]; ++y) {
+        const int64_t from = source_index(y - p.y, hh, h.height, sy < 0);
+        if (from != built) {
+            const uint8_t* src = pixels + from * h.width * bpp;
+            for (size_t i = 0; i < n; ++i)
+                std::memcpy(&line[i * bpp], src + columns[i] * bpp, static_cast<size_t>(bpp));
+            built = from;
+        }
+        row(ctx->line_starts[y] + r[0] * bpp, line.get(), n, ctx->color_mask);
+    }
+    target_rows_written(ctx, r[1], r[3]);
     return 0;
 }
 

@@ -1,4 +1,4 @@
-// Blocks: rectangles of the work page's pixels behind a small header, got and put back.
+// Blocks: rectangles of the drawing target's pixels behind a small header, got and put back.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,8 @@ namespace pscreen {
 // Width, height and depth, each an int32 in the machine's byte order.
 inline constexpr int32_t BLOCK_HEADER_BYTES = 12;
 inline constexpr int32_t BLOCK_PUT_MODES = 6;
+// Scale factors of a scaled put may reach this either way.
+inline constexpr double BLOCK_MOST_SCALE = 65536.0;
 
 // Bytes of a width x height block at the open screen's depth; 0 with the error text when no
 // screen is open, a side is below 1 or it exceeds INT32_MAX.
@@ -23,5 +25,9 @@ int32_t get_block(PixelPoint a, PixelPoint b, void* buffer, int32_t size);
 // the error text for a null buffer, a header that is not one of this screen's blocks, or another
 // mode.
 int32_t put_block(PixelPoint p, const void* buffer, int32_t mode);
+// The same, the block stretched by factors sx and sy (rounded to whole pixels, each destination
+// pixel taking the source pixel nearest its centre; a negative factor mirrors on that axis); 1 with
+// the error text also for a factor that is not a number within BLOCK_MOST_SCALE.
+int32_t put_block_scaled(PixelPoint p, const void* buffer, double sx, double sy, int32_t mode);
 
 }  // namespace pscreen

@@ -73,8 +73,17 @@ uint32_t reduce_colour(const GraphicsContext* ctx, int32_t value) {
 void graphics_clear(int32_t kind) {
     GraphicsContext* ctx = current_context;
     if (!ctx) return;
-    set_target(0);
     PresentationLock lock;
+    if (ctx->target) {
+        // An image has no text rows: its view, or the whole of it.
+        if (kind == 1 || (kind == ARG_OMITTED && ctx->has(ctx_flag::viewport_set))) {
+            clear_view(ctx);
+        } else {
+            fill_target(ctx, ctx->bg_color);
+            move_last_point_to_view_centre(ctx);
+        }
+        return;
+    }
     if (kind == ARG_OMITTED) {
         if (ctx->has(ctx_flag::viewport_set)) {
             kind = 1;

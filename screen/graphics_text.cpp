@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "screen/cp437.h"
+#include "screen/draw_target.h"
 #include "screen/graphics_operations.h"
 #include "screen/presentation.h"
 #include "screen/screen.h"
@@ -114,7 +115,7 @@ template <typename Char, typename Put>
 void write_all(const Char* text, size_t n, Put put) {
     GraphicsContext* ctx = current_context;
     if (!ctx || !text || !text_usable(ctx)) return;
-    set_target(0);
+    OnWorkPage page(ctx);
     PresentationLock lock;
     for (size_t i = 0; i < n; ++i) put(ctx, text[i]);
     text_output.output_column = ctx->cursor_col;

@@ -35,7 +35,8 @@ void fill_target(GraphicsContext* ctx, uint32_t value) {
         for (int32_t y = 0; y < ctx->height; ++y)
             if (fill->written[y]) ctx->px.fill_span(ctx->line_starts[y], value, static_cast<size_t>(ctx->width));
     } else {
-        ctx->px.fill_span(ctx->line_starts[0], value, static_cast<size_t>(ctx->width) * ctx->height);
+        // The target's rows lie one after another, a page's or an image's.
+        ctx->px.fill_span(ctx->line_starts[0], value, static_cast<size_t>(ctx->target_width) * ctx->target_height);
     }
     if (fill && !ctx->page_fill_given_up) {
         fill->known = true;

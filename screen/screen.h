@@ -55,8 +55,9 @@ extern TextOutput text_output;
 void set_text_view(int32_t first, int32_t last, bool move_cursor);
 
 // --- window coordinates and lines ---
-// Points drawing at an image (not supported: only 0, the work page, is accepted).
-void set_target(uintptr_t image);
+// Makes an image (by its handle) or, with 0, the work page the drawing target; false, with nothing
+// changed, for a handle that names no live image of the screen's depth or with no screen open.
+bool set_target(uintptr_t image);
 struct PixelPoint {
     int32_t x;
     int32_t y;

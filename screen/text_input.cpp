@@ -6,6 +6,7 @@
 #include "screen/cp437.h"
 #include "screen/graphics_operations.h"
 #include "screen/key_ring.h"
+#include "screen/draw_target.h"
 #include "screen/presentation.h"
 #include "screen/screen.h"
 #include "screen/text_output.h"
@@ -32,7 +33,7 @@ KeyCode next_code() {
 bool typed_character(KeyCode code) { return code >= 32 && code <= 255; }
 
 void echo(GraphicsContext* ctx, uint8_t ch, bool erase) {
-    set_target(0);
+    OnWorkPage page(ctx);
     PresentationLock lock;
     if (erase) text_erase_back(ctx);
     else text_put_char(ctx, ch);

@@ -9,6 +9,8 @@
 #include "screen/screen_internal.h"
 #include "screen/screen_thread.h"
 #include "screen/draw_colour.h"
+#include "screen/draw_target.h"
+#include "screen/error_text.h"
 #include "screen/page_fill.h"
 #include "screen/view_spans.h"
 
@@ -259,15 +261,9 @@ void draw_view_line(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint32_t col
     draw_clipped_line(ctx, Point64{ax, ay}, Point64{bx, by}, colour, 0xFFFF, top, bottom);
 }
 
-void set_target(uintptr_t image) {
+bool set_target(uintptr_t image) {
     GraphicsContext* ctx = current_context;
-    if (!ctx || image != 0) return;  // no image type exists: only the work page can be a target
-    if (ctx->has(ctx_flag::target_is_image)) {
-        ctx->target_pitch = ctx->pitch;
-        point_line_starts_at(ctx, ctx->work_page);
-        ctx->clear(ctx_flag::target_is_image);
-    }
-    ctx->target = nullptr;
+    return ctx && switch_target(ctx, image);
 }
 
 }  // namespace pscreen
@@ -279,8 +275,11 @@ void screen_line(uintptr_t target, float x1, float y1, float x2, float y2, uint3
     if (!ctx) return;
     colour = drawn_colour(ctx, colour);
     style &= 0xFFFF;
-    if (target != 0) return;  // an image handle names nothing here; the work page is untouched
-    set_target(0);
+    if (!set_target(target)) {
+        set_error_text(1, "screen_line's target %#llx is no live image of depth %d",
+                       static_cast<unsigned long long>(target), ctx->depth);
+        return;
+    }
     switch (coordinate_mode) {
         case 1:
             x2 += x1;

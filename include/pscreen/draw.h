@@ -17,8 +17,9 @@ enum {
 };
 /* Value of screen_flood_fill's border meaning "the region of the start pixel's colour". */
 #define PSCREEN_FILL_SAME ((uint32_t)0xFFFFFFFFu)
-/* Modes for screen_put_block's mode: how each block pixel meets the page pixel under it; also
- * screen_set_write_mode's mode, up to PSCREEN_PUT_NOT, with the call's colour for the block pixel. */
+/* Modes for screen_put_block's mode and screen_put_block_scaled's mode: how each block pixel meets
+ * the page pixel under it; also screen_set_write_mode's mode, up to PSCREEN_PUT_NOT, with the
+ * call's colour for the block pixel. */
 enum {
     PSCREEN_PUT_COPY = 0,       /* the block's pixel */
     PSCREEN_PUT_XOR = 1,        /* page ^ block: a second put restores the page */
@@ -97,6 +98,22 @@ PSCREEN_API int32_t screen_get_block(float x1, float y1, float x2, float y2, voi
  * a block of another depth, a malformed header, a null buffer or another mode changes nothing and
  * sets the error text. The block must be as long as its header says. Screen thread. */
 PSCREEN_API void screen_put_block(float x, float y, const void* buffer, int32_t mode);
+/* Puts a block as screen_put_block does, stretched by scale_x across and scale_y down (whole or
+ * fractional factors; the put covers round(|scale| x side) pixels each way, each taking the block
+ * pixel nearest its centre; a negative factor mirrors that axis, the point staying the top-left
+ * of what is drawn), in any PSCREEN_PUT_* mode, PSCREEN_PUT_TRANSPARENT included. A factor that
+ * is not a number or beyond 65536 either way sets the error text and changes nothing; one that
+ * rounds a side to no pixel draws nothing. Screen thread. */
+PSCREEN_API void screen_put_block_scaled(float x, float y, const void* buffer, float scale_x, float scale_y,
+                                         int32_t mode);
+/* Makes the off-screen image (pscreen/image.h) the drawing target of every drawing call, lines,
+ * boxes, shapes, polygons, fills, pixels, text drawn anywhere, blocks got and put, clears and
+ * picture files loaded, each clipped to the image and to its own view (the whole image until
+ * screen_set_view sets one while it is the target; the work page's view comes back with the page).
+ * 0 makes the work page the target again. Text written at the cursor stays on the work page. A
+ * handle that is no live image of the screen's depth sets the error text and changes nothing. An
+ * image is never shown: drawing into it marks nothing. Screen thread. */
+PSCREEN_API void screen_set_target(uintptr_t image);
 /* Copies page from's pixels and text cells onto page to; 0, or 1 with the error text when either
  * page does not exist. Screen thread. */
 PSCREEN_API int32_t screen_copy_page(int32_t from, int32_t to);

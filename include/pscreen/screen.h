@@ -113,12 +113,14 @@ PSCREEN_API void screen_set_view(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                                  int32_t absolute);
 /* Makes the view the whole drawing target again, its corner the origin; nothing drawn. Screen thread. */
 PSCREEN_API void screen_reset_view(void);
-/* Draws the line, box or filled box (kind) between (x1, y1) and (x2, y2) on the work page, clipped to
+/* Draws the line, box or filled box (kind) between (x1, y1) and (x2, y2) on the target, clipped to
  * the view: never outside it. Points are window coordinates while screen_set_window is on, else
  * pixels of the view, either relative as coordinate_mode says; colour is a colour as
  * screen_set_color takes it, or PSCREEN_COLOR_CURRENT; style is the 16-bit pattern of lines and
- * outlines. The second point becomes the last point drawn. target must be 0, the work page: other
- * values are kept for drawing into images and draw nothing. Screen thread. */
+ * outlines. The second point becomes the last point drawn. target is the drawing target the line
+ * sets, as screen_set_target does: 0 the work page, or an image (pscreen/image.h), which stays the
+ * target afterwards; a handle that is no live image of the screen's depth draws nothing and sets
+ * the error text. Screen thread. */
 PSCREEN_API void screen_line(uintptr_t target, float x1, float y1, float x2, float y2, uint32_t colour, int32_t kind,
                              uint32_t style, int32_t coordinate_mode);
 

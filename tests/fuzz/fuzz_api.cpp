@@ -159,6 +159,58 @@ void setting_call(Reader& in, uint8_t op) {
     }
 }
 
+// Images made by this input: live ones, and handles already freed (kept to be passed again).
+struct Images {
+    uintptr_t live[4] = {};
+    uintptr_t stale[4] = {};
+} images;
+
+// A handle to pass where the library must check it: live, freed, 0 or any value.
+uintptr_t some_handle(Reader& in) {
+    const uint8_t pick = in.take<uint8_t>();
+    switch (pick % 4) {
+        case 0: return images.live[pick / 4 % 4];
+        case 1: return images.stale[pick / 4 % 4];
+        case 2: return 0;
+        default: return in.take<uintptr_t>();
+    }
+}
+
+void image_call(Reader& in, uint8_t op) {
+    const size_t slot = (op >> 3) % 4;
+    switch (op % 5) {
+        case 0: {
+            if (images.live[slot]) break;
+            const int32_t w = in.take<int16_t>(), h = in.take<int16_t>();
+            images.live[slot] = screen_image_create((op & 0x80) ? w : w % 300, (op & 0x80) ? h : h % 300);
+            if (!images.live[slot]) check_failure_reported(1);
+            break;
+        }
+        case 1: {
+            const uintptr_t handle = (op & 0x80) ? some_handle(in) : images.live[slot];
+            screen_image_free(handle);
+            for (uintptr_t& live : images.live)
+                if (live == handle && handle) images.stale[slot] = live, live = 0;
+            break;
+        }
+        case 2: screen_set_target(some_handle(in)); break;
+        case 3: {
+            const float x = some_float(in), y = some_float(in), a = some_float(in), b = some_float(in);
+            screen_line(some_handle(in), x, y, a, b, in.take<uint32_t>(), in.take<int32_t>() % 3, in.take<uint32_t>(), 0);
+            break;
+        }
+        default: {
+            // Only a live image is read as a block; any other handle is no buffer at all.
+            const float x = some_float(in), y = some_float(in);
+            const float sx = (op & 0x80) ? in.take<float>() : static_cast<float>(in.take<int8_t>()) / 8.0f;
+            const float sy = (op & 0x80) ? in.take<float>() : static_cast<float>(in.take<int8_t>()) / 8.0f;
+            const auto* block = reinterpret_cast<const void*>(images.live[slot]);
+            screen_put_block_scaled(x, y, block, sx, sy, in.take<int32_t>() % 7);
+            break;
+        }
+    }
+}
+
 // A block exactly as long as its header says when the header asks for a few megabytes at most;
 // otherwise only the header, put only where the library must refuse it before the pixels.
 void block_call(Reader& in, uint8_t op) {
@@ -371,8 +423,16 @@ void state_call(Reader& in, uint8_t op) {
 // The calls that cost a frame or a file: one of them at most per input.
 void slow_call(Reader& in, uint8_t op) {
     const std::string path = scratch + ((op & 3) == 0 ? "/a.png" : (op & 3) == 1 ? "/a.bmp" : (op & 3) == 2 ? "/a.txt" : "/none/a.png");
-    switch ((op >> 2) % 5) {
+    switch ((op >> 2) % 7) {
         case 0: check_failure_reported(screen_save_image((op & 32) ? nullptr : path.c_str())); break;
+        case 5: check_failure_reported(screen_image_save(some_handle(in), (op & 32) ? nullptr : path.c_str())); break;
+        case 6: {
+            const size_t slot = (op >> 6) % 4;
+            if (images.live[slot]) break;
+            images.live[slot] = screen_image_load((op & 32) ? nullptr : path.c_str());
+            if (!images.live[slot]) check(pscreen_last_error() == 1 || !screen_is_open());
+            break;
+        }
         case 1: {
             // The file a save left, or the input's own bytes as an image file.
             if (op & 32) {
@@ -423,7 +483,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 0: open_call(in); break;
             case 1: shape_call(in, op); break;
             case 2: (op & 0x20) ? setting_call(in, op) : shape_call(in, op); break;
-            case 3: block_call(in, op); break;
+            case 3: (op & 0x20) ? image_call(in, op) : block_call(in, op); break;
             case 4: page_call(in, op); break;
             case 5: palette_call(in, op); break;
             case 6: text_call(in, op, text_left); break;
@@ -436,5 +496,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     screen_close();
     check(screen_is_open() == 0 && screen_width() == 0);
+    // Images outlive the screen; this input's are freed with it.
+    for (uintptr_t& live : images.live) screen_image_free(live);
+    images = Images{};
     return 0;
 }
