@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bgi/bitmap_font.h"
 #include "bgi/font_files.h"
 #include "bgi/palette.h"
 #include "bgi/state.h"
@@ -24,7 +23,6 @@ bool open_mode(int driver, int mode) {
         fail(mode_range(driver, mode, mode) ? grInvalidMode : grInvalidDriver);
         return false;
     }
-    load_bitmap_font();
     const int32_t status = row->screen_mode
                                ? screen_open(row->screen_mode, 0, row->pages, PSCREEN_WINDOWED, 0)
                                : screen_open_size(row->width, row->height, 8, row->pages, PSCREEN_WINDOWED, 0);

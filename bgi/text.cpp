@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "bgi/bitmap_font.h"
 #include "bgi/font_files.h"
 #include "bgi/line_draw.h"
 #include "bgi/state.h"
 #include "pscreen/graphics.h"
-#include "pscreen/pixels.h"
+#include "pscreen/draw.h"
 #include "pscreen/screen.h"
+#include "pscreen/text.h"
 
 using namespace pscreen::bgi;
 
@@ -36,21 +36,6 @@ int text_length(const char* text) {
     if (!text) return 0;
     const size_t n = std::strlen(text);
     return n > 100000 ? 100000 : static_cast<int>(n);
-}
-
-void bitmap_glyph(int ox, int oy, unsigned char code, uint32_t colour, int scale, bool vertical) {
-    const uint8_t* rows = glyph_rows(code);
-    for (int gy = 0; gy < 8; ++gy) {
-        for (int gx = 0; gx < 8; ++gx) {
-            if (!(rows[gy] & (0x80 >> gx))) continue;
-            const int px = ox + (vertical ? gy : gx) * scale, py = oy + (vertical ? 7 - gx : gy) * scale;
-            if (scale == 1) screen_set_pixel(px, py, colour);
-            else
-                screen_line(0, static_cast<float>(px), static_cast<float>(py), static_cast<float>(px + scale - 1),
-                            static_cast<float>(py + scale - 1), colour, PSCREEN_BOX_FILLED, PSCREEN_STYLE_SOLID,
-                            PSCREEN_COORDS_ABSOLUTE);
-        }
-    }
 }
 
 void stroke_glyph(const StrokeFont& font, double ox, double oy, unsigned char code, uint32_t colour, bool vertical) {
@@ -84,20 +69,21 @@ void draw_text(int x, int y, const char* text) {
     const uint32_t colour = pixel_colour(s.color);
     const bool vertical = s.direction == VERT_DIR;
     const StrokeFont* font = current_stroke_font();
+    if (!font) {
+        // Upward text starts from its first glyph's bottom-left pixel, at the box's bottom.
+        const int32_t flags = PSCREEN_TEXT_8X8 | PSCREEN_TEXT_SCALE(bitmap_scale()) | (vertical ? PSCREEN_TEXT_UP : 0);
+        screen_draw_text(static_cast<float>(left), static_cast<float>(vertical ? top + width - 1 : top), text, colour,
+                         PSCREEN_TRANSPARENT, flags);
+        return;
+    }
     double advance = 0;
+    // The origin is on the baseline: the cap height below the box's top.
+    const double base = font->cap * y_scale();
     for (int i = 0; i < n; ++i) {
         const auto code = static_cast<unsigned char>(text[i]);
-        if (font) {
-            // The origin is on the baseline: the cap height below the box's top.
-            const double base = font->cap * y_scale();
-            if (vertical) stroke_glyph(*font, left + base, top + width - advance, code, colour, true);
-            else stroke_glyph(*font, left + advance, top + base, code, colour, false);
-            advance += font->widths[code] * x_scale();
-        } else {
-            const int step = 8 * bitmap_scale() * i;
-            bitmap_glyph(vertical ? left : left + step, vertical ? top + width - 8 * bitmap_scale() - step : top, code,
-                         colour, bitmap_scale(), vertical);
-        }
+        if (vertical) stroke_glyph(*font, left + base, top + width - advance, code, colour, true);
+        else stroke_glyph(*font, left + advance, top + base, code, colour, false);
+        advance += font->widths[code] * x_scale();
     }
 }
 

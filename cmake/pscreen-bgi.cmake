@@ -5,7 +5,6 @@
 #   pscreen_bgi_static   - the static library libpscreen-bgi.a,
 # and pscreen::bgi (the shared one; static on Windows and the web) with pscreen::bgi_static.
 set(PSCREEN_BGI_SOURCES
-    ${PSCREEN_ROOT}/bgi/bitmap_font.cpp
     ${PSCREEN_ROOT}/bgi/conio.cpp
     ${PSCREEN_ROOT}/bgi/fill.cpp
     ${PSCREEN_ROOT}/bgi/font_files.cpp
