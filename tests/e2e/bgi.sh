@@ -1,6 +1,6 @@
 # The BGI examples in a real X11 window: the bar chart's axes, patterned bars and scaled title; the
 # clock's face, ticking; the ball moving; the paint program drawing, choosing a colour and filling
-# with the mouse. Each ends on a key with status 0 and nothing printed.
+# with the mouse. Each ends on a key with status 0 and nothing printed; so does closing the window.
 # Usage: bgi.sh CUBE   (the BGI examples are built into bgi/ beside cube)
 source "$(dirname "$0")/lib/common.bash"
 BGI=${BGI:-$(dirname "$1")/bgi}
@@ -51,6 +51,18 @@ PIXELS
 wait_picture_changes "$w" "$E2E_TMP/clock.png" "$E2E_TMP/clock2.png"
 focus_window "$w"
 press_until_exit space
+
+note "closing the window ends a program waiting in getch and one polling kbhit, with status 0"
+start_program "$BGI/barchart"
+w=$(wait_window_size barchart "640 480")
+wait_pixels "$w" "$E2E_TMP/barchart_close.png" <<<"60 200 ffffff"
+send_close "$w"
+expect_clean_exit "$E2E_WAIT"
+start_program "$BGI/clock"
+w=$(wait_window_size clock "640 480")
+wait_pixels "$w" "$E2E_TMP/clock_close.png" <<<"319 239 ffffff"
+send_close "$w"
+expect_clean_exit "$E2E_WAIT"
 
 note "bounce: the ball moves inside its frame"
 start_program "$BGI/bounce"
