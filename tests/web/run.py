@@ -16,6 +16,7 @@ Chromium through the DevTools protocol and checks, on the real pages:
   mouse     a click reaches mouse_paint at the page pixel under it (at scale 2)
   pointer   motion, the right and middle buttons and the wheel reach mouse_probe as on the desktop,
             and its screen_set_title retitles the page
+  bgi       the BGI bar chart (libpscreen-bgi) shows its axis and patterned bars; a key ends it
   async     the build without threads runs a loop that never pauses, also from a server without
             the isolation headers (where the threaded page says to use it), and a key ends it
             with status 0
@@ -312,6 +313,17 @@ def check_mouse(page, url):
     return f"click at page pixel {x},{y} painted it and nothing beside it"
 
 
+def check_bgi(page, url):
+    load(page, url + "bgi_barchart.html?scale=1", "bgi")
+    # The bar chart's axis, its solid light blue bar and its lined light green one (rows 0, 1, 4, 5
+    # of each 8 set), as in the X11 and Wayland windows.
+    want = {(60, 200): [255, 255, 255], (84, 390): [85, 85, 255], (128, 336): [85, 255, 85], (128, 338): [0, 0, 0]}
+    wait_for("bgi: the bar chart's pixels",
+             lambda: all(page.evaluate(pixel_at(x, y)) == rgb for (x, y), rgb in want.items()))
+    end_by_key(page, "bgi_barchart")
+    return "the BGI bar chart's axis and patterned bars, ended by a key"
+
+
 def check_pointer(page, url):
     load(page, url + "mouse_probe.html?scale=1", "pointer")
     wait_for("pointer: the probe's first line", lambda: "modes" in page.console_lines())
@@ -398,7 +410,7 @@ def main():
         return 2
     web, native = os.path.abspath(sys.argv[1]), os.path.join(os.path.abspath(sys.argv[2]), "tests", "web_cube_frames")
     for needed in ("cube.js", "charset.js", "mouse_paint.js", "e2e_keys.js", "mouse_probe.js", "key_events_probe.js",
-                   "busy_loop-async.js"):
+                   "busy_loop-async.js", "bgi_barchart.js"):
         if not os.path.exists(os.path.join(web, needed)):
             print(f"FAIL: {needed} is not in {web}")
             return 1
@@ -418,6 +430,7 @@ def main():
         run("key events", check_key_events, page, server.url)
         run("mouse", check_mouse, page, server.url)
         run("pointer", check_pointer, page, server.url)
+        run("bgi", check_bgi, page, server.url)
         run("async", check_async, page, server.url, "async")
         run("async without isolation", check_async, page, plain.url, "async without isolation", False)
         page.close()
