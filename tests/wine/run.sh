@@ -5,7 +5,8 @@
 # Alt+F4, with the time from each ending's request to the window's disappearance, reported, also
 # with Wine's default managed windows), the fallback to GDI without DirectDraw or DirectInput,
 # Alt+Enter, the key tables as real key events reach the window, the mouse, title and display modes
-# through DirectX, GDI and OpenGL, mouse_paint.exe, text (charset.exe's glyphs and a typed line),
+# through DirectX, GDI and OpenGL, mouse_paint.exe, the BGI bar chart, text (charset.exe's glyphs
+# and a typed line),
 # gl_cube.exe through Wine's opengl32 on Mesa, and a C-only CMake project built against the
 # installed library. Every process started here is stopped by its own
 # id at the end.
@@ -721,6 +722,42 @@ for driver in DirectX GDI; do
 done
 log "the mouse, title and modes through OpenGL"
 mouse_run "OpenGL-mouse" opengl LP_NUM_THREADS=0
+
+# --- a BGI program (libpscreen-bgi) ---
+# bgi_run NAME [VAR=value...]: the bar chart of examples/bgi shows its axis and its solid and lined
+# bars in their exact colours, and a key ends it with status 0.
+bgi_run() {
+    local name=$1 wid pid x y w h end point colour missing
+    shift
+    launch_window "$name" barchart "$@" "$BUILD/bgi/barchart.exe" || return 0
+    wid=$WID pid=$PID
+    read -r x y w h < <(geometry "$wid")
+    client_origin "$w" "$h"
+    end=$((SECONDS + WAIT))
+    while :; do
+        missing=
+        if screenshot "$wid" "$WORK/$name.png"; then
+            for point in 60,200,FFFFFF 84,390,5555FF 128,336,55FF55 128,338,000000; do
+                IFS=, read -r px py colour <<<"$point"
+                [ "$(colours "$WORK/$name.png" "1x1+$((CLIENT_X + px))+$((CLIENT_Y + py))")" = "$colour" ] ||
+                    missing="$missing $px,$py"
+            done
+        else
+            missing=screenshot
+        fi
+        [ -z "$missing" ] || [ "$SECONDS" -ge "$end" ] && break
+        sleep 0.2
+    done
+    if [ -z "$missing" ]; then ok "$name: the bar chart's axis and bars"; else fail "$name: wrong pixels:$missing"; fi
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    xdotool key a
+    wait_exit "$pid" "$WAIT"
+    if [ "$STATUS" = 0 ]; then ok "$name: ended by a key with status 0"; else fail "$name: status $STATUS"; fi
+}
+for driver in DirectX GDI; do
+    log "a BGI program with SCREEN_DRIVER=$driver"
+    bgi_run "$driver-bgi" SCREEN_DRIVER=$driver
+done
 
 # --- a drag that leaves the window ---
 # drag_run NAME [VAR=value...]: the left button pressed over the picture, the pointer dragged off
