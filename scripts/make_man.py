@@ -5,6 +5,7 @@ Each page carries the function's synopsis, its contract comment, the errors that
 and its thread rule. With --html the same pages are also written as plain HTML.
 
   scripts/make_man.py --version V --man DIR [--html DIR] HEADER...
+  scripts/make_man.py --scan-table HEADER...    the guide's table of scan codes, to paste
 
 The contract of a declaration is the comment right above it; declarations that follow one another
 without a comment between them share it. A comment standing apart (a blank line below it) is a
@@ -576,7 +577,27 @@ def write_pages(directory, suffix, pages):
             f.write(text)
 
 
+def scan_table(paths, columns=3):
+    """The guide's table of scan codes: every PSCREEN_SCAN_* constant but the count, with its
+    code, in columns of name and code."""
+    scans = [(bare_name(m[0]), m[1]) for path in paths for g in constant_groups(path) for m in g.members
+             if m[0].startswith("PSCREEN_SCAN_") and m[0] != "PSCREEN_SCAN_COUNT"]
+    scans.sort(key=lambda s: (int(s[1], 0), s[0]))
+    rows = -(-len(scans) // columns)
+    out = ["| " + " | ".join(["Name", "Code"] * columns) + " |", "|" + "---|" * (2 * columns)]
+    for r in range(rows):
+        cells = []
+        for c in range(columns):
+            i = c * rows + r
+            cells += [f"`{scans[i][0]}`", scans[i][1]] if i < len(scans) else ["", ""]
+        out.append("| " + " | ".join(cells) + " |")
+    return "\n".join(out) + "\n"
+
+
 def main(argv):
+    if argv[:1] == ["--scan-table"]:  # the guide's table, printed to paste
+        sys.stdout.write(scan_table(argv[1:]))
+        return 0
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--version", required=True)
     parser.add_argument("--man", required=True, help="directory for the section-3 pages")

@@ -299,6 +299,19 @@ class LibraryPages(unittest.TestCase):
                 self.assertTrue(any(plain(e) not in description for e in errors),
                                 "ERRORS only repeats the description")
 
+    def test_the_guide_tables_every_scan_code(self):
+        with open(os.path.join(SOURCE, "docs", "guide.md"), encoding="utf-8") as f:
+            guide = f.read()
+        keys = os.path.join(SOURCE, "include", "pscreen", "keys.h")
+        scans = [m for g in make_man.constant_groups(keys) for m in g.members
+                 if m[0].startswith("PSCREEN_SCAN_") and m[0] != "PSCREEN_SCAN_COUNT"]
+        self.assertGreater(len(scans), 100)
+        for name, value, _ in scans:
+            with self.subTest(name=name):
+                self.assertIn(f"| `{name}` | {value} |", guide,
+                              "the scan-code table of docs/guide.md misses it: "
+                              "scripts/make_man.py --scan-table include/pscreen/keys.h prints the table")
+
     @unittest.skipUnless(shutil.which("groff"), "groff is not installed")
     def test_no_line_passes_80_columns(self):
         for page in sorted(glob.glob(os.path.join(self.dir, "man3", "*.3"))):
