@@ -21,10 +21,12 @@ long description_end(const uint8_t* data, size_t size) {
     return at ? static_cast<const uint8_t*>(at) - data : -1;
 }
 
-// The strokes of one character from offset on, up to its end mark (or the data's end).
+// The strokes of one character from offset on, up to its end mark (or the data's end), at most
+// MAX_STROKES: characters may share their strokes' bytes, and a file of such is no reason for
+// hundreds of copies of all of them.
 std::vector<Stroke> read_strokes(const uint8_t* data, size_t size, size_t offset) {
     std::vector<Stroke> path;
-    for (size_t at = offset; at + 1 < size; at += 2) {
+    for (size_t at = offset; at + 1 < size && path.size() < MAX_STROKES; at += 2) {
         const bool op1 = data[at] & 0x80, op2 = data[at + 1] & 0x80;
         if (!op1 && !op2) break;
         if (!op1) continue;  // the scan operation draws nothing

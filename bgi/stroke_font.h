@@ -10,6 +10,9 @@
 
 namespace pscreen::bgi {
 
+// The most strokes a character keeps (Borland's own have well under a hundred).
+constexpr size_t MAX_STROKES = 4096;
+
 struct Stroke {
     int x, y;
     bool draw;  // a line from the last point; else a move
