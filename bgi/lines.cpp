@@ -23,7 +23,7 @@ void moveto(int x, int y) {
     state().cp_y = y;
 }
 
-void moverel(int dx, int dy) { moveto(state().cp_x + dx, state().cp_y + dy); }
+void moverel(int dx, int dy) { moveto(add_pixels(state().cp_x, dx), add_pixels(state().cp_y, dy)); }
 int getx(void) { return state().cp_x; }
 int gety(void) { return state().cp_y; }
 
@@ -36,7 +36,7 @@ void lineto(int x, int y) {
     moveto(x, y);
 }
 
-void linerel(int dx, int dy) { lineto(state().cp_x + dx, state().cp_y + dy); }
+void linerel(int dx, int dy) { lineto(add_pixels(state().cp_x, dx), add_pixels(state().cp_y, dy)); }
 
 void setlinestyle(int linestyle, unsigned upattern, int thickness) {
     if (linestyle < SOLID_LINE || linestyle > USERBIT_LINE || (thickness != NORM_WIDTH && thickness != THICK_WIDTH)) {
@@ -69,7 +69,7 @@ void rectangle(int left, int top, int right, int bottom) {
     draw_line(l, t, r, t);
     if (b == t) return;
     draw_line(l, b, r, b);
-    if (b - t < 2 && t - b < 2) return;
+    if (b - t < 2 && t - b < 2) return;  // both within +-10^9: no overflow
     const int step = b > t ? 1 : -1;
     draw_line(r, t + step, r, b - step);
     if (l != r) draw_line(l, t + step, l, b - step);

@@ -22,7 +22,7 @@ constexpr double PI = 3.14159265358979323846;
 
 int aspect_radius(int radius) {
     const State& s = state();
-    return static_cast<int>(std::llround(static_cast<double>(radius) * s.xasp / s.yasp));
+    return to_pixels(static_cast<double>(radius) * s.xasp / s.yasp);
 }
 
 // Remembers the centre and end points for getarccoords, viewport-relative as given.
@@ -30,8 +30,8 @@ void remember_arc(int x, int y, int stangle, int endangle, int rx, int ry) {
     State& s = state();
     auto at = [&](int angle, int& px, int& py) {
         const double a = angle * PI / 180;
-        px = x + static_cast<int>(std::llround(rx * std::cos(a)));
-        py = y - static_cast<int>(std::llround(ry * std::sin(a)));
+        px = to_pixels(x + rx * std::cos(a));
+        py = to_pixels(y - ry * std::sin(a));
     };
     s.arc_x = x;
     s.arc_y = y;
@@ -114,14 +114,16 @@ void bar3d(int left, int top, int right, int bottom, int depth, int topflag) {
     bar(left, top, right, bottom);
     const int l = to_screen_x(left), t = to_screen_y(top), r = to_screen_x(right), b = to_screen_y(bottom);
     rectangle(left, top, right, bottom);
+    const int rd = add_pixels(r, depth), ld = add_pixels(l, depth);
+    const int bd = to_pixels(static_cast<double>(b) - depth), td = to_pixels(static_cast<double>(t) - depth);
     if (depth != 0) {
-        draw_line(r, b, r + depth, b - depth);
-        draw_line(r + depth, b - depth, r + depth, t - depth);
+        draw_line(r, b, rd, bd);
+        draw_line(rd, bd, rd, td);
     }
     if (topflag) {
-        draw_line(r, t, r + depth, t - depth);
-        draw_line(l, t, l + depth, t - depth);
-        draw_line(l + depth, t - depth, r + depth, t - depth);
+        draw_line(r, t, rd, td);
+        draw_line(l, t, ld, td);
+        draw_line(ld, td, rd, td);
     }
 }
 

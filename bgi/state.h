@@ -2,6 +2,7 @@
 // call shares: the error for graphresult, the viewport's offset and the pscreen colour of a BGI one.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -50,8 +51,15 @@ bool ready();
 int max_color();
 // A BGI colour number as the screen's pixel value (kept within the mode's colours).
 uint32_t pixel_colour(int color);
+// A coordinate or distance rounded to pixels, kept within what an int holds whatever the arguments.
+inline int to_pixels(double v) {
+    const double limit = 1e9;
+    return static_cast<int>(std::llround(v < -limit ? -limit : v > limit ? limit : v));
+}
+// a + b, kept within +-10^9 like to_pixels instead of overflowing.
+inline int add_pixels(int a, int b) { return to_pixels(static_cast<double>(a) + b); }
 // The viewport's corner added to a viewport point.
-inline int to_screen_x(int x) { return state().view.left + x; }
-inline int to_screen_y(int y) { return state().view.top + y; }
+inline int to_screen_x(int x) { return add_pixels(state().view.left, x); }
+inline int to_screen_y(int y) { return add_pixels(state().view.top, y); }
 
 }  // namespace pscreen::bgi

@@ -44,8 +44,7 @@ void stroke_glyph(const StrokeFont& font, double ox, double oy, unsigned char co
     for (const Stroke& s : font.strokes[code]) {
         // Font y grows upwards from the baseline; turned, the font's x runs up the screen.
         const double fx = s.x * xs, fy = s.y * ys;
-        const int px = static_cast<int>(std::lround(vertical ? ox - fy : ox + fx));
-        const int py = static_cast<int>(std::lround(vertical ? oy - fx : oy - fy));
+        const int px = to_pixels(vertical ? ox - fy : ox + fx), py = to_pixels(vertical ? oy - fx : oy - fy);
         if (s.draw) draw_plain_line(lx, ly, px, py, colour);
         lx = px;
         ly = py;
@@ -138,13 +137,13 @@ int textwidth(const char* textstring) {
     if (!font) return 8 * bitmap_scale() * n;
     double w = 0;
     for (int i = 0; i < n; ++i) w += font->widths[static_cast<unsigned char>(textstring[i])];
-    return static_cast<int>(std::lround(w * x_scale()));
+    return to_pixels(w * x_scale());
 }
 
 int textheight(const char*) {
     const StrokeFont* font = current_stroke_font();
     if (!font) return 8 * bitmap_scale();
-    return static_cast<int>(std::lround((font->cap - font->descender) * y_scale()));
+    return to_pixels((font->cap - font->descender) * y_scale());
 }
 
 void outtextxy(int x, int y, const char* textstring) {

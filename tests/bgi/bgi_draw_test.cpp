@@ -1,6 +1,7 @@
 // Lines, styles, write modes, fill patterns, arcs, pies, bars, polygons, flood fill and viewports,
 // pixel for pixel against references written here from Borland's descriptions.
 #include <cmath>
+#include <limits>
 
 #include "bgi_fixture.h"
 
@@ -245,6 +246,40 @@ TEST_F(BgiDraw, ViewportClipsAndOffsets) {
     setviewport(0, 0, 10, 10, CLIP_ON);
     cleardevice();
     EXPECT_TRUE(lit().empty());
+}
+
+// Arguments far beyond the screen: each call returns, draws only on the screen (ASan watches the
+// pages), and the sizes it reports stay defined.
+TEST_F(BgiDraw, ExtremeArgumentsStayDefined) {
+    const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+    line(small, small, big, big);
+    linerel(big, big);
+    circle(100, 100, big);
+    arc(100, 100, small, big, big);
+    ellipse(small, big, big, small, big, big);
+    pieslice(100, 100, 0, big, -50);
+    sector(0, 0, small, small, big, small);
+    fillellipse(10, 10, big, big);
+    bar3d(small, small, big, big, big, TOPON);
+    bar3d(0, 0, 10, 10, small, TOPON);
+    rectangle(small, small, big, big);
+    moveto(big, big);
+    moverel(big, big);
+    setaspectratio(big, 1);
+    circle(100, 100, big);
+    setaspectratio(1, big);
+    circle(100, 100, big);
+    settextstyle(DEFAULT_FONT, VERT_DIR, 10);
+    outtextxy(big, small, "text");
+    EXPECT_EQ(imagesize(small, small, big, big), 0xFFFFu);
+    std::vector<uint8_t> buffer(64);
+    getimage(small, small, big, big, buffer.data());
+    EXPECT_EQ(graphresult(), grError);
+    floodfill(small, big, WHITE);
+    setviewport(0, 0, 639, 479, CLIP_OFF);
+    putpixel(big, big, WHITE);
+    EXPECT_EQ(getpixel(big, small), 0u);
+    SUCCEED();
 }
 
 TEST_F(BgiDraw, PagesAreDrawnAndShownApart) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "bgi_fixture.h"
 
@@ -112,6 +113,11 @@ TEST_F(BgiText, StrokedFontFromInitgraphsPathDrawsItsStrokes) {
     EXPECT_EQ(textwidth("A"), 30);
     outtextxy(100, 100, "C");
     EXPECT_EQ(lit(0, 0, 300, 300), box(100, 112, 112, 112));
+    // A size beyond any screen draws what lies on it and reports a width an int holds.
+    setusercharsize(std::numeric_limits<int>::max(), 1, std::numeric_limits<int>::max(), 1);
+    outtextxy(100, 100, "AB");
+    EXPECT_GT(textwidth("AB"), 0);
+    setusercharsize(3, 1, 1, 1);
     // Turned: the font's x runs up the screen, its y to the left.
     cleardevice();
     settextstyle(TRIPLEX_FONT, VERT_DIR, 4);
