@@ -94,7 +94,7 @@ bool sdl_open_window() {
     sdl.window = SDL_CreateWindow(ws.title ? ws.title : "", plan.frame_x, plan.frame_y, plan.client_width,
                                   plan.client_height, window_flags);
     if (!sdl.window) {
-        start_failure("cannot make a window: %s", SDL_GetError());
+        start_failure("cannot make %s: %s", sdl.opengl ? "an OpenGL window" : "a window", SDL_GetError());
         return false;
     }
     sdl.window_id = SDL_GetWindowID(sdl.window);
