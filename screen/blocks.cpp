@@ -276,7 +276,8 @@ int32_t put_block_scaled(PixelPoint p, const void* buffer, double sx, double sy,
     const size_t n = static_cast<size_t>(r[2] - r[0] + 1);
     std::unique_ptr<uint8_t[]> line(new (std::nothrow) uint8_t[n * static_cast<size_t>(bpp)]);
     std::unique_ptr<int64_t[]> columns(new (std::nothrow) int64_t[n]);
-    if (!pixels || !line || !columns) return set_error_text(1, "no memory for a scaled put %zu pixels wide", n);
+    if (!pixels || !line || !columns)
+        return set_error_text(1, "no memory for a scaled put %lld pixels wide", static_cast<long long>(n));
     for (size_t i = 0; i < n; ++i) columns[i] = source_index(r[0] - p.x + static_cast<int64_t>(i), w, h.width, sx < 0);
     const PutRow row = put_row_for(ctx->bytes_per_pixel, mode);
     PresentationLock lock;

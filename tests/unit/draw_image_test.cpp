@@ -2,10 +2,9 @@
 // page of the same size and leaves the page alone, at every depth, clipped to the image and its
 // own view; images are blocks; handles are checked; files round-trip; the scaled put against a
 // nearest-pixel reference, mirrored, transparent, clipped.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -251,8 +250,9 @@ TEST_F(OffscreenTest, FreedForeignAndOtherDepthHandlesAreRefused) {
 
 TEST_F(OffscreenTest, SavedAndLoadedImagesKeepTheirPixelsAtEveryDepth) {
     std::mt19937 rng(5);
-    char folder[] = "/tmp/pscreen-images-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("pscreen-images-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
     for (const int32_t depth : {4, 8, 16, 32}) {
         open_any_depth(depth);
         const uintptr_t image = make(37, 23);
@@ -262,20 +262,20 @@ TEST_F(OffscreenTest, SavedAndLoadedImagesKeepTheirPixelsAtEveryDepth) {
         screen_set_target(0);
         for (const char* name : {"/a.png", "/a.bmp"}) {
             SCOPED_TRACE(std::string(name) + " depth " + std::to_string(depth));
-            const std::string path = std::string(folder) + name;
+            const std::string path = (folder / (name + 1)).string();
             ASSERT_EQ(screen_image_save(image, path.c_str()), 0) << pscreen_error_text();
             const uintptr_t back = screen_image_load(path.c_str());
             ASSERT_NE(back, 0u) << pscreen_error_text();
             keep(back);
             EXPECT_EQ(header(back, 0), 37);
             EXPECT_EQ(image_values(back), image_values(image));
-            unlink(path.c_str());
+            std::filesystem::remove(path);
         }
         EXPECT_EQ(screen_image_load("/nonexistent.png"), 0u);
         EXPECT_EQ(screen_image_save(image, nullptr), 1);
         screen_close();
     }
-    rmdir(folder);
+    std::filesystem::remove_all(folder);
 }
 
 // A nearest-pixel reference of the scaled put: destination pixel i of n takes source pixel
