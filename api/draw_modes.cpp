@@ -1,4 +1,4 @@
-// The public settings of drawing: the write mode and the fill pattern.
+// The public settings of drawing: the write mode, the line width and the fill pattern.
 #include <cstring>
 
 #include "pscreen/draw.h"
@@ -6,6 +6,7 @@
 #include "screen/pixel_routines.h"
 #include "screen/screen.h"
 #include "screen/screen_thread.h"
+#include "screen/thick_line.h"
 
 using namespace pscreen;
 
@@ -19,6 +20,17 @@ void screen_set_write_mode(int32_t mode) {
     }
     ctx->write_mode = mode;
     ctx->draw = pixel_routines_for_depth(ctx->depth, mode);
+}
+
+void screen_set_line_width(int32_t pixels) {
+    if (refused_off_screen_thread("screen_set_line_width")) return;
+    GraphicsContext* ctx = current_context;
+    if (!ctx) return;
+    if (pixels < 1 || pixels > MOST_LINE_WIDTH) {
+        set_error_text(1, "a line cannot be %d pixels wide (1 to %d)", pixels, MOST_LINE_WIDTH);
+        return;
+    }
+    ctx->line_width = pixels;
 }
 
 void screen_set_fill_pattern(const uint8_t rows[8], uint32_t colour, uint32_t background) {

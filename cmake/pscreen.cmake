@@ -54,6 +54,7 @@ set(PSCREEN_CORE_SOURCES
     ${PSCREEN_ROOT}/screen/text_grid.cpp
     ${PSCREEN_ROOT}/screen/text_input.cpp
     ${PSCREEN_ROOT}/screen/text_view.cpp
+    ${PSCREEN_ROOT}/screen/thick_line.cpp
     ${PSCREEN_ROOT}/screen/ticks.cpp
     ${PSCREEN_ROOT}/screen/view.cpp
     ${PSCREEN_ROOT}/screen/view_spans.cpp

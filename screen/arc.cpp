@@ -185,7 +185,7 @@ void draw_arc(PixelPoint c, int64_t rx, int64_t ry, const ArcSweep& sweep, uint3
     GraphicsContext* ctx = current_context;
     if (!ctx || rx < 0 || ry < 0 || rx > ELLIPSE_MAX_RADIUS || ry > ELLIPSE_MAX_RADIUS) return;
     PresentationLock lock;
-    ViewSpans spans(ctx, colour, kind == ArcKind::pie_filled ? SpanPaint::fill : SpanPaint::outline);
+    ViewSpans spans(ctx, colour, kind == ArcKind::pie_filled ? SpanPaint::fill : SpanPaint::brush);
     // A flat ellipse keeps plain directions along its one axis.
     ArcWalk w{&spans,
               &sweep,

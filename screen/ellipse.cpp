@@ -38,7 +38,7 @@ void draw_ellipse(PixelPoint c, int64_t rx, int64_t ry, uint32_t colour, bool fi
     GraphicsContext* ctx = current_context;
     if (!ctx || rx < 0 || ry < 0 || rx > ELLIPSE_MAX_RADIUS || ry > ELLIPSE_MAX_RADIUS) return;
     PresentationLock lock;
-    ViewSpans spans(ctx, colour, filled ? SpanPaint::fill : SpanPaint::outline);
+    ViewSpans spans(ctx, colour, filled ? SpanPaint::fill : SpanPaint::brush);
     Mirror m{&spans, c.x, c.y};
     walk_ellipse_quadrant(rx, ry, filled ? filled_row : outline_row, &m);
     spans.mark();

@@ -80,6 +80,9 @@ PixelPoint64 window_to_pixel64(float x, float y);
 // Clips the line between pixels a and b to the view as screen_line does (both ends inside after);
 // false when nothing of it is left.
 bool clip_to_view(const GraphicsContext* ctx, int64_t& ax, int64_t& ay, int64_t& bx, int64_t& by);
+// The same against any rectangle, left..right x top..bottom inclusive.
+bool clip_to_rect(const GraphicsContext* ctx, int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t& ax,
+                  int64_t& ay, int64_t& bx, int64_t& by);
 // Region code against the view: 1 left, 2 right, 4 below, 8 above; 0 inside.
 int32_t clip_outcode(int64_t px, int64_t py);
 // The pixels that window lengths dx, dy span, signs dropped and halves rounded away from zero

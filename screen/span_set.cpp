@@ -12,7 +12,7 @@ bool SpanSet::add(int64_t y, int64_t x0, int64_t x1) {
     if (failed_) return false;
     if (count_ == capacity_) {
         const size_t more = capacity_ ? capacity_ * 2 : 64;
-        auto* grown = static_cast<Run*>(std::realloc(runs_, more * sizeof(Run)));
+        auto* grown = static_cast<Item*>(std::realloc(runs_, more * sizeof(Item)));
         if (!grown) {
             failed_ = true;
             return false;
@@ -20,24 +20,19 @@ bool SpanSet::add(int64_t y, int64_t x0, int64_t x1) {
         runs_ = grown;
         capacity_ = more;
     }
-    runs_[count_++] = Run{y, x0, x1};
+    runs_[count_++] = Item{y, x0, x1};
     return true;
 }
 
+void SpanSet::sort() {
+    std::sort(runs_, runs_ + count_, [](const Item& a, const Item& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+}
+
 void SpanSet::paint(ViewSpans& spans) {
-    if (failed_ || count_ == 0) return;
-    std::sort(runs_, runs_ + count_, [](const Run& a, const Run& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
-    Run open = runs_[0];
-    for (size_t i = 1; i < count_; ++i) {
-        const Run& r = runs_[i];
-        if (r.y == open.y && r.x0 <= open.x1 + 1) {
-            open.x1 = std::max(open.x1, r.x1);
-            continue;
-        }
-        spans.run(open.y, open.x0, open.x1);
-        open = r;
-    }
-    spans.run(open.y, open.x0, open.x1);
+    each_run([&spans](int64_t y, int64_t x0, int64_t x1) {
+        spans.run(y, x0, x1);
+        return true;
+    });
 }
 
 }  // namespace pscreen

@@ -21,13 +21,32 @@ public:
     bool add(int64_t y, int64_t x0, int64_t x1);
     // Paints the union through spans, each pixel once, row by row.
     void paint(ViewSpans& spans);
+    // Hands each run of the union (overlapping and touching runs of a row made one) to run, in
+    // row order; false as soon as run returns false.
+    template <typename Run>
+    bool each_run(Run run) {
+        if (failed_ || count_ == 0) return true;
+        sort();
+        Item open = runs_[0];
+        for (size_t i = 1; i < count_; ++i) {
+            const Item& r = runs_[i];
+            if (r.y == open.y && r.x0 <= open.x1 + 1) {
+                open.x1 = open.x1 > r.x1 ? open.x1 : r.x1;
+                continue;
+            }
+            if (!run(open.y, open.x0, open.x1)) return false;
+            open = r;
+        }
+        return run(open.y, open.x0, open.x1);
+    }
     bool failed() const { return failed_; }
 
 private:
-    struct Run {
+    struct Item {
         int64_t y, x0, x1;
     };
-    Run* runs_ = nullptr;
+    void sort();
+    Item* runs_ = nullptr;
     size_t count_ = 0, capacity_ = 0;
     bool failed_ = false;
 };

@@ -2,9 +2,12 @@
 #include "screen/view_spans.h"
 
 #include <algorithm>
+#include <new>
 
 #include "screen/presentation.h"
 #include "screen/page_fill.h"
+#include "screen/span_set.h"
+#include "screen/thick_line.h"
 
 namespace pscreen {
 
@@ -21,9 +24,19 @@ ViewSpans::ViewSpans(GraphicsContext* ctx, uint32_t colour, SpanPaint paint)
     top_ = std::max<int64_t>(top_, 0);
     right_ = std::min<int64_t>(right_, ctx->target_width - 1);
     bottom_ = std::min<int64_t>(bottom_, ctx->target_height - 1);
-    if (paint != SpanPaint::outline && pattern_paint(ctx, paint_, paint == SpanPaint::fill))
+    const bool patterned = paint == SpanPaint::fill || paint == SpanPaint::flood;
+    if (patterned && pattern_paint(ctx, paint_, paint == SpanPaint::fill))
         pattern_ = pattern_span_for(ctx->bytes_per_pixel, paint == SpanPaint::fill ? ctx->write_mode : 0);
+    // Without memory for the brush's runs the outline is drawn thin.
+    if (paint == SpanPaint::brush && ctx->line_width > 1 && (brush_ = new (std::nothrow) SpanSet)) {
+        left_ -= ctx->line_width;
+        top_ -= ctx->line_width;
+        right_ += ctx->line_width;
+        bottom_ += ctx->line_width;
+    }
 }
+
+ViewSpans::~ViewSpans() { delete brush_; }
 
 bool ViewSpans::clip(int64_t y, int64_t& x0, int64_t& x1) const {
     if (y < top_ || y > bottom_) return false;
@@ -34,6 +47,10 @@ bool ViewSpans::clip(int64_t y, int64_t& x0, int64_t& x1) const {
 
 void ViewSpans::run(int64_t y, int64_t x0, int64_t x1) {
     if (!clip(y, x0, x1)) return;
+    if (brush_) {
+        brush_->add(y, x0, x1);  // widened at mark(), once the rows' stretches are whole
+        return;
+    }
     if (pattern_) pattern_(ctx_->line_starts[y], y, x0, x1, paint_);
     else fill_(ctx_->line_starts[y] + x0 * ctx_->bytes_per_pixel, colour_, static_cast<size_t>(x1 - x0 + 1));
     touched(y, y);
@@ -44,7 +61,18 @@ void ViewSpans::touched(int64_t first, int64_t last) {
     last_row_ = std::max(last_row_, last);
 }
 
-void ViewSpans::mark() const {
+void ViewSpans::mark() {
+    if (brush_) {
+        SpanSet widened;
+        brush_->each_run([&](int64_t y, int64_t x0, int64_t x1) {
+            return add_capsule(ctx_, x0, y, x1, y, ctx_->line_width, widened);
+        });
+        ViewSpans thick(ctx_, colour_);
+        widened.paint(thick);
+        touched(thick.first_row_, thick.last_row_);
+        delete brush_;
+        brush_ = nullptr;
+    }
     if (first_row_ <= last_row_) target_rows_written(ctx_, first_row_, last_row_);
 }
 

@@ -2,6 +2,7 @@
 // kept for the dirty marks. The shapes and the fill all write through it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -12,21 +13,34 @@ namespace pscreen {
 
 // How runs are painted: outlines in the colour and the write mode; the insides of filled shapes
 // with the fill pattern when one is set, in the write mode; flood fills with the pattern or the
-// colour, always copied (a fill must know what it leaves behind).
-enum class SpanPaint { outline, fill, flood };
+// colour, always copied (a fill must know what it leaves behind); a brush is an outline drawn
+// with the line width, each run widened into a thick line and all of them painted at mark().
+enum class SpanPaint { outline, fill, flood, brush };
+
+class SpanSet;
 
 class ViewSpans {
 public:
     // Writes in a colour already made the drawn value (draw_colour.h) on the drawing target.
     ViewSpans(GraphicsContext* ctx, uint32_t colour, SpanPaint paint = SpanPaint::outline);
+    ~ViewSpans();
+    ViewSpans(const ViewSpans&) = delete;
+    ViewSpans& operator=(const ViewSpans&) = delete;
     // Writes pixels x0..x1 (x0 <= x1) of page row y, the part inside the view.
     void run(int64_t y, int64_t x0, int64_t x1);
-    // Narrows x0..x1 of page row y to the view; false when none of it lies inside.
+    // Narrows x0..x1 of page row y to the view (widened by the line width for a brush, whose runs
+    // just outside still reach in); false when none of it lies inside.
     bool clip(int64_t y, int64_t& x0, int64_t& x1) const;
+    // Widens [top, bottom] by the rows written so far.
+    void bounds(int64_t& top, int64_t& bottom) const {
+        top = std::min(top, first_row_);
+        bottom = std::max(bottom, last_row_);
+    }
     // Widens the rows written by rows first..last, written by other means.
     void touched(int64_t first, int64_t last);
-    // Marks the rows written when the work page is the one shown. The caller holds the lock.
-    void mark() const;
+    // Marks the rows written when the work page is the one shown (a brush paints its thick runs
+    // first). The caller holds the lock.
+    void mark();
 
 private:
     GraphicsContext* ctx_;
@@ -34,7 +48,8 @@ private:
     void (*fill_)(uint8_t* at, uint32_t c, size_t n);
     PatternSpan pattern_ = nullptr;
     PatternPaint paint_{};
-    int64_t left_, right_, top_, bottom_;  // the view, inclusive
+    int64_t left_, right_, top_, bottom_;  // the view, inclusive (widened for a brush)
+    SpanSet* brush_ = nullptr;             // a brush's thick runs, until mark()
     int64_t first_row_ = std::numeric_limits<int64_t>::max();
     int64_t last_row_ = std::numeric_limits<int64_t>::min();
 };

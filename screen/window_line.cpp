@@ -12,6 +12,8 @@
 #include "screen/draw_target.h"
 #include "screen/error_text.h"
 #include "screen/page_fill.h"
+#include "screen/span_set.h"
+#include "screen/thick_line.h"
 #include "screen/view_spans.h"
 
 using namespace pscreen;
@@ -68,12 +70,21 @@ Point64 to_pixel64(const GraphicsContext* ctx, float x, float y) {
     return p;
 }
 
-int outcode(const GraphicsContext* ctx, int64_t px, int64_t py) {
+// The rectangle a line is cut to, inclusive: the view, or a wider one for thick lines.
+struct ClipRect {
+    int64_t left, top, right, bottom;
+};
+ClipRect view_rect(const GraphicsContext* ctx) {
+    return {ctx->view_x, ctx->view_y, int64_t{ctx->view_x} + ctx->view_width - 1,
+            int64_t{ctx->view_y} + ctx->view_height - 1};
+}
+
+int outcode(const ClipRect& r, int64_t px, int64_t py) {
     int code = 0;
-    if (px < ctx->view_x) code |= OUT_LEFT;
-    else if (px >= static_cast<int64_t>(ctx->view_x) + ctx->view_width) code |= OUT_RIGHT;
-    if (py >= static_cast<int64_t>(ctx->view_y) + ctx->view_height) code |= OUT_BELOW;
-    else if (py < ctx->view_y) code |= OUT_ABOVE;
+    if (px < r.left) code |= OUT_LEFT;
+    else if (px > r.right) code |= OUT_RIGHT;
+    if (py > r.bottom) code |= OUT_BELOW;
+    else if (py < r.top) code |= OUT_ABOVE;
     return code;
 }
 
@@ -85,13 +96,12 @@ int64_t crossing(double v) {
 }
 
 // Cohen-Sutherland that always moves the first point; false when nothing is left to draw.
-bool clip_line(const GraphicsContext* ctx, Point64& a, Point64& b) {
-    const int64_t left = ctx->view_x, top = ctx->view_y;
-    const int64_t right = left + ctx->view_width - 1, bottom = top + ctx->view_height - 1;
+bool clip_line(const ClipRect& r, Point64& a, Point64& b) {
+    const int64_t left = r.left, top = r.top, right = r.right, bottom = r.bottom;
     // Each round settles one edge; a few extra rounds absorb rounding at the corners.
     for (int round = 0; round < 12; ++round) {
-        int c1 = outcode(ctx, a.x, a.y);
-        int c2 = outcode(ctx, b.x, b.y);
+        int c1 = outcode(r, a.x, a.y);
+        int c2 = outcode(r, b.x, b.y);
         if ((c1 | c2) == 0) return true;
         if (c1 & c2) return false;
         if (c1 == 0) {
@@ -119,11 +129,27 @@ bool clip_line(const GraphicsContext* ctx, Point64& a, Point64& b) {
 
 void draw_clipped_line(GraphicsContext* ctx, Point64 a, Point64 b, uint32_t colour, uint32_t style, int64_t& mark_top,
                        int64_t& mark_bottom) {
-    if (!clip_line(ctx, a, b)) return;
+    if (!clip_line(view_rect(ctx), a, b)) return;
     ctx->draw.raster_line(ctx, static_cast<int32_t>(a.x), static_cast<int32_t>(a.y), static_cast<int32_t>(b.x),
                           static_cast<int32_t>(b.y), colour, style);
     mark_top = std::min({mark_top, a.y, b.y});
     mark_bottom = std::max({mark_bottom, a.y, b.y});
+}
+
+// The thick lines from corners[i] to corners[i + 1], i < segments, with the line width, as one
+// set of pixels, each written once; the caller holds the lock. Widens [top, bottom] to the rows.
+void draw_thick_path(GraphicsContext* ctx, const Point64* corners, int segments, uint32_t colour, uint32_t style,
+                     int64_t& top, int64_t& bottom) {
+    SpanSet set;
+    for (int i = 0; i < segments; ++i)
+        if (!add_thick_line(ctx, corners[i].x, corners[i].y, corners[i + 1].x, corners[i + 1].y, ctx->line_width, style,
+                            set)) {
+            set_error_text(1, "no memory for a line %d pixels wide", ctx->line_width);
+            return;
+        }
+    ViewSpans spans(ctx, colour);
+    set.paint(spans);
+    spans.bounds(top, bottom);
 }
 
 // The part of the box from a to b inside the view, as its low and high corners; false when none is.
@@ -154,7 +180,10 @@ void draw_box(GraphicsContext* ctx, Point64 a, Point64 b, uint32_t colour, uint3
         return;
     }
     const Point64 c{b.x, a.y}, d{a.x, b.y};
-    if (ctx->write_mode == 1) {
+    if (ctx->line_width > 1) {
+        const Point64 corners[5] = {a, c, b, d, a};
+        draw_thick_path(ctx, corners, 4, colour, style, mark_top, mark_bottom);
+    } else if (ctx->write_mode == 1) {
         // XOR: each pixel once, so the box shows whole and a second one takes it away. A side
         // leaves its last pixel to the next; a box one pixel across is its one side.
         if (a.x == b.x || a.y == b.y) {
@@ -233,7 +262,7 @@ PixelPoint64 window_to_pixel64(float x, float y) {
 
 bool clip_to_view(const GraphicsContext* ctx, int64_t& ax, int64_t& ay, int64_t& bx, int64_t& by) {
     Point64 a{ax, ay}, b{bx, by};
-    if (!clip_line(ctx, a, b)) return false;
+    if (!clip_line(view_rect(ctx), a, b)) return false;
     ax = a.x;
     ay = a.y;
     bx = b.x;
@@ -241,7 +270,20 @@ bool clip_to_view(const GraphicsContext* ctx, int64_t& ax, int64_t& ay, int64_t&
     return true;
 }
 
-int32_t clip_outcode(int64_t px, int64_t py) { return current_context ? outcode(current_context, px, py) : 0; }
+int32_t clip_outcode(int64_t px, int64_t py) {
+    return current_context ? outcode(view_rect(current_context), px, py) : 0;
+}
+
+bool clip_to_rect(const GraphicsContext*, int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t& ax,
+                  int64_t& ay, int64_t& bx, int64_t& by) {
+    Point64 a{ax, ay}, b{bx, by};
+    if (!clip_line(ClipRect{left, top, right, bottom}, a, b)) return false;
+    ax = a.x;
+    ay = a.y;
+    bx = b.x;
+    by = b.y;
+    return true;
+}
 
 PixelPoint window_lengths_to_pixels(float dx, float dy) {
     const GraphicsContext* ctx = current_context;
@@ -258,7 +300,9 @@ PixelPoint window_lengths_to_pixels(float dx, float dy) {
 void draw_view_line(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint32_t colour, int64_t& top, int64_t& bottom) {
     GraphicsContext* ctx = current_context;
     if (!ctx) return;
-    draw_clipped_line(ctx, Point64{ax, ay}, Point64{bx, by}, colour, 0xFFFF, top, bottom);
+    const Point64 ends[2] = {{ax, ay}, {bx, by}};
+    if (ctx->line_width > 1) draw_thick_path(ctx, ends, 1, colour, 0xFFFF, top, bottom);
+    else draw_clipped_line(ctx, ends[0], ends[1], colour, 0xFFFF, top, bottom);
 }
 
 bool set_target(uintptr_t image) {
@@ -306,7 +350,15 @@ void screen_line(uintptr_t target, float x1, float y1, float x2, float y2, uint3
         draw_box(ctx, a, b, colour, style, kind == 2);
         return;
     }
-    if (!clip_line(ctx, a, b)) return;
+    if (ctx->line_width > 1) {
+        int64_t top = std::numeric_limits<int64_t>::max(), bottom = std::numeric_limits<int64_t>::min();
+        const Point64 ends[2] = {a, b};
+        PresentationLock lock;
+        draw_thick_path(ctx, ends, 1, colour, style, top, bottom);
+        if (top <= bottom) target_rows_written(ctx, top, bottom);
+        return;
+    }
+    if (!clip_line(view_rect(ctx), a, b)) return;
     PresentationLock lock;
     ctx->draw.raster_line(ctx, static_cast<int32_t>(a.x), static_cast<int32_t>(a.y), static_cast<int32_t>(b.x),
                           static_cast<int32_t>(b.y), colour, style);

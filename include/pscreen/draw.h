@@ -76,6 +76,15 @@ PSCREEN_API void screen_flood_fill(float x, float y, uint32_t colour, uint32_t b
  * - 1)). Flood fills, clears and block puts keep their own rules. Another mode changes nothing and
  * sets the error text. Screen thread. */
 PSCREEN_API void screen_set_write_mode(int32_t mode);
+/* Sets the width in pixels (1 to 1024; 1 after an open) of lines, box outlines, ellipse and arc
+ * outlines and pie radii. A line wider than 1 is every pixel whose centre lies nearer than half
+ * the width to the segment between its end pixels' centres (moved half a pixel right and down for
+ * an even width, so a horizontal line of width w covers w rows): its ends and a box's corners are
+ * round. A style cuts it into dashes, one for each run of set bits along the thin line. An ellipse
+ * or arc outline is widened run by run the same way. Each pixel is written once (XOR holds); a
+ * line is first cut to the view widened by the width. Another width changes nothing and sets the
+ * error text. Screen thread. */
+PSCREEN_API void screen_set_line_width(int32_t pixels);
 /* Sets the 8 x 8 pattern that filled boxes, ellipses, pies, polygons and flood fills paint instead
  * of their colour: rows[0] is the top row, bit 7 the leftmost pixel, anchored to the target's pixel
  * (0, 0) so that neighbouring fills line up; set bits take colour, clear bits background (both as

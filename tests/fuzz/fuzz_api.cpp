@@ -147,7 +147,10 @@ void setting_call(Reader& in, uint8_t op) {
                             in.take<int32_t>(), in.take<int32_t>(), in.take<int32_t>());
             break;
         }
-        case 1: screen_reset_view(); break;
+        case 1:
+            screen_reset_view();
+            screen_set_line_width((op & 0x40) ? b : b % 40);
+            break;
         case 2: screen_set_write_mode((op & 0x40) ? a % 6 : a); break;
         default: {
             uint8_t rows[8];

@@ -88,6 +88,7 @@ void one_call(Reader& in) {
         }
         case 8: {
             screen_set_write_mode(in.take<uint8_t>() % 6);
+            screen_set_line_width(in.take<uint8_t>() % 20);
             uint8_t rows[8];
             for (uint8_t& r : rows) r = in.take<uint8_t>();
             screen_set_fill_pattern((op & 0x40) ? nullptr : rows, colour, in.take<uint32_t>());

@@ -1,10 +1,11 @@
 // Any window, view, colour, style, kind and coordinate mode, with any float coordinates (NaN and
-// infinities included), on screens of every depth: every call returns and no pixel outside the
-// view changes.
+// infinities included), in any line width and write mode, on screens of every depth: every call
+// returns and no pixel outside the view changes.
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "pscreen/draw.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_reader.h"
 
@@ -67,6 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         if (op % 4 == 1) screen_set_color(in.take<int32_t>(), in.take<int32_t>());
+        // Now and then a width (most of them thin, some wide, some refused) and a write mode.
+        if (op & 0x20) screen_set_line_width((op & 0x40) ? in.take<int16_t>() : in.take<uint8_t>() % 24);
+        if (op & 0x80) screen_set_write_mode(in.take<uint8_t>() % 6);
         const float x1 = in.take<float>(), y1 = in.take<float>(), x2 = in.take<float>(), y2 = in.take<float>();
         const uint32_t colour = (op & 0x10) ? COLOR_CURRENT : in.take<uint32_t>();
         screen_line(0, x1, y1, x2, y2, colour, in.take<int8_t>(), in.take<uint32_t>(), in.take<int8_t>() % 7);
