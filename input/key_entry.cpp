@@ -5,6 +5,7 @@
 #include "input/console.h"
 #include "input/key_queue.h"
 #include "input/key_scan.h"
+#include "screen/delay.h"
 #include "screen/key_events.h"
 #include "screen/ticks.h"
 #include "screen/graphics_context.h"
@@ -62,6 +63,12 @@ namespace pscreen {
 std::string key_poll_text() { return operation_switch.key_poll ? operation_switch.key_poll() : console_key_poll(); }
 
 }  // namespace pscreen
+
+void pause_exact_ms(int32_t ms) {
+    if (refused_off_screen_thread("pause_exact_ms")) return;
+    yield_to_host();
+    pause_exactly(ms, host_sleep_ms);
+}
 
 void pause_ms(int32_t ms) {
     if (refused_off_screen_thread("pause_ms")) return;

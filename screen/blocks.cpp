@@ -141,11 +141,6 @@ bool fits(int64_t width, int64_t height, const GraphicsContext* ctx) {
     return width >= 1 && height >= 1 && width * height <= most_pixels;
 }
 
-bool on_page(const GraphicsContext* ctx, PixelPoint p) {
-    // INT32_MIN, the mark of a point that is not one, is never on a target.
-    return p.x >= 0 && p.y >= 0 && p.x < ctx->target_width && p.y < ctx->target_height;
-}
-
 // The block's pixels, or a copy of them when they lie in the target image (an image put into
 // itself), so that no row is read after it was written; null when the copy had no memory.
 const uint8_t* apart_from_target(const GraphicsContext* ctx, const uint8_t* pixels, size_t bytes,
@@ -177,31 +172,62 @@ int32_t block_size(int32_t width, int32_t height) {
     return static_cast<int32_t>(bytes_for(ctx, width, height));
 }
 
+namespace {
+
+// Copies the part of the rectangle at (left, top) that lies on the target into the block's
+// pixels at out, which are 0 elsewhere.
+void copy_on_target(const GraphicsContext* ctx, int64_t left, int64_t top, int64_t width, int64_t height,
+                    uint8_t* out) {
+    const int64_t bpp = ctx->bytes_per_pixel;
+    std::memset(out, 0, static_cast<size_t>(width * height * bpp));
+    const int64_t x0 = std::max<int64_t>(left, 0), x1 = std::min<int64_t>(left + width, ctx->target_width) - 1;
+    const int64_t y0 = std::max<int64_t>(top, 0), y1 = std::min<int64_t>(top + height, ctx->target_height) - 1;
+    if (x0 > x1 || y0 > y1) return;
+    const size_t row_bytes = static_cast<size_t>((x1 - x0 + 1) * bpp);
+    for (int64_t y = y0; y <= y1; ++y) {
+        uint8_t* at = out + ((y - top) * width + (x0 - left)) * bpp;
+        std::memcpy(at, ctx->line_starts[y] + x0 * bpp, row_bytes);
+        // Below depth 8 only a byte's low bits count; the block holds the pixels, not the bytes.
+        if (ctx->depth < 8)
+            for (size_t i = 0; i < row_bytes; ++i) at[i] = static_cast<uint8_t>(at[i] & ctx->color_mask);
+    }
+}
+
+}  // namespace
+
 int32_t get_block(PixelPoint a, PixelPoint b, void* buffer, int32_t size) {
     const GraphicsContext* ctx = current_context;
     if (!ctx) return set_error_text(1, "no screen is open");
-    if (!on_page(ctx, a) || !on_page(ctx, b))
-        return set_error_text(1, "the rectangle (%d, %d)-(%d, %d) reaches off the %dx%d %s", a.x, a.y, b.x, b.y,
-                              ctx->target_width, ctx->target_height, ctx->target ? "image" : "page");
-    const int32_t left = std::min(a.x, b.x), top = std::min(a.y, b.y);
-    const int32_t width = std::max(a.x, b.x) - left + 1, height = std::max(a.y, b.y) - top + 1;
-    if (!fits(width, height, ctx))
-        return set_error_text(1, "a %dx%d block is larger than 2^31 - 1 bytes", width, height);
+    // INT32_MIN is the mark of a point that is not one.
+    if (a.x == INT32_MIN || a.y == INT32_MIN || b.x == INT32_MIN || b.y == INT32_MIN)
+        return set_error_text(1, "a corner of the rectangle is not a point of the page");
+    const int64_t left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    const int64_t width = int64_t{std::max(a.x, b.x)} - left + 1, height = int64_t{std::max(a.y, b.y)} - top + 1;
+    if (width > INT32_MAX || height > INT32_MAX || !fits(width, height, ctx))
+        return set_error_text(1, "a %lldx%lld block is larger than 2^31 - 1 bytes", static_cast<long long>(width),
+                              static_cast<long long>(height));
     const int64_t needed = bytes_for(ctx, width, height);
     if (!buffer || size < needed)
-        return set_error_text(1, "the %dx%d block needs %lld bytes, the buffer has %d", width, height,
+        return set_error_text(1, "the %lldx%lld block needs %lld bytes, the buffer has %d",
+                              static_cast<long long>(width), static_cast<long long>(height),
                               static_cast<long long>(needed), buffer ? size : 0);
-    const BlockHeader header{width, height, ctx->depth};
+    // A block got into the target image itself is made apart first, so no pixel is read after it was written.
+    std::unique_ptr<uint8_t[]> apart;
     auto* out = static_cast<uint8_t*>(buffer);
-    std::memcpy(out, &header, sizeof header);
-    out += BLOCK_HEADER_BYTES;
-    const size_t row_bytes = static_cast<size_t>(width) * static_cast<size_t>(ctx->bytes_per_pixel);
-    for (int32_t y = 0; y < height; ++y, out += row_bytes) {
-        std::memcpy(out, ctx->line_starts[top + y] + static_cast<size_t>(left) * ctx->bytes_per_pixel, row_bytes);
-        // Below depth 8 only a byte's low bits count; the block holds the pixels, not the bytes.
-        if (ctx->depth < 8)
-            for (size_t i = 0; i < row_bytes; ++i) out[i] = static_cast<uint8_t>(out[i] & ctx->color_mask);
+    if (const auto* target = static_cast<const ImageRecord*>(ctx->target)) {
+        const auto from = reinterpret_cast<uintptr_t>(out), start = reinterpret_cast<uintptr_t>(target->block);
+        const uintptr_t end =
+            start + BLOCK_HEADER_BYTES + static_cast<size_t>(target->width) * target->height * target->bytes_per_pixel;
+        if (from < end && from + static_cast<uintptr_t>(needed) > start) {
+            apart.reset(new (std::nothrow) uint8_t[static_cast<size_t>(needed)]);
+            if (!apart) return set_error_text(1, "no memory to get a block into the image it is got from");
+            out = apart.get();
+        }
     }
+    const BlockHeader header{static_cast<int32_t>(width), static_cast<int32_t>(height), ctx->depth};
+    std::memcpy(out, &header, sizeof header);
+    copy_on_target(ctx, left, top, width, height, out + BLOCK_HEADER_BYTES);
+    if (apart) std::memcpy(buffer, apart.get(), static_cast<size_t>(needed));
     return 0;
 }
 

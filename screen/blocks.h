@@ -16,9 +16,10 @@ inline constexpr double BLOCK_MOST_SCALE = 65536.0;
 // Bytes of a width x height block at the open screen's depth; 0 with the error text when no
 // screen is open, a side is below 1 or it exceeds INT32_MAX.
 int32_t block_size(int32_t width, int32_t height);
-// Copies the work page's rectangle between pixel corners a and b (both included, any order) into
-// buffer; 0, or 1 with the error text when it reaches off the page, or buffer is null or shorter
-// than size says the block needs.
+// Copies the drawing target's rectangle between pixel corners a and b (both included, any order)
+// into buffer, its part off the target as colour 0; 0, or 1 with the error text when a corner is
+// not a point, the block would pass 2^31 - 1 bytes, or buffer is null or shorter than size says
+// the block needs.
 int32_t get_block(PixelPoint a, PixelPoint b, void* buffer, int32_t size);
 // Puts the block with its top-left pixel at p in mode 0..5 (copy, xor, or, and, not, transparent),
 // clipped to the view, under the lock, marking its rows when the work page is shown; 0, or 1 with

@@ -26,6 +26,17 @@ void pause_watching(int32_t ms, bool (*key_came)(), void (*sleep_ms)(int32_t ms)
     sleep(ms);
 }
 
+void pause_exactly(int32_t ms, void (*sleep_ms)(int32_t ms)) {
+    using clock = std::chrono::steady_clock;
+    if (ms <= 0) return;
+    const clock::time_point end = clock::now() + std::chrono::milliseconds(ms);
+    for (clock::time_point now = clock::now(); now < end; now = clock::now()) {
+        // Whole milliseconds, rounded up, so the last slice cannot fall short.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now).count();
+        sleep_ms(static_cast<int32_t>(left < 50 ? left : 50));
+    }
+}
+
 int64_t next_refresh_ns(int64_t now_ns, int32_t rate) {
     constexpr int64_t SECOND = 1000000000;
     if (rate < 1 || rate > 1000) rate = 60;

@@ -99,9 +99,10 @@ PSCREEN_API void screen_set_fill_pattern(const uint8_t rows[8], uint32_t colour,
 /* Bytes a block of width x height needs at the open screen's depth; 0 with the error text when no
  * screen is open, a side is below 1 or the size exceeds 2^31 - 1. Screen thread. */
 PSCREEN_API int32_t screen_block_size(int32_t width, int32_t height);
-/* Copies the work page's rectangle between the corners (both included) into buffer as a block; 0,
- * or 1 with the error text when the rectangle reaches off the page or size bytes are too few.
- * Screen thread. */
+/* Copies the drawing target's rectangle between the corners (both included, any order) into buffer
+ * as a block of the rectangle's size: where it reaches off the page (or image) the block holds
+ * colour 0. 0, or 1 with the error text when a corner is not a number, the block would pass 2^31 -
+ * 1 bytes, buffer is NULL or size bytes are too few. Screen thread. */
 PSCREEN_API int32_t screen_get_block(float x1, float y1, float x2, float y2, void* buffer, int32_t size);
 /* Puts a block with its top-left pixel at (x, y) in a PSCREEN_PUT_* mode, clipped to the view;
  * a block of another depth, a malformed header, a null buffer or another mode changes nothing and

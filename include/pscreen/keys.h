@@ -276,6 +276,9 @@ PSCREEN_API int32_t key_events_dropped(void);
 /* Sleeps ms milliseconds; waits of 100 ms or more, and -1 (no limit), end early at a new key.
  * Screen thread. */
 PSCREEN_API void pause_ms(int32_t ms);
+/* Sleeps ms milliseconds whatever keys come (they stay queued); 0 or less returns at once.
+ * Screen thread. */
+PSCREEN_API void pause_exact_ms(int32_t ms);
 
 PSCREEN_END_DECLS
 

@@ -368,7 +368,7 @@ void input_call(Reader& in, uint8_t op) {
         case 0: check(key_poll() >= 0); break;
         case 1: check(key_hit() == 0 || key_hit() == 1); break;
         case 2: check(key_held(a) == 0 || (a >= 0 && a < 128)); break;
-        case 3: pause_ms(a & 3); break;
+        case 3: (op & 0x40) ? pause_exact_ms((op & 0x80) ? std::min(a, 3) : a & 3) : pause_ms(a & 3); break;
         case 4: {
             int32_t v[4] = {7, 7, 7, 7};
             const int32_t r = screen_read_mouse((op & 8) ? nullptr : &v[0], &v[1], (op & 16) ? nullptr : &v[2], &v[3]);

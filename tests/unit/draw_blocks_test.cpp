@@ -99,15 +99,28 @@ TEST_F(BlockTest, GetCopiesTheRectangleWithItsHeaderInAnyCornerOrder) {
     }
 }
 
-TEST_F(BlockTest, GetRefusesRectanglesOffThePageAndShortBuffers) {
+TEST_F(BlockTest, GetClipsRectanglesOffThePageAndRefusesShortBuffers) {
     open_depth(16);
+    std::mt19937 rng(102);
+    random_fill(rng);
     std::vector<uint8_t> buffer(4096, 0xEE);
-    const float rects[][4] = {{-1, 0, 5, 5}, {0, -1, 5, 5}, {155, 0, 160, 5}, {0, 115, 5, 120},
-                              {std::numeric_limits<float>::quiet_NaN(), 0, 5, 5}};
+    // Off an edge, the block still has the rectangle's size: the page's pixels where it lies on
+    // the page, colour 0 beyond.
+    const float rects[][4] = {{-1, 0, 5, 5}, {0, -1, 5, 5}, {155, 0, 160, 5}, {0, 115, 5, 120}, {-9, -9, -3, -2}};
     for (const auto& r : rects) {
-        EXPECT_EQ(screen_get_block(r[0], r[1], r[2], r[3], buffer.data(), 4096), 1);
-        EXPECT_NE(std::string(pscreen_error_text()).find("off the 160x120 page"), std::string::npos);
+        ASSERT_EQ(screen_get_block(r[0], r[1], r[2], r[3], buffer.data(), 4096), 0);
+        EXPECT_EQ(header(buffer, 0), static_cast<int32_t>(r[2] - r[0] + 1));
+        for (int64_t y = 0; y < header(buffer, 1); ++y)
+            for (int64_t x = 0; x < header(buffer, 0); ++x) {
+                const int64_t px = static_cast<int64_t>(r[0]) + x, py = static_cast<int64_t>(r[1]) + y;
+                const bool on = px >= 0 && py >= 0 && px < 160 && py < 120;
+                ASSERT_EQ(block_pixel(buffer, x, y), on ? value(px, py) : 0u) << px << ", " << py;
+            }
     }
+    std::fill(buffer.begin(), buffer.end(), 0xEE);
+    EXPECT_EQ(screen_get_block(std::numeric_limits<float>::quiet_NaN(), 0, 5, 5, buffer.data(), 4096), 1);
+    EXPECT_NE(std::string(pscreen_error_text()).find("not a point"), std::string::npos);
+    EXPECT_EQ(screen_get_block(-2e9f, 0, 2e9f, 5, buffer.data(), 4096), 1);  // no block is that large
     const int32_t need = screen_block_size(10, 10);
     EXPECT_EQ(screen_get_block(0, 0, 9, 9, buffer.data(), need - 1), 1);
     EXPECT_NE(std::string(pscreen_error_text()).find("needs 212 bytes"), std::string::npos);

@@ -214,6 +214,21 @@ TEST_F(KeyQueueTest, LongWaitsWithoutKeysLastTheirFullLength) {
     }
 }
 
+TEST_F(KeyQueueTest, ExactWaitsLastTheirFullLengthWhateverKeysComeAndLeaveThemQueued) {
+    for (int32_t ms : {1, 99, 100, 180}) {
+        key_push('e');
+        const auto start = Clock::now();
+        pause_exact_ms(ms);  // pause_ms would end at the first check
+        EXPECT_GE(ms_since(start), ms) << ms;
+        EXPECT_EQ(key_poll_text(), "e") << ms;
+    }
+    for (int32_t ms : {0, -1, -100, INT_MIN}) {  // -1 is no endless wait here
+        key_push('z');
+        pause_exact_ms(ms);
+        EXPECT_EQ(key_poll_text(), "z") << ms;
+    }
+}
+
 TEST_F(KeyQueueTest, KeyArrivedBeforeAWatchingWaitEndsItAtTheFirstCheck) {
     for (int32_t ms : {100, 250, 100000, -1}) {
         key_push('w');
