@@ -256,6 +256,19 @@ bool in_view(const GraphicsContext* ctx, int64_t x, int64_t y, int64_t w, int64_
     return r[0] <= r[2] && r[1] <= r[3];
 }
 
+template <typename P>
+void gather_row_t(const uint8_t* src, const int64_t* columns, size_t n, uint8_t* out) {
+    for (size_t i = 0; i < n; ++i)
+        store<P>(out + i * sizeof(P), load<P>(src + columns[i] * static_cast<int64_t>(sizeof(P))));
+}
+
+// The pixels at columns[0..n) of a source row, one after another.
+void gather_row(int64_t bpp, const uint8_t* src, const int64_t* columns, size_t n, uint8_t* out) {
+    if (bpp == 4) gather_row_t<uint32_t>(src, columns, n, out);
+    else if (bpp == 2) gather_row_t<uint16_t>(src, columns, n, out);
+    else gather_row_t<uint8_t>(src, columns, n, out);
+}
+
 // Source index of destination index i of n when n cover m (nearest, from pixel centres), mirrored.
 int64_t source_index(int64_t i, int64_t n, int64_t m, bool mirrored) {
     const auto k = static_cast<int64_t>((static_cast<__int128>(2 * i + 1) * m) / (2 * static_cast<__int128>(n)));
@@ -290,6 +303,7 @@ int32_t put_block_scaled(PixelPoint p, const void* buffer, double sx, double sy,
     if (check_block(ctx, buffer, mode, h) != 0) return 1;
     if (!(std::fabs(sx) <= BLOCK_MOST_SCALE && std::fabs(sy) <= BLOCK_MOST_SCALE))
         return set_error_text(1, "scale %g x %g is not a number up to %g", sx, sy, BLOCK_MOST_SCALE);
+    if (sx == 1 && sy == 1) return put_block(p, buffer, mode);  // the plain put, row by row
     // The put's size: the block's times the factors, rounded; a side of no pixel puts nothing.
     const auto w = static_cast<int64_t>(std::fabs(sx) * h.width + 0.5);
     const auto hh = static_cast<int64_t>(std::fabs(sy) * h.height + 0.5);
@@ -311,9 +325,7 @@ int32_t put_block_scaled(PixelPoint p, const void* buffer, double sx, double sy,
     for (int64_t y = r[1]; y <= r[3]; ++y) {
         const int64_t from = source_index(y - p.y, hh, h.height, sy < 0);
         if (from != built) {
-            const uint8_t* src = pixels + from * h.width * bpp;
-            for (size_t i = 0; i < n; ++i)
-                std::memcpy(&line[i * bpp], src + columns[i] * bpp, static_cast<size_t>(bpp));
+            gather_row(bpp, pixels + from * h.width * bpp, columns.get(), n, line.get());
             built = from;
         }
         row(ctx->line_starts[y] + r[0] * bpp, line.get(), n, ctx->color_mask);

@@ -31,6 +31,12 @@ void pattern_span_t(uint8_t* row, int64_t y, int64_t x0, int64_t x1, const Patte
             word |= uint64_t{value[k]} << (8 * j);
             if (write[k]) mask |= uint64_t{0xFF} << (8 * j);
         }
+        if (mask == ~uint64_t{0}) {
+            // Opaque: the word is stored as it is, 32 bytes a step.
+            for (; x + 32 <= x1 + 1; x += 32)
+                for (int k = 0; k < 32; k += 8) std::memcpy(row + x + k, &word, 8);
+            for (; x + 8 <= x1 + 1; x += 8) std::memcpy(row + x, &word, 8);
+        }
         for (; x + 8 <= x1 + 1; x += 8) {
             uint64_t d;
             std::memcpy(&d, row + x, 8);

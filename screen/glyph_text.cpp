@@ -7,6 +7,7 @@
 #include "screen/builtin_data.h"
 #include "screen/presentation.h"
 #include "screen/view_spans.h"
+#include "screen/write_ops.h"
 
 namespace pscreen {
 
@@ -50,6 +51,49 @@ void glyph(GraphicsContext* ctx, const Clip& c, int64_t gx, int64_t gy, const ui
     }
 }
 
+// A whole glyph of 8 columns at scale 1, across, inside the clip: stored straight into the rows.
+using PlainGlyph = void (*)(GraphicsContext* ctx, int64_t gx, int64_t gy, const uint8_t* rows, const GlyphText& how);
+
+template <typename P, typename Op>
+void plain_glyph(GraphicsContext* ctx, int64_t gx, int64_t gy, const uint8_t* rows, const GlyphText& how) {
+    const P on = static_cast<P>(how.on), off = static_cast<P>(how.off);
+    for (int32_t r = 0; r < how.font->cell_height; ++r) {
+        uint8_t* at = ctx->line_starts[gy + r] + gx * static_cast<int64_t>(sizeof(P));
+        const uint32_t bits = rows[r];
+        for (int k = 0; k < 8; ++k, at += sizeof(P)) {
+            if ((bits << k) & 0x80) write_op<P, Op>(at, on);
+            else if (!how.transparent) write_op<P, Op>(at, off);
+        }
+    }
+}
+
+template <typename P>
+PlainGlyph plain_in_mode(int32_t mode) {
+    switch (mode) {
+        case 1: return plain_glyph<P, XorOp>;
+        case 2: return plain_glyph<P, OrOp>;
+        case 3: return plain_glyph<P, AndOp>;
+        default: return plain_glyph<P, CopyOp>;
+    }
+}
+
+PlainGlyph plain_for(int32_t bytes_per_pixel, int32_t mode) {
+    if (bytes_per_pixel == 4) return plain_in_mode<uint32_t>(mode);
+    if (bytes_per_pixel == 2) return plain_in_mode<uint16_t>(mode);
+    return plain_in_mode<uint8_t>(mode);
+}
+
+// The rows of a glyph that are written: all of them, or with a transparent background only those
+// with set bits; false when none is.
+bool written_rows(const uint8_t* rows, const GlyphText& how, int64_t& first, int64_t& last) {
+    first = 0;
+    last = how.font->cell_height - 1;
+    if (!how.transparent) return true;
+    while (first <= last && rows[first] == 0) ++first;
+    while (last >= first && rows[last] == 0) --last;
+    return first <= last;
+}
+
 }  // namespace
 
 const ModeFont* builtin_font(int32_t cell_height) {
@@ -71,6 +115,9 @@ void draw_glyph_text(GraphicsContext* ctx, PixelPoint64 p, const unsigned char* 
     if (how.up ? (p.x > c.right || p.x + depth <= c.left) : (p.y > c.bottom || p.y + depth <= c.top)) return;
     PresentationLock lock;
     ViewSpans spans(ctx, how.on);
+    const PlainGlyph plain = how.scale == 1 && !how.up && how.font->cell_width == 8
+                                 ? plain_for(ctx->bytes_per_pixel, ctx->write_mode)
+                                 : nullptr;
     // The glyphs wholly before the view, skipped by count rather than one by one.
     const int64_t before = std::max<int64_t>(0, (how.up ? p.y - c.bottom : c.left - p.x) / advance - 1);
     for (size_t i = std::min(n, static_cast<size_t>(before)); i < n; ++i) {
@@ -78,7 +125,15 @@ void draw_glyph_text(GraphicsContext* ctx, PixelPoint64 p, const unsigned char* 
         if (how.up ? p.y - along < c.top : p.x + along > c.right) break;
         if (how.up ? p.y - along - advance + 1 > c.bottom : p.x + along + advance - 1 < c.left) continue;
         const uint8_t* rows = how.font->glyphs + size_t{text[i]} * static_cast<size_t>(how.font->cell_height);
-        glyph(ctx, c, how.up ? p.x : p.x + along, how.up ? p.y - along : p.y, rows, how, spans);
+        const int64_t gx = how.up ? p.x : p.x + along, gy = how.up ? p.y - along : p.y;
+        if (plain && gx >= c.left && gx + 7 <= c.right && gy >= c.top && gy + how.font->cell_height - 1 <= c.bottom) {
+            int64_t first, last;
+            if (!written_rows(rows, how, first, last)) continue;
+            plain(ctx, gx, gy, rows, how);
+            spans.touched(gy + first, gy + last);
+        } else {
+            glyph(ctx, c, gx, gy, rows, how, spans);
+        }
     }
     spans.mark();
 }
