@@ -69,11 +69,11 @@ foreach(source ${examples})
 endforeach()
 
 # The programs only the web test drives (built when it asks for them): the key printer, the mouse
-# reporter and a loop that never pauses.
+# reporter, a loop that never pauses and the frame counter.
 if(PROJECT_IS_TOP_LEVEL)
     foreach(probe e2e_keys:${PSCREEN_ROOT}/tests/e2e_keys.cpp mouse_probe:${PSCREEN_ROOT}/tests/mouse_probe.cpp
                   key_events_probe:${PSCREEN_ROOT}/tests/key_events_probe.c
-                  busy_loop:${PSCREEN_ROOT}/tests/web/busy_loop.c)
+                  busy_loop:${PSCREEN_ROOT}/tests/web/busy_loop.c frame_probe:${PSCREEN_ROOT}/tests/frame_probe.cpp)
         string(REPLACE ":" ";" probe ${probe})
         list(GET probe 0 name)
         list(GET probe 1 source)

@@ -138,6 +138,7 @@ int32_t window_system_start(const WindowHooks* hooks, const char* title, int32_t
     ws.depth = depth < 8 ? 8 : depth;
     ws.refresh_rate = refresh_rate;
     ws.scale = scale_setting_from_environment();
+    ws.retrace_follows = hooks->display_wait_ms ? RetraceFollows::shown : RetraceFollows::shown_then_refresh;
     if (hooks->register_class && hooks->register_class() != 0) {
         // Nothing else exists yet; the following stop has nothing to undo but the flag.
         ws.started_by_layer = true;
@@ -216,15 +217,27 @@ void window_set_palette_entry(int32_t index, int32_t red, int32_t green, int32_t
 }
 
 void window_wait_retrace() {
+    using Steady = std::chrono::steady_clock;
     const GraphicsContext* ctx = current_context;
     // The display's rate as the back end found it; 60 Hz where it found none.
     const int32_t rate = ctx && ctx->refresh_rate > 0 ? ctx->refresh_rate : 60;
-    // Right after the display showed the program's newest frame; with none waiting (or the lock
-    // held, which keeps the update thread out), one refresh of the display's rate. A display that
-    // shows nothing (a hidden window) ends the wait after two refreshes.
+    const Steady::time_point now = Steady::now();
+    const Steady::time_point refresh(std::chrono::nanoseconds(
+        next_refresh_ns(std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count(), rate)));
+    const RetraceFollows follows = window_state.retrace_follows;
+    // With the lock held the update thread cannot show anything.
     const bool locked = ctx && ctx->has(ctx_flag::screen_locked);
-    if (!locked && frame_wait_shown(RETRACE_SHOWN_REFRESHES * 1000000 / rate)) return;
-    sleep_until_next_refresh(rate);
+    if (!locked && follows == RetraceFollows::shown) {
+        // Right after the display showed the program's newest frame; a display that shows
+        // nothing (a hidden window) ends the wait after a few refreshes.
+        if (frame_wait_shown(RETRACE_SHOWN_REFRESHES * 1000000 / rate)) return;
+    } else if (!locked && follows == RetraceFollows::shown_then_refresh) {
+        // A tick faster than the display shows the frame; the wait still ends at the display's
+        // refresh, so the program keeps the display's rate, not the tick's.
+        frame_wait_shown(std::chrono::duration_cast<std::chrono::microseconds>(refresh - now).count());
+    }
+    // With no frame waiting: the next refresh. Some sleeps end a little early.
+    while (Steady::now() < refresh) std::this_thread::sleep_until(refresh);
 }
 
 void window_on_activate(bool gained) {

@@ -93,6 +93,12 @@ struct WindowHooks {
     bool program_thread_presents = false;
 };
 
+// How the retrace wait follows the frames shown: where a tick faster than the display presents,
+// after the newest frame was shown, at the display's next refresh; where the display paces the
+// window, right after the frame was shown; where the host runs the program's thread itself (a
+// browser page without threads), not at all, since waiting for a frame would hold the host up.
+enum class RetraceFollows : uint8_t { shown_then_refresh, shown, refresh };
+
 // The part of the window state that a start resets in one assignment.
 struct WindowFields {
     const char* title;  // borrowed from window_title
@@ -102,6 +108,7 @@ struct WindowFields {
     int32_t refresh_rate;  // requested, 0 = any
     int32_t flags;         // the open flags; a switch toggles SCREEN_FULLSCREEN here
     ScaleSetting scale;    // SCREEN_SCALE as read at start: how large the picture is shown
+    RetraceFollows retrace_follows;
     char class_name[WINDOW_CLASS_NAME_SIZE];
     const WindowHooks* hooks;  // the running back end's row; null before a start
 
@@ -158,8 +165,10 @@ void presentation_lock_release();  // releases it
 void window_set_palette_entry(int32_t index, int32_t red, int32_t green, int32_t blue);
 // How many refreshes the retrace wait waits at most for the program's frame to be shown.
 inline constexpr int32_t RETRACE_SHOWN_REFRESHES = 2;
-// Returns right after the display showed the program's newest frame; with none waiting, sleeps
-// until the display's next refresh, at the rate the back end found (60 Hz when unknown).
+// Returns right after the display showed the program's newest frame where the display paces the
+// window; elsewhere (a tick faster than the display) at the display's next refresh, having given
+// the tick until then to show the frame; with no frame waiting, at that next refresh. The rate is
+// the one the back end found, 60 Hz when unknown.
 void window_wait_retrace();
 
 // A threaded back end's driver row: row, with the fields that every such back end takes from this
@@ -169,6 +178,7 @@ constexpr PresentationDriver threaded_driver_row(PresentationDriver row) {
     if (!row.unlock) row.unlock = presentation_lock_release;
     if (!row.set_palette_entry) row.set_palette_entry = window_set_palette_entry;
     if (!row.wait_retrace) row.wait_retrace = window_wait_retrace;
+    if (!row.steady_wait_retrace) row.steady_wait_retrace = window_wait_retrace;
     if (!row.read_pointer) row.read_pointer = window_read_pointer;
     if (!row.move_pointer) row.move_pointer = window_move_pointer;
     if (!row.set_title) row.set_title = window_set_title;

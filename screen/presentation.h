@@ -25,6 +25,9 @@ struct PresentationDriver {
     void (*unlock)() = nullptr;
     void (*set_palette_entry)(int32_t index, int32_t red, int32_t green, int32_t blue) = nullptr;
     void (*wait_retrace)() = nullptr;
+    // Replaces wait_retrace once that has shown it does not wait for the display (it returns at
+    // once); null: a sleep to the next refresh of the screen's rate.
+    void (*steady_wait_retrace)() = nullptr;
     int32_t (*read_pointer)(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons) = nullptr;
     void (*move_pointer)(int32_t x, int32_t y, int32_t cursor_visible) = nullptr;
     void (*set_title)(const char* title) = nullptr;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "screen/frame_stats.h"
+#include "screen/retrace.h"
 #include "screen/builtin_data.h"
 #include "screen/driver_choice.h"
 #include "screen/error_text.h"
@@ -182,6 +183,7 @@ int32_t open_graphics(int32_t mode_number, const ScreenMode& row, int32_t d, int
     ctx->px = ctx->draw = pixel_routines_for_depth(d);
     if (choose_memory_routines()) ctx->set(ctx_flag::mmx_present);
     frame_counts_reset();  // before the back end's thread starts presenting
+    retrace_watch_reset();
     if (choose_driver(flags, refresh) != 0) {
         screen_close();
         return set_error_text(1, "%s", driver_failure_text());

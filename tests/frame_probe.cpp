@@ -9,9 +9,13 @@
 //   lock      draw the shown page under screen_lock, screen_unlock, no pause, until FRAMES were
 //             shown (or 30 s passed);
 //   unpaced   flip pages, no pause, until FRAMES were shown (or 30 s passed).
+// Without arguments it runs shown, then retrace, 120 frames each, at once (as a browser page, which
+// has no arguments, does). Options after FRAMES: "now" starts without waiting for a key; "opengl" opens the screen for
+// OpenGL drawing, where a frame is a screen_flip (retrace and unpaced modes only).
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #ifdef _WIN32
 #include <fcntl.h>
@@ -50,7 +54,14 @@ PscreenFrameStats stats() {
     return s;
 }
 
+bool opengl = false;
+
 void frame(Mode mode, int32_t n) {
+    if (opengl) {
+        screen_flip();
+        if (mode == Mode::retrace) screen_wait_retrace();
+        return;
+    }
     if (mode == Mode::lock) {
         screen_lock();
         draw(n);
@@ -70,24 +81,9 @@ void frame(Mode mode, int32_t n) {
     }
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
-    Mode mode = Mode::retrace;
-    const int32_t frames = argc == 3 ? std::atoi(argv[2]) : 0;
-    if (argc != 3 || !mode_named(argv[1], &mode) || frames < 1) {
-        std::fprintf(stderr, "usage: frame_probe retrace|shown|lock|unpaced FRAMES\n");
-        return 2;
-    }
-    screen_set_title("probe frames");
-    if (screen_open(PSCREEN_MODE_640X480X8, 8, 2, PSCREEN_WINDOWED, 0) != 0) return 1;
-    if (mode == Mode::lock) screen_set_pages(0, 0);
-    key_wait();
-    std::printf("started\n");
-    std::fflush(stdout);
+// Runs frames of mode and prints their counts.
+void run(Mode mode, int32_t frames) {
     const PscreenFrameStats before = stats();
     const uint64_t start = screen_ticks_ms();
     const bool until_shown = mode == Mode::lock || mode == Mode::unpaced;
@@ -110,6 +106,36 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(s.dropped - before.dropped), seconds,
                 seconds > 0 ? static_cast<double>(s.completed - before.completed) / seconds : 0.0);
     std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    // Without arguments (a browser page has none): shown, then retrace, 120 frames each, at once.
+    const bool both = argc == 1;
+    Mode mode = Mode::shown;
+    const int32_t frames = both ? 120 : argc >= 3 ? std::atoi(argv[2]) : 0;
+    bool now = both, usable = both || (argc >= 3 && mode_named(argv[1], &mode) && frames > 0);
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "now") == 0) now = true;
+        else if (std::strcmp(argv[i], "opengl") == 0) opengl = true;
+        else usable = false;
+    }
+    if (!usable || (opengl && mode != Mode::retrace && mode != Mode::unpaced)) {
+        std::fprintf(stderr, "usage: frame_probe [retrace|shown|lock|unpaced FRAMES [now] [opengl]]\n");
+        return 2;
+    }
+    screen_set_title("probe frames");
+    if (screen_open(PSCREEN_MODE_640X480X8, 8, 2, opengl ? PSCREEN_OPENGL : PSCREEN_WINDOWED, 0) != 0) return 1;
+    if (mode == Mode::lock) screen_set_pages(0, 0);
+    if (!now) key_wait();
+    std::printf("started\n");
+    std::fflush(stdout);
+    run(mode, frames);
+    if (both) run(Mode::retrace, frames);
     screen_close();
     return 0;
 }

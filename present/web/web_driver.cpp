@@ -12,6 +12,7 @@
 #include "present/web/web_lock.h"
 #include "present/web/window_data_web.h"
 #include "present/window_system.h"
+#include "screen/frame_stats.h"
 
 namespace pscreen {
 
@@ -34,6 +35,9 @@ int32_t web_start(const char* title, int32_t width, int32_t height, int32_t dept
     ws.depth = depth < 8 ? 8 : depth;
     ws.refresh_rate = refresh_rate;
     ws.flags = flags;
+    // The page's animation frames show the frames at the display's rate; without threads the
+    // program's thread is the page's, which a wait for a frame would hold up.
+    ws.retrace_follows = web_page_may_idle() ? RetraceFollows::shown : RetraceFollows::refresh;
     // The canvas takes bytes in the order red, green, blue, alpha.
     ws.converter = select_converter(32, ChannelOrder::red_low);
     if (!ws.converter) {
@@ -75,6 +79,7 @@ bool web_page_has_work() {
     if (!web.frame.idle) return false;
     const WindowPointer& p = window_state.pointer;
     if (p.title_changed || p.cursor_changed) return true;
+    if (frame_waiting()) return true;  // a flip that marked nothing still owes the page its frame
     const GraphicsContext* ctx = current_context;
     if (!ctx || !ctx->dirty || !window_state.running.load(std::memory_order_relaxed)) return false;
     const size_t lines = static_cast<size_t>(ctx->height) * static_cast<size_t>(ctx->line_multiplier);

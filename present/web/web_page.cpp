@@ -9,6 +9,7 @@
 #include "input/web_keys.h"
 #include "present/web/web_lock.h"
 #include "present/window_system.h"
+#include "screen/frame_stats.h"
 #include "screen/graphics_context.h"
 #include "screen/key_events.h"
 #include "screen/screen.h"
@@ -90,6 +91,7 @@ EMSCRIPTEN_KEEPALIVE WebFrame* pscreen_web_frame(int32_t indexed) {
     web.frame.title_changed = 0;
     if (!shown()) return &web.frame;
     present(indexed != 0);
+    frame_shown();  // the page puts the changed rectangles on the canvas now
     apply_requests();
     const bool quiet = web.frame.count == 0 && !web.frame.title_changed && !web.frame.palette_changed;
     web.quiet_frames = quiet ? web.quiet_frames + 1 : 0;

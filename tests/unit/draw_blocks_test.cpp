@@ -4,6 +4,7 @@
 #include <array>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "draw_fixture.h"
 #include "pscreen/draw.h"
@@ -11,6 +12,7 @@
 #include "pscreen/keys.h"
 #include "pscreen/text.h"
 #include "pscreen/time.h"
+#include "screen/retrace.h"
 
 namespace {
 
@@ -311,6 +313,56 @@ TEST_F(BlockTest, TicksGoForwardAndTheRetraceWaitAsksTheBackEnd) {
     screen_wait_retrace();
     screen_wait_retrace();
     EXPECT_EQ(retraces, 2);
+}
+
+TEST_F(BlockTest, ARetraceWaitThatReturnsAtOnceIsReplacedByTheSteadyWait) {
+    // Returns a refresh apart on a 60 Hz display keep time, however late the program calls; only
+    // RETRACE_QUICK_RETURNS quick ones in a row (closer than half a refresh) give the wait up.
+    constexpr int64_t ms = 1000000;
+    struct Case {
+        const char* what;
+        std::vector<int64_t> gaps_ms;
+        bool keeps_time;
+    } cases[] = {
+        {"a refresh apart", std::vector<int64_t>(30, 17), true},
+        {"two refreshes apart (a slow program)", std::vector<int64_t>(30, 33), true},
+        {"one quick return too few", std::vector<int64_t>(RETRACE_QUICK_RETURNS - 1, 1), true},
+        {"quick returns, broken by a real one", {1, 1, 1, 1, 1, 1, 1, 16, 1, 1, 1, 1, 1, 1, 1}, true},
+        {"at once, again and again", std::vector<int64_t>(RETRACE_QUICK_RETURNS, 0), false},
+        {"a little under half a refresh", std::vector<int64_t>(RETRACE_QUICK_RETURNS, 8), false},
+    };
+    for (const Case& c : cases) {
+        RetraceWatch watch{};
+        int64_t now = 1000 * ms;
+        bool keeps = retrace_return_keeps_time(watch, now, 60);
+        for (int64_t gap : c.gaps_ms) keeps = retrace_return_keeps_time(watch, now += gap * ms, 60);
+        EXPECT_EQ(keeps, c.keeps_time) << c.what;
+    }
+
+    // A back end whose wait returns at once is asked only until that shows; then the waits keep
+    // the display's rate by themselves, until the next screen trusts the back end again.
+    static const PresentationDriver instant = {
+        .name = "Instant",
+        .start = [](const char*, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; },
+        .stop = [] {},
+        .lock = [] {},
+        .unlock = [] {},
+        .set_palette_entry = [](int32_t, int32_t, int32_t, int32_t) {},
+        .wait_retrace = [] { ++retraces; },
+    };
+    retrace_list[0] = &instant;
+    set_driver_list(retrace_list);
+    ASSERT_EQ(screen_open(13, 8, 1, 0, 0), 0);
+    retraces = 0;
+    for (int i = 0; i < 3 * RETRACE_QUICK_RETURNS; ++i) screen_wait_retrace();
+    EXPECT_EQ(retraces, RETRACE_QUICK_RETURNS + 1);
+    const uint64_t t0 = screen_ticks_ms();
+    screen_wait_retrace();
+    screen_wait_retrace();
+    EXPECT_GE(screen_ticks_ms(), t0 + 16);
+    ASSERT_EQ(screen_open(13, 8, 1, 0, 0), 0);
+    screen_wait_retrace();
+    EXPECT_EQ(retraces, RETRACE_QUICK_RETURNS + 2);
 }
 
 }  // namespace

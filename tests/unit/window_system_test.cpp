@@ -28,7 +28,7 @@ using namespace pscreen;
 namespace {
 
 // What the update thread is asked to do inside its next event handling.
-enum class Action { none, switch_request, focus_lost, focus_gained, paint };
+enum class Action { none, switch_request, focus_lost, focus_gained, paint, display_done };
 
 struct FakeWindow {
     // Configuration, set before a start.
@@ -43,6 +43,8 @@ struct FakeWindow {
     bool saw_palette_change = false;
     PaletteEntry seen_palette[256] = {};
     bool switch_result = false;
+    bool in_flight = false;  // paced row: a frame handed to the display and not yet shown
+    std::atomic<int32_t> last_timeout{0};  // of the latest wait_events
     // Read once the thread has ended.
     std::vector<std::chrono::steady_clock::time_point> present_times;
     std::vector<int32_t> wait_timeouts;
@@ -100,6 +102,11 @@ void fake_handle_events() {
         case Action::focus_lost: window_on_activate(false); break;
         case Action::focus_gained: window_on_activate(true); break;
         case Action::paint: window_on_paint(); break;
+        case Action::display_done:
+            // The display's report that the frame in flight is shown.
+            fake.in_flight = false;
+            frame_shown();
+            break;
     }
     fake.action_done = true;
 }
@@ -110,6 +117,7 @@ void fake_thread_end() { fake.calls.push_back("thread-end"); }
 // the time-out.
 void fake_wait_events(int32_t timeout_ms) {
     fake.wait_timeouts.push_back(timeout_ms);
+    fake.last_timeout = timeout_ms;
     std::unique_lock<std::mutex> guard(fake.wait_mutex);
     fake.waiting = true;
     const auto ready = [] { return fake.action.load() != Action::none || fake.woken.load(); };
@@ -161,6 +169,22 @@ const WindowHooks POLLING_HOOKS = [] {
 const WindowHooks UNLIMITED_IDLE_HOOKS = [] {
     WindowHooks hooks = FAKE_HOOKS;
     hooks.idle_without_limit = true;
+    return hooks;
+}();
+
+// The same back end paced by its display: a present hands the frame over and the display takes
+// no other until the test reports it shown.
+constexpr int32_t FAKE_DISPLAY_WAIT_MS = 50;
+const WindowHooks PACED_HOOKS = [] {
+    WindowHooks hooks = FAKE_HOOKS;
+    hooks.present_step = [] {
+        const bool marked = marked_display_span().first >= 0;
+        fake_present_step();
+        frame_taken();
+        if (marked) fake.in_flight = true;
+        else frame_shown();
+    };
+    hooks.display_wait_ms = [] { return fake.in_flight ? FAKE_DISPLAY_WAIT_MS : 0; };
     return hooks;
 }();
 
@@ -675,6 +699,32 @@ TEST_F(WindowSystemTest, AProgramHoldingTheLockInALoopStillHasItsFramesShown) {
         ++loops;
     }
     EXPECT_GE(stats_now().shown, 30u) << loops << " loops";
+}
+
+TEST_F(WindowSystemTest, APacedDisplayGetsEachFrameWhenItCanTakeOneAndShowsItWhenItSays) {
+    fake_hooks = &PACED_HOOKS;
+    ASSERT_EQ(open(), 0);
+    // The open's marks go at once, without a tick; then the display has that frame in flight.
+    ASSERT_TRUE(eventually([] { return fake.presents >= 1 && fake.in_flight; }));
+    const int presents = locked<int>([] { return fake.presents; });
+    screen_set_pages(0, 1);
+    // While the frame is in flight the new one waits, its marks kept; the thread waits for the
+    // display (as long as it says), not for a tick.
+    ASSERT_TRUE(eventually([] { return fake.waiting.load() && fake.last_timeout.load() == FAKE_DISPLAY_WAIT_MS; }));
+    EXPECT_EQ(locked<int>([] { return fake.presents; }), presents);
+    EXPECT_TRUE(locked<bool>([] { return all_marks(1); }));
+    EXPECT_EQ(stats_now().shown, 0u);
+    // The display says it showed the frame: the waiting one goes at once, and is shown when the
+    // display says so again. Nothing was dropped.
+    ASSERT_TRUE(perform(Action::display_done));
+    ASSERT_TRUE(eventually([&] { return fake.presents > presents && all_marks(0) && fake.in_flight; }));
+    EXPECT_EQ(stats_now().completed, 1u);
+    EXPECT_EQ(stats_now().shown, 0u);
+    ASSERT_TRUE(perform(Action::display_done));  // its frame_shown has run when it returns
+    const PscreenFrameStats s = stats_now();
+    EXPECT_EQ(s.completed, 1u);
+    EXPECT_EQ(s.shown, 1u);
+    EXPECT_EQ(s.dropped, 0u);
 }
 
 }  // namespace

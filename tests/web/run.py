@@ -17,6 +17,9 @@ Chromium through the DevTools protocol and checks, on the real pages:
   pointer   motion, the right and middle buttons and the wheel reach mouse_probe as on the desktop,
             and its screen_set_title retitles the page
   bgi       the BGI bar chart (libpscreen-bgi) shows its axis and patterned bars; a key ends it
+  frames    frame_probe: a program waiting for each frame has all 120 shown and none dropped (the
+            page's animation frames pace it); one paced by screen_wait_retrace runs near 60
+            frames a second
   async     the build without threads runs a loop that never pauses, also from a server without
             the isolation headers (where the threaded page says to use it), and a key ends it
             with status 0
@@ -350,6 +353,29 @@ def check_pointer(page, url):
     return "motion, right and middle buttons, wheel and a new title as the desktop reports them"
 
 
+def check_frames(page, url):
+    load(page, url + "frame_probe.html", "frames")
+    counts = []
+
+    def reported():
+        counts[:] = [line for line in page.console_lines() if line.startswith("completed ")]
+        return len(counts) == 2
+    wait_for("frames: the probe's two counts", reported)
+    said = []
+    for label, line in zip(("shown", "retrace"), counts):
+        f = line.split()
+        completed, shown, dropped, fps = int(f[1]), int(f[3]), int(f[5]), float(f[9])
+        said.append(f"{label}: {shown} of {completed} shown, {dropped} dropped, {fps:.1f} frames/s")
+        expect(completed == 120, f"frames: {label}: {completed} frames completed, expected 120")
+        if label == "shown":
+            expect(shown == 120 and dropped == 0, f"frames: a program waiting for each frame lost some: {line}")
+        else:
+            # At most the display's rate (headless Chromium's frames come at 60 a second), at least
+            # a quarter of it.
+            expect(15 <= fps <= 75, f"frames: paced by the retrace wait at {fps} frames/s, expected near 60")
+    return "; ".join(said)
+
+
 def check_async(page, url, what, isolated=True):
     if not isolated:
         # The threaded page cannot run there and says what to do instead.
@@ -410,7 +436,8 @@ def main():
         return 2
     web, native = os.path.abspath(sys.argv[1]), os.path.join(os.path.abspath(sys.argv[2]), "tests", "web_cube_frames")
     for needed in ("cube.js", "charset.js", "mouse_paint.js", "e2e_keys.js", "mouse_probe.js", "key_events_probe.js",
-                   "busy_loop-async.js", "bgi_barchart.js"):
+                   "busy_loop-async.js", "bgi_barchart.js",
+                   "frame_probe.js"):
         if not os.path.exists(os.path.join(web, needed)):
             print(f"FAIL: {needed} is not in {web}")
             return 1
@@ -431,6 +458,7 @@ def main():
         run("mouse", check_mouse, page, server.url)
         run("pointer", check_pointer, page, server.url)
         run("bgi", check_bgi, page, server.url)
+        run("frames", check_frames, page, server.url)
         run("async", check_async, page, server.url, "async")
         run("async without isolation", check_async, page, plain.url, "async without isolation", False)
         page.close()

@@ -8,5 +8,5 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 native=${1:-build/default}
 [ -x "$native/tests/web_cube_frames" ] || { echo "FAIL: $native/tests/web_cube_frames is not built"; exit 1; }
 cmake --preset web >/dev/null
-cmake --build --preset web -j "$(nproc)" -- cube charset mouse_paint e2e_keys mouse_probe key_events_probe busy_loop-async bgi_barchart
+cmake --build --preset web -j "$(nproc)" -- cube charset mouse_paint e2e_keys mouse_probe key_events_probe busy_loop-async bgi_barchart frame_probe
 python3 tests/web/run.py build/web "$native"

@@ -940,6 +940,45 @@ else
     fail "no opengl32.dll: status $STATUS, $(head -c 300 "$WORK/no-opengl32.probe")"
 fi
 
+# --- the retrace wait paces at the display's rate ---
+# frame_probe.exe draws whole-page frames paced by screen_wait_retrace, through each back end, and
+# the same loop unpaced. DirectDraw's vertical-blank wait answers at once under Wine: it is found
+# out and replaced by the steady wait. The rates are reported; the check is that pacing exists, a
+# band around the display's 60 Hz wide enough for a loaded machine, never a time bound.
+FRAME_PROBE=$BUILD/tests/frame_probe.exe
+# One run: frames_run NAME DRIVER MODE [opengl]; sets FPS (empty when the run failed).
+frames_run() {
+    local name=$1 driver=$2 mode=$3 extra=${4:-} out=$WORK/$1.frames pid
+    : >"$out"
+    : >"$out.err"
+    # shellcheck disable=SC2086
+    env SCREEN_DRIVER="$driver" LP_NUM_THREADS=0 "$WINE" "$FRAME_PROBE" "$mode" 180 now $extra >>"$out" 2>>"$out.err" &
+    pid=$!
+    WINE_PIDS+=("$pid")
+    wait_exit "$pid" "$WAIT"
+    FPS=$(tr -d '\r' <"$out" | awk '$1 == "completed" {print $NF}')
+    if [ "$STATUS" != 0 ] || [ -z "$FPS" ]; then
+        fail "$name: the frame probe ended with status $STATUS"
+        report_program "$name" "$out"
+        FPS=
+    fi
+}
+log "the retrace wait paces at the display's rate"
+for driver in DirectX GDI OpenGL; do
+    extra=
+    [ "$driver" = OpenGL ] && extra=opengl
+    frames_run "$driver-unpaced" "$driver" unpaced $extra
+    unpaced=$FPS
+    frames_run "$driver-retrace" "$driver" retrace $extra
+    [ -n "$unpaced" ] && [ -n "$FPS" ] || continue
+    log "  $driver: $FPS frames/s paced by the retrace wait ($(awk -v f="$FPS" 'BEGIN { printf "%+.1f", (f / 60 - 1) * 100 }') % from 60 Hz), $unpaced unpaced"
+    if awk -v f="$FPS" -v u="$unpaced" 'BEGIN { exit !(f >= 15 && f <= 75 && f < u / 2) }'; then
+        ok "$driver: screen_wait_retrace paces the program near the display's rate"
+    else
+        fail "$driver: paced by the retrace wait at $FPS frames/s (unpaced $unpaced), expected near 60"
+    fi
+done
+
 # --- timing with Wine's default managed windows ---
 # Without a window manager Wine waits up to two seconds for a managed window's withdrawal when one
 # is hidden; the program must not wait for it.
