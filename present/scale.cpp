@@ -15,6 +15,24 @@ constexpr int32_t SIZE_LIMIT = 1 << 20;
 
 int32_t clamp_size(int32_t v) { return std::clamp(v, int32_t{0}, SIZE_LIMIT); }
 
+// The automatic factor leaves room on the desktop: its window, frame included, covers at most
+// this share of the work area (a 320 x 200 screen opens at 4, not 5, on 1920 x 1080).
+constexpr int64_t AUTO_SHARE_NUMERATOR = 3;
+constexpr int64_t AUTO_SHARE_DENOMINATOR = 4;
+
+// The largest factor up to fitting whose window covers at most the automatic share of the area;
+// 1 when even that covers more but fits.
+int32_t automatic_factor(int32_t fitting, int32_t width, int32_t height, int32_t frame_w, int32_t frame_h,
+                         int32_t area_w, int32_t area_h) {
+    int32_t factor = fitting;
+    const int64_t area = int64_t{area_w} * area_h;
+    while (factor > 1 &&
+           (int64_t{factor} * width + frame_w) * (int64_t{factor} * height + frame_h) * AUTO_SHARE_DENOMINATOR >
+               area * AUTO_SHARE_NUMERATOR)
+        --factor;
+    return factor;
+}
+
 PixelRect centred(int32_t width, int32_t height, int32_t client_width, int32_t client_height) {
     return {(client_width - width) / 2, (client_height - height) / 2, width, height};
 }
@@ -69,7 +87,8 @@ WindowPlan plan_window(ScaleSetting setting, int32_t width, int32_t height, Pixe
 
     const int32_t fitting = std::min(room_w / width, room_h / height);  // largest integer factor that fits
     int32_t factor = 0;                                                 // 0: not an integer factor
-    if (setting.mode == ScaleMode::automatic) factor = fitting;
+    if (setting.mode == ScaleMode::automatic)
+        factor = automatic_factor(fitting, width, height, frame_w, frame_h, area_w, area_h);
     else if (setting.mode == ScaleMode::fixed)
         factor = std::min(std::clamp(setting.factor, 1, MAX_SCALE_FACTOR), fitting);
 

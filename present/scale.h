@@ -13,7 +13,7 @@ inline constexpr const char* SCALE_ENV = "SCREEN_SCALE";
 inline constexpr int32_t MAX_SCALE_FACTOR = 16;
 
 enum class ScaleMode {
-    automatic,  // largest integer factor whose window fits the work area
+    automatic,  // largest integer factor whose window covers at most 3/4 of the work area (1 if it fits)
     fixed,      // the factor given, as far as the work area allows
     fit,        // largest size of the picture's aspect, any factor
 };
