@@ -36,4 +36,6 @@ note "wrote docs/cube.png, docs/lines_and_pages.png and docs/charset.png"
 # The shapes and sprites pictures are saved by the examples themselves, headless.
 SCREEN_DRIVER=null "$BUILD/shapes" 2 "$ROOT/docs/shapes.png" || fail "shapes did not save its picture"
 SCREEN_DRIVER=null "$BUILD/sprites" 12 "$ROOT/docs/sprites.png" || fail "sprites did not save its picture"
-note "wrote docs/shapes.png and docs/sprites.png through screen_save_image"
+SCREEN_DRIVER=null "$BUILD/panels" 2 "$ROOT/docs/panels.png" || fail "panels did not save its picture"
+SCREEN_DRIVER=null "$BUILD/image_sprites" 40 "$ROOT/docs/image_sprites.png" || fail "image_sprites did not save its picture"
+note "wrote docs/shapes.png, docs/sprites.png, docs/panels.png and docs/image_sprites.png through screen_save_image"
