@@ -35,10 +35,11 @@ struct EndPixel {
     }
     // Draws the line from the centre to the pixel, or to the ideal point rounded when no outline
     // pixel lay in the sweep.
-    void radius(PixelPoint c, uint32_t colour, int64_t& top, int64_t& bottom) const {
+    void radius(PixelPoint c, uint32_t colour, ViewSpans& spans, int64_t& top, int64_t& bottom) const {
         const bool found = distance != std::numeric_limits<double>::infinity();
         const int64_t ox = found ? x : std::llround(ideal_x), oy = found ? y : std::llround(ideal_y);
-        draw_view_line(c.x, c.y, c.x + ox, c.y + oy, colour, top, bottom);
+        if (!spans.line(c.x, c.y, c.x + ox, c.y + oy))
+            draw_view_line(c.x, c.y, c.x + ox, c.y + oy, colour, top, bottom);
     }
 };
 
@@ -186,6 +187,8 @@ void draw_arc(PixelPoint c, int64_t rx, int64_t ry, const ArcSweep& sweep, uint3
     if (!ctx || rx < 0 || ry < 0 || rx > ELLIPSE_MAX_RADIUS || ry > ELLIPSE_MAX_RADIUS) return;
     PresentationLock lock;
     ViewSpans spans(ctx, colour, kind == ArcKind::pie_filled ? SpanPaint::fill : SpanPaint::brush);
+    // In XOR a pie's radii meet its arc or inside: all of it is gathered and written once.
+    if (kind != ArcKind::arc && ctx->write_mode == 1) spans.gather();
     // A flat ellipse keeps plain directions along its one axis.
     ArcWalk w{&spans,
               &sweep,
@@ -211,7 +214,7 @@ void draw_arc(PixelPoint c, int64_t rx, int64_t ry, const ArcSweep& sweep, uint3
     if (kind != ArcKind::arc) {
         find_ends(w, rx, ry);
         int64_t top = std::numeric_limits<int64_t>::max(), bottom = std::numeric_limits<int64_t>::min();
-        for (const EndPixel& e : w.ends) e.radius(c, colour, top, bottom);
+        for (const EndPixel& e : w.ends) e.radius(c, colour, spans, top, bottom);
         if (top <= bottom) spans.touched(top, bottom);
     }
     spans.mark();

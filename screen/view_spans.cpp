@@ -5,6 +5,7 @@
 #include <new>
 
 #include "screen/presentation.h"
+#include "screen/line_runs.h"
 #include "screen/page_fill.h"
 #include "screen/span_set.h"
 #include "screen/thick_line.h"
@@ -15,6 +16,7 @@ ViewSpans::ViewSpans(GraphicsContext* ctx, uint32_t colour, SpanPaint paint)
     : ctx_(ctx),
       colour_(colour),
       fill_(paint == SpanPaint::flood ? ctx->px.fill_span : ctx->draw.fill_span),
+      paint_kind_(paint),
       left_(ctx->view_x),
       right_(int64_t{ctx->view_x} + ctx->view_width - 1),
       top_(ctx->view_y),
@@ -36,7 +38,21 @@ ViewSpans::ViewSpans(GraphicsContext* ctx, uint32_t colour, SpanPaint paint)
     }
 }
 
-ViewSpans::~ViewSpans() { delete brush_; }
+ViewSpans::~ViewSpans() {
+    delete brush_;
+    delete gathered_;
+}
+
+void ViewSpans::gather() {
+    if (!gathered_) gathered_ = new (std::nothrow) SpanSet;
+}
+
+bool ViewSpans::line(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+    if (!gathered_) return false;
+    if (ctx_->line_width > 1) add_thick_line(ctx_, ax, ay, bx, by, ctx_->line_width, 0xFFFF, *gathered_);
+    else add_line_runs(ctx_, ax, ay, bx, by, *gathered_);
+    return true;
+}
 
 bool ViewSpans::clip(int64_t y, int64_t& x0, int64_t& x1) const {
     if (y < top_ || y > bottom_) return false;
@@ -49,6 +65,10 @@ void ViewSpans::run(int64_t y, int64_t x0, int64_t x1) {
     if (!clip(y, x0, x1)) return;
     if (brush_) {
         brush_->add(y, x0, x1);  // widened at mark(), once the rows' stretches are whole
+        return;
+    }
+    if (gathered_) {
+        gathered_->add(y, x0, x1);
         return;
     }
     if (pattern_) pattern_(ctx_->line_starts[y], y, x0, x1, paint_);
@@ -64,14 +84,22 @@ void ViewSpans::touched(int64_t first, int64_t last) {
 void ViewSpans::mark() {
     if (brush_) {
         SpanSet widened;
-        brush_->each_run([&](int64_t y, int64_t x0, int64_t x1) {
-            return add_capsule(ctx_, x0, y, x1, y, ctx_->line_width, widened);
-        });
+        SpanSet& into = gathered_ ? *gathered_ : widened;
+        brush_->each_run(
+            [&](int64_t y, int64_t x0, int64_t x1) { return add_capsule(ctx_, x0, y, x1, y, ctx_->line_width, into); });
         ViewSpans thick(ctx_, colour_);
         widened.paint(thick);
         touched(thick.first_row_, thick.last_row_);
         delete brush_;
         brush_ = nullptr;
+    }
+    if (gathered_) {
+        // An inside keeps its pattern, an outline its colour.
+        ViewSpans once(ctx_, colour_, paint_kind_ == SpanPaint::fill ? SpanPaint::fill : SpanPaint::outline);
+        gathered_->paint(once);
+        touched(once.first_row_, once.last_row_);
+        delete gathered_;
+        gathered_ = nullptr;
     }
     if (first_row_ <= last_row_) target_rows_written(ctx_, first_row_, last_row_);
 }

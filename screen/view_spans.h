@@ -31,6 +31,13 @@ public:
     // Narrows x0..x1 of page row y to the view (widened by the line width for a brush, whose runs
     // just outside still reach in); false when none of it lies inside.
     bool clip(int64_t y, int64_t& x0, int64_t& x1) const;
+    // From now on gathers every run, and the lines given to line(), and paints their union once at
+    // mark(): a shape whose parts meet (a pie's radii and its arc or inside) then writes each pixel
+    // once, as the XOR write mode needs. Without memory for it nothing changes.
+    void gather();
+    // The line from pixel a to b, solid, in the line width, with the shape's runs when gathering;
+    // false when not gathering (the caller draws it).
+    bool line(int64_t ax, int64_t ay, int64_t bx, int64_t by);
     // Widens [top, bottom] by the rows written so far.
     void bounds(int64_t& top, int64_t& bottom) const {
         top = std::min(top, first_row_);
@@ -46,10 +53,12 @@ private:
     GraphicsContext* ctx_;
     uint32_t colour_;
     void (*fill_)(uint8_t* at, uint32_t c, size_t n);
+    SpanPaint paint_kind_;
     PatternSpan pattern_ = nullptr;
     PatternPaint paint_{};
     int64_t left_, right_, top_, bottom_;  // the view, inclusive (widened for a brush)
-    SpanSet* brush_ = nullptr;             // a brush's thick runs, until mark()
+    SpanSet* brush_ = nullptr;             // a brush's thin runs, widened at mark()
+    SpanSet* gathered_ = nullptr;          // everything, painted at mark(), while gathering
     int64_t first_row_ = std::numeric_limits<int64_t>::max();
     int64_t last_row_ = std::numeric_limits<int64_t>::min();
 };

@@ -83,6 +83,7 @@ std::vector<ShapeCase> shapes() {
         {"filled ellipse", [](uint32_t c) { screen_ellipse(30, 25, 13, 17, c, 1); }},
         {"arc", [](uint32_t c) { screen_arc(30, 25, 18, 12, 30, 250, c, PSCREEN_ARC); }},
         {"filled pie", [](uint32_t c) { screen_arc(30, 25, 18, 12, 30, 250, c, PSCREEN_PIE_FILLED); }},
+        {"pie", [](uint32_t c) { screen_arc(30, 25, 18, 12, 300, 120, c, PSCREEN_PIE); }},
         {"pixel", [](uint32_t c) { screen_set_pixel(17, 19, c); }},
     };
 }
@@ -98,7 +99,6 @@ TEST_F(ModesTest, EveryModeChangesExactlyTheShapesPixelsByItsRuleAtEveryDepth) {
             ASSERT_FALSE(shape.empty()) << s.what;
             for (const int32_t mode : {PSCREEN_PUT_COPY, PSCREEN_PUT_XOR, PSCREEN_PUT_OR, PSCREEN_PUT_AND,
                                        PSCREEN_PUT_NOT}) {
-                if (mode == PSCREEN_PUT_XOR && std::string(s.what) == "filled pie") continue;
                 SCOPED_TRACE(std::string(s.what) + ", depth " + std::to_string(depth) + ", mode " +
                              std::to_string(mode));
                 random_values(rng);
