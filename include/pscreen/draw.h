@@ -1,4 +1,5 @@
-/* Shapes, flood fill, blocks of pixels, page copies and formatted text on the work page. Points and
+/* Shapes, flood fill, blocks of pixels, page copies and formatted text on the work page, or on the
+ * off-screen image screen_set_target chose (its contract lists what follows the target). Points and
  * lengths are taken as screen_line takes them: window coordinates while screen_set_window is on,
  * else pixels of the view; colours as screen_line's (PSCREEN_COLOR_CURRENT is the foreground).
  * Drawing is clipped to the view. Like every drawing call, these belong to the screen's thread. */

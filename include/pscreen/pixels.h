@@ -9,10 +9,12 @@
 
 PSCREEN_BEGIN_DECLS
 
-/* Sets pixel (x, y) of the work page to colour (PSCREEN_COLOR_CURRENT: the foreground) in the write
- * mode (screen_set_write_mode); outside the view (screen_set_view) or the page: nothing. Screen thread. */
+/* Sets pixel (x, y) of the work page (or the image screen_set_target chose) to colour
+ * (PSCREEN_COLOR_CURRENT: the foreground) in the write mode (screen_set_write_mode); outside the
+ * view (screen_set_view) or the page: nothing. Screen thread. */
 PSCREEN_API void screen_set_pixel(int32_t x, int32_t y, uint32_t colour);
-/* The value of pixel (x, y) of the work page; 0 outside the page or with no screen open. Screen thread. */
+/* The value of pixel (x, y) of the work page (or the target image); 0 outside it or with no screen
+ * open. Screen thread. */
 PSCREEN_API uint32_t screen_get_pixel(int32_t x, int32_t y);
 
 /* Direct access to the work page. Bytes per pixel are (depth + 7) / 8; depths below 8 use one byte
