@@ -263,7 +263,10 @@ TEST_F(OffscreenTest, SavedAndLoadedImagesKeepTheirPixelsAtEveryDepth) {
         for (const char* name : {"/a.png", "/a.bmp"}) {
             SCOPED_TRACE(std::string(name) + " depth " + std::to_string(depth));
             const std::string path = (folder / (name + 1)).string();
-            ASSERT_EQ(screen_image_save(image, path.c_str()), 0) << pscreen_error_text();
+            const int32_t saved = screen_image_save(image, path.c_str());
+            // A build without libpng (the Windows one) writes BMP only, and says so.
+            if (saved != 0 && std::string(pscreen_error_text()).find("PNG not available") != std::string::npos) continue;
+            ASSERT_EQ(saved, 0) << pscreen_error_text();
             const uintptr_t back = screen_image_load(path.c_str());
             ASSERT_NE(back, 0u) << pscreen_error_text();
             keep(back);
