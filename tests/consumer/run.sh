@@ -175,6 +175,14 @@ C
 status=0
 SCREEN_DRIVER=null LD_LIBRARY_PATH=$LIBDIR timeout 60 "$WORK/bgi_check" || status=$?
 [ "$status" = 0 ] || fail "bgi_check (shared) ended with status $status"
+# A DOS source: CR/LF line ends compile as they are; the Ctrl-Z at its end goes with the porting
+# guide's one line.
+sed 's/$/\r/' "$WORK/bgi_check.c" >"$WORK/bgi_dos.c"
+printf '\032' >>"$WORK/bgi_dos.c"
+sed -i 's/\x1a$//' "$WORK/bgi_dos.c"
+# shellcheck disable=SC2046
+"$CC" -Wall -Werror -o "$WORK/bgi_dos" "$WORK/bgi_dos.c" $(pkg-config --cflags --libs pscreen-bgi) ||
+    fail "a BGI source with DOS line ends does not build"
 # shellcheck disable=SC2046
 "$CC" -Wall -Werror -o "$WORK/bgi_static" "$WORK/bgi_check.c" $(pkg-config --cflags pscreen-bgi) \
     "$LIBDIR/libpscreen-bgi.a" "$LIBDIR/libpscreen.a" $(pkg-config --static --libs-only-l pscreen-bgi |
