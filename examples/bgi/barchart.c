@@ -32,6 +32,9 @@ int main(void) {
     graphresult();
     setcolor(YELLOW);
     outtextxy(getmaxx() / 2, 10, "Sales by month");
+    /* A frame round the whole chart, drawn last. */
+    setcolor(LIGHTGRAY);
+    rectangle(0, 0, getmaxx(), getmaxy());
     getch();
     closegraph();
     return 0;

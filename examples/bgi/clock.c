@@ -1,5 +1,5 @@
-/* An analog clock, as a student writes it with graphics.h: the face drawn once, the hands drawn on
- * the page not shown and the pages swapped each second. Any key ends it. */
+/* An analog clock, as a student writes it with graphics.h: each second the face and hands are drawn
+ * on the page not shown, which is then shown. Any key ends it. */
 #include <conio.h>
 #include <dos.h>
 #include <graphics.h>
@@ -36,7 +36,7 @@ static void face(int cx, int cy, int r) {
 }
 
 int main(void) {
-    int gd = DETECT, gm, page = 0, cx, cy, r;
+    int gd = DETECT, gm, page = 1, cx, cy, r;
     time_t shown = 0;
     initgraph(&gd, &gm, "");
     if (graphresult() != grOk) {

@@ -23,8 +23,11 @@ start_xvfb
 note "bar chart: axes, a solid and a lined bar, the title in the scaled bitmap font"
 start_program "$BGI/barchart"
 w=$(wait_window_size barchart "640 480")
-# Jan: solid light blue; Feb: LINE_FILL in light green, rows 0, 1, 4 and 5 of each 8 set.
+# Jan: solid light blue; Feb: LINE_FILL in light green, rows 0, 1, 4 and 5 of each 8 set. The
+# light gray frame is drawn last: with it the whole chart is there.
 wait_pixels "$w" "$E2E_TMP/barchart.png" <<'PIXELS'
+0 240 aaaaaa
+639 240 aaaaaa
 60 200 ffffff
 70 400 ffffff
 84 390 5555ff
@@ -40,7 +43,7 @@ awk '$1 < 95 || $1 > 542 || $2 < 10 || $2 > 41 { exit 1 }' "$E2E_TMP/title" || f
 focus_window "$w"
 press_until_exit space
 
-note "clock: the face, the pages flipped each second"
+note "clock: the face, the pages flipped each second (a page is shown once it is drawn)"
 start_program "$BGI/clock"
 w=$(wait_window_size clock "640 480")
 wait_pixels "$w" "$E2E_TMP/clock.png" <<'PIXELS'
@@ -55,7 +58,7 @@ press_until_exit space
 note "closing the window ends a program waiting in getch and one polling kbhit, with status 0"
 start_program "$BGI/barchart"
 w=$(wait_window_size barchart "640 480")
-wait_pixels "$w" "$E2E_TMP/barchart_close.png" <<<"60 200 ffffff"
+wait_pixels "$w" "$E2E_TMP/barchart_close.png" <<<"0 240 aaaaaa"
 send_close "$w"
 expect_clean_exit "$E2E_WAIT"
 start_program "$BGI/clock"
@@ -71,9 +74,15 @@ wait_pixels "$w" "$E2E_TMP/bounce.png" <<'PIXELS'
 0 240 ffffff
 639 240 ffffff
 PIXELS
-wait_picture_changes "$w" "$E2E_TMP/bounce.png" "$E2E_TMP/bounce2.png"
-"$PY" "$E2E_LIB/pixels.py" where "$E2E_TMP/bounce2.png" ff5555 >"$E2E_TMP/ball"
-[ -s "$E2E_TMP/ball" ] || fail "no ball"
+# The ball is put again and again (and between two puts is not there): wait for screenshots with
+# it at two places.
+ball_at() {
+    screenshot "$w" "$E2E_TMP/$1.png" 2>/dev/null && "$PY" "$E2E_LIB/pixels.py" where "$E2E_TMP/$1.png" ff5555 |
+        awk 'NR == 1 { x = $1; y = $2 } END { if (NR < 200) exit 1; print x, y }' >"$E2E_TMP/$1.at"
+}
+wait_until "no ball shown" ball_at ball1
+ball_moved() { ball_at ball2 && ! cmp -s "$E2E_TMP/ball1.at" "$E2E_TMP/ball2.at"; }
+wait_until "the ball never moved" ball_moved
 focus_window "$w"
 press_until_exit Escape
 

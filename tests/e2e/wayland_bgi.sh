@@ -23,7 +23,9 @@ note "bar chart"
 start_program "$BGI/barchart"
 read -r x y w h _ <<<"$(wait_view ScreenWindow_barchart)"
 [ "$w $h" = "640 480" ] || fail "window size $w x $h, expected 640 x 480"
+# The light gray frame is drawn last: with it the whole chart is there.
 wait_region_pixels "$x,$y ${w}x$h" "$E2E_TMP/barchart.png" <<'PIXELS'
+0 240 aaaaaa
 60 200 ffffff
 84 390 5555ff
 128 336 55ff55

@@ -319,8 +319,8 @@ def check_mouse(page, url):
 def check_bgi(page, url):
     load(page, url + "bgi_barchart.html?scale=1", "bgi")
     # The bar chart's axis, its solid light blue bar and its lined light green one (rows 0, 1, 4, 5
-    # of each 8 set), as in the X11 and Wayland windows.
-    want = {(60, 200): [255, 255, 255], (84, 390): [85, 85, 255], (128, 336): [85, 255, 85], (128, 338): [0, 0, 0]}
+    # of each 8 set), as in the X11 and Wayland windows, and its frame, drawn last.
+    want = {(0, 240): [170, 170, 170], (60, 200): [255, 255, 255], (84, 390): [85, 85, 255], (128, 336): [85, 255, 85], (128, 338): [0, 0, 0]}
     wait_for("bgi: the bar chart's pixels",
              lambda: all(page.evaluate(pixel_at(x, y)) == rgb for (x, y), rgb in want.items()))
     end_by_key(page, "bgi_barchart")

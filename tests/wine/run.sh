@@ -737,7 +737,8 @@ bgi_run() {
     while :; do
         missing=
         if screenshot "$wid" "$WORK/$name.png"; then
-            for point in 60,200,FFFFFF 84,390,5555FF 128,336,55FF55 128,338,000000; do
+            # The frame, drawn last, with the rest.
+            for point in 0,240,AAAAAA 60,200,FFFFFF 84,390,5555FF 128,336,55FF55 128,338,000000; do
                 IFS=, read -r px py colour <<<"$point"
                 [ "$(colours "$WORK/$name.png" "1x1+$((CLIENT_X + px))+$((CLIENT_Y + py))")" = "$colour" ] ||
                     missing="$missing $px,$py"
