@@ -240,23 +240,32 @@ else()
     endif()
 endif()
 
-# PNG files go through libpng. No libpng exists for the Windows cross build or the web: there the
-# PNG reader and writer refuse with a clear reason, and BMP and PCX still work.
-if(EMSCRIPTEN)
-    set(PNG_FOUND OFF)
-elseif(WIN32)
-    find_package(PNG QUIET)
-else()
+# PNG files go through libpng: Debian's package on Linux, Debian's sources compiled for the
+# target on Windows and in the browser (cmake/png-from-source.cmake). PSCREEN_PNG=OFF builds the
+# stand-in whose PNG calls refuse with a clear reason; BMP and PCX work either way.
+option(PSCREEN_PNG "Read and write PNG files through libpng" ON)
+set(PSCREEN_PNG_LIBRARY "")
+set(PSCREEN_PNG_OBJECTS "")
+set(PSCREEN_PNG_INCLUDE "")
+set(PSCREEN_WITH_PNG OFF)
+if(PSCREEN_PNG AND (WIN32 OR EMSCRIPTEN))
+    include(${PSCREEN_ROOT}/cmake/png-from-source.cmake)
+    set(PSCREEN_WITH_PNG ON)
+elseif(PSCREEN_PNG)
     find_package(PNG REQUIRED)
-endif()
-if(PNG_FOUND)
-    list(REMOVE_ITEM PSCREEN_CORE_SOURCES ${PSCREEN_ROOT}/image/png_unavailable.cpp)
     set(PSCREEN_PNG_LIBRARY PNG::PNG)
     set(PSCREEN_WITH_PNG ON)
+endif()
+# Only libpng from a package is named to a program (the CMake package, pkg-config): the one
+# compiled here is inside the library.
+set(PSCREEN_PNG_FROM_PACKAGE OFF)
+if(PSCREEN_PNG_LIBRARY)
+    set(PSCREEN_PNG_FROM_PACKAGE ON)
+endif()
+if(PSCREEN_WITH_PNG)
+    list(REMOVE_ITEM PSCREEN_CORE_SOURCES ${PSCREEN_ROOT}/image/png_unavailable.cpp)
 else()
     list(REMOVE_ITEM PSCREEN_CORE_SOURCES ${PSCREEN_ROOT}/image/png_reader.cpp ${PSCREEN_ROOT}/image/png_writer.cpp)
-    set(PSCREEN_PNG_LIBRARY "")
-    set(PSCREEN_WITH_PNG OFF)
 endif()
 
 # The public headers alone; the version header is configured from the project's version.
@@ -292,6 +301,7 @@ target_compile_definitions(pscreen_objects PUBLIC ${PSCREEN_BACKEND_DEFINITIONS}
 if(PSCREEN_WAYLAND)
     target_include_directories(pscreen_objects PRIVATE ${WAYLAND_GENERATED_DIR})
 endif()
+target_include_directories(pscreen_objects PRIVATE ${PSCREEN_PNG_INCLUDE})
 # Unique-binding inline variables would stay global in the prelinked static library.
 target_compile_options(pscreen_objects PRIVATE ${PSCREEN_WARNINGS} $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 set_target_properties(pscreen_objects PROPERTIES
@@ -319,9 +329,15 @@ endif()
 
 add_library(pscreen_internal STATIC)
 target_link_libraries(pscreen_internal PUBLIC pscreen_objects)
+if(PSCREEN_PNG_OBJECTS)
+    target_sources(pscreen_internal PRIVATE $<TARGET_OBJECTS:pscreen_png_objects>)
+endif()
 
 if(WIN32 OR EMSCRIPTEN)
     add_library(pscreen STATIC $<TARGET_OBJECTS:pscreen_objects>)
+    if(PSCREEN_PNG_OBJECTS)
+        target_sources(pscreen PRIVATE $<TARGET_OBJECTS:pscreen_png_objects>)
+    endif()
     target_link_libraries(pscreen INTERFACE ${PSCREEN_STATIC_LIBS} Threads::Threads ${PSCREEN_PNG_LIBRARY}
         ${PSCREEN_CXX_RUNTIME})
     set(PSCREEN_INSTALL_TARGETS pscreen)
@@ -399,7 +415,7 @@ if(PSCREEN_INSTALL)
     list(JOIN pc_libs " " PSCREEN_PC_LIBS_PRIVATE)
     string(APPEND PSCREEN_PC_LIBS_PRIVATE " -lstdc++ -lpthread")
     set(PSCREEN_PC_REQUIRES_PRIVATE "")
-    if(PNG_FOUND)
+    if(PSCREEN_PNG_FROM_PACKAGE)
         set(PSCREEN_PC_REQUIRES_PRIVATE "libpng")
     endif()
     configure_file(${PSCREEN_ROOT}/cmake/pscreen.pc.in ${CMAKE_CURRENT_BINARY_DIR}/pscreen.pc @ONLY)

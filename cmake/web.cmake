@@ -11,8 +11,9 @@ set(PSCREEN_WEB_EXPORTS _main _pscreen_web_frame _pscreen_web_key_down _pscreen_
     _pscreen_web_close _pscreen_web_text_buffer)
 list(JOIN PSCREEN_WEB_EXPORTS "," web_exports)
 # Threads give every thread a stack: the default memory runs out.
+# The file system is the page's too: pscreenDownload takes a saved file out of it.
 set(PSCREEN_WEB_LINK_OPTIONS -sINITIAL_MEMORY=67108864 -sEXIT_RUNTIME=1 -sENVIRONMENT=web,worker
-    -sEXPORTED_FUNCTIONS=${web_exports} CACHE INTERNAL "")
+    -sEXPORTED_FUNCTIONS=${web_exports} -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS CACHE INTERNAL "")
 # The program runs on a worker, so its waits block for real and the page stays free.
 set(PSCREEN_WEB_THREAD_LINK_OPTIONS -pthread -sPROXY_TO_PTHREAD CACHE INTERNAL "")
 set(PSCREEN_WEB_ASYNC_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 CACHE INTERNAL "")
@@ -26,6 +27,7 @@ target_include_directories(pscreen_objects_async PUBLIC ${PSCREEN_ROOT})
 target_link_libraries(pscreen_objects_async PUBLIC pscreen_headers)
 target_compile_definitions(pscreen_objects_async PUBLIC ${PSCREEN_BACKEND_DEFINITIONS})
 target_compile_options(pscreen_objects_async PRIVATE ${PSCREEN_WARNINGS} -msimd128)
+target_include_directories(pscreen_objects_async PRIVATE ${PSCREEN_PNG_INCLUDE})
 
 configure_file(${PSCREEN_WEB_PAGE_DIR}/pscreen_page.js ${CMAKE_BINARY_DIR}/pscreen_page.js COPYONLY)
 
@@ -41,6 +43,9 @@ function(pscreen_web_program target)
         set_target_properties(${target} ${target}-async PROPERTIES EXCLUDE_FROM_ALL TRUE)
     endif()
     target_link_libraries(${target}-async PRIVATE pscreen_objects_async)
+    if(TARGET pscreen_png_objects_async)
+        target_sources(${target}-async PRIVATE $<TARGET_OBJECTS:pscreen_png_objects_async>)
+    endif()
     target_link_options(${target}-async PRIVATE ${PSCREEN_WEB_LINK_OPTIONS} ${PSCREEN_WEB_ASYNC_LINK_OPTIONS})
     # A C-only project has no C++ link rule in its folders; Emscripten's C link brings the C++
     # runtime by itself, so there the C compiler links.

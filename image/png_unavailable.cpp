@@ -1,5 +1,5 @@
-// The PNG reader and writer of builds made without libpng (the Windows cross build, for which no
-// libpng package exists): both refuse with one clear reason, and BMP and PCX still work.
+// The PNG reader and writer of builds made without libpng (PSCREEN_PNG=OFF): both refuse with one
+// clear reason, and BMP and PCX still work.
 #include "image/png_reader.h"
 #include "image/png_writer.h"
 

@@ -9,7 +9,8 @@ sudo_cmd=()
 packages=(cmake ninja-build gcc g++ binutils pkg-config libx11-dev libxext-dev libxss-dev libxrandr-dev libxpresent-dev libgl-dev
           libwayland-dev wayland-protocols libxkbcommon-dev libpng-dev)
 # The browser build: Emscripten (with Debian's LLVM and node) and, to run the pages, Chromium.
-web_packages=(emscripten chromium python3)
+# dpkg-dev: scripts/png-sources.sh unpacks Debian's libpng and zlib sources for it and for Windows.
+web_packages=(emscripten chromium python3 dpkg-dev)
 if [ "$what" = web ]; then
     packages+=("${web_packages[@]}")
 fi

@@ -78,7 +78,7 @@ c_project() {
         fail "C-only project ($form): c_static was not linked by the C compiler"
     for program in c_shared c_static; do
         status=0
-        timeout 60 "$WORK/c_$form/$program" >"$WORK/out" 2>&1 || status=$?
+        timeout 60 "$WORK/c_$form/$program" "$WORK/c_$form/$program.png" >"$WORK/out" 2>&1 || status=$?
         [ "$status" = 0 ] || fail "C-only project ($form): $program ended with status $status: $(cat "$WORK/out")"
     done
     readelf -d "$WORK/c_$form/c_static" | grep -q 'libpscreen' &&

@@ -78,6 +78,9 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         have_png_ = png_available();
+#ifdef PSCREEN_TEST_PNG
+        ASSERT_TRUE(have_png_) << "this build has libpng, but PNG files are refused";
+#endif
     }
     // The extensions this build can write.
     std::vector<std::string> extensions() const {

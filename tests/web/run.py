@@ -24,7 +24,12 @@ Chromium through the DevTools protocol and checks, on the real pages:
             the isolation headers (where the threaded page says to use it), and a key ends it
             with status 0
 
-  run.py WEB_BUILD NATIVE_BUILD   (WEB_BUILD holds the pages; NATIVE_BUILD tests/web_cube_frames)
+  c project (with C_PROJECT_BUILD) the pages of tests/consumer/c_project, a C-only CMake project:
+            each draws, saves its page as PNG, loads it back and ends with status 0; the saved
+            PNG comes out of the page as a download through pscreenDownload
+
+  run.py WEB_BUILD NATIVE_BUILD [C_PROJECT_BUILD]   (WEB_BUILD holds the pages; NATIVE_BUILD
+  tests/web_cube_frames; C_PROJECT_BUILD the C-only project's pages)
 
 Every wait is for a condition with a deadline (WEB_WAIT, 60 s); the server and the browser are
 stopped by their process ids. A failure keeps the canvas and the console in
@@ -397,6 +402,47 @@ def check_async(page, url, what, isolated=True):
     return f"{len(seen)} colours shown, ended by a key"
 
 
+def check_c_project(page, url):
+    """The C-only project's pages: the program draws, saves its page as PNG, loads it back and ends
+    with status 0; pscreenDownload then takes the PNG out of the page as a real download."""
+    for variant in ("", "-async"):
+        before = len(page.console_lines())
+        page.navigate(url + f"c_static{variant}.html")
+        status = wait_for(f"c project{variant}: the program's end", lambda: page.evaluate(EXIT_STATUS))
+        printed = page.console_lines()[before:]
+        expect(status == [0] and "drawn" in printed,
+               f"c project{variant}: status {status}, printed {printed[-5:]}")
+    folder = os.path.join(artifacts_scratch(), "downloads")
+    os.makedirs(folder, exist_ok=True)
+    page.call("Page.setDownloadBehavior", behavior="allow", downloadPath=folder)
+    size = page.evaluate('pscreenDownload("c_project.png", "saved.png")')
+    path = os.path.join(folder, "saved.png")
+    wait_for("c project: the downloaded picture", lambda: os.path.exists(path) and os.path.getsize(path) == size)
+    with open(path, "rb") as f:
+        data = f.read()
+    expect(data[:8] == b"\x89PNG\r\n\x1a\n", "c project: the download is no PNG")
+    width, height, depth, kind = struct.unpack(">IIBB", data[16:26])
+    expect((width, height, depth, kind) == (320, 200, 8, 3),
+           f"c project: the PNG is {width}x{height}, depth {depth}, colour type {kind}; expected 320x200 indexed")
+    try:
+        page.evaluate('pscreenDownload("no-such-file.png")')
+        raise CheckFailed("c project: pscreenDownload of a missing file did not throw")
+    except DevToolsError:
+        pass
+    return f"both pages round-trip a PNG; pscreenDownload gave a {size}-byte indexed 320x200 PNG"
+
+
+_scratch = None
+
+
+def artifacts_scratch():
+    global _scratch
+    if _scratch is None:
+        import tempfile
+        _scratch = tempfile.mkdtemp(prefix="pscreen-web-")
+    return _scratch
+
+
 def save(name, data):
     folder = artifacts()
     with open(os.path.join(folder, name), "wb" if isinstance(data, bytes) else "w") as f:
@@ -431,10 +477,11 @@ def run(name, check, *args):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     web, native = os.path.abspath(sys.argv[1]), os.path.join(os.path.abspath(sys.argv[2]), "tests", "web_cube_frames")
+    c_project = os.path.abspath(sys.argv[3]) if len(sys.argv) == 4 else None
     for needed in ("cube.js", "charset.js", "mouse_paint.js", "e2e_keys.js", "mouse_probe.js", "key_events_probe.js",
                    "busy_loop-async.js", "bgi_barchart.js",
                    "frame_probe.js"):
@@ -443,6 +490,7 @@ def main():
             return 1
     server = Server(web, ROOT)
     plain = Server(web, ROOT, isolation=False)
+    c_server = Server(c_project, ROOT) if c_project else None
     browser = None
     try:
         browser = Browser(1400, 1100)
@@ -461,12 +509,19 @@ def main():
         run("frames", check_frames, page, server.url)
         run("async", check_async, page, server.url, "async")
         run("async without isolation", check_async, page, plain.url, "async without isolation", False)
+        if c_server:
+            run("c project", check_c_project, page, c_server.url)
         page.close()
     finally:
         if browser:
             browser.stop()
         server.stop()
         plain.stop()
+        if c_server:
+            c_server.stop()
+        if _scratch:
+            import shutil
+            shutil.rmtree(_scratch, ignore_errors=True)
     if FAILURES:
         print(f"web: {len(FAILURES)} failed ({', '.join(FAILURES)}); artifacts in {artifacts()}")
         return 1

@@ -9,4 +9,10 @@ native=${1:-build/default}
 [ -x "$native/tests/web_cube_frames" ] || { echo "FAIL: $native/tests/web_cube_frames is not built"; exit 1; }
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$(nproc)" -- cube charset mouse_paint e2e_keys mouse_probe key_events_probe busy_loop-async bgi_barchart frame_probe
-python3 tests/web/run.py build/web "$native"
+# A C-only project of its own, taking the source tree in, with its PNG round trip; its library is
+# built once more for it (about two minutes of one core).
+cmake -S tests/consumer/c_project -B build/web-c -G Ninja -DPSCREEN_FORM=subdirectory -DPSCREEN_SOURCE_DIR="$PWD" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+    -DPSCREEN_PNG_SOURCE_DIR="$PWD/build/web/deps" >/dev/null
+cmake --build build/web-c -j "$(nproc)" -- c_static c_static-async
+python3 tests/web/run.py build/web "$native" build/web-c

@@ -105,7 +105,8 @@ SAVER_DEFAULT=$(xset q | awk '/timeout:/ {print $2; exit}')
 
 # --- a C-only project against the installed Windows library ---
 # project(x C) links the exported static target with the C compiler: the target names the C++
-# runtime itself. Built against the install of the build above, and run headless.
+# runtime itself, and libpng is inside the library. Built against the install of the build above,
+# and run headless: it draws, saves the page as PNG and loads it back.
 log "a C-only CMake project against the installed library"
 c_project_status=0
 {
@@ -120,9 +121,10 @@ if [ "$c_project_status" != 0 ]; then
 elif ! grep -q "^build c_static.exe: C_EXECUTABLE_LINKER" "$WORK/c_project/build.ninja"; then
     fail "C-only project: c_static.exe was not linked by the C compiler"
 else
-    said=$(timeout "$WAIT" "$WINE" "$WORK/c_project/c_static.exe" 2>"$WORK/c_project.err") || true
-    if [ "$(tr -d '\r' <<<"$said")" = drawn ]; then
-        ok "C-only project: c_static.exe linked by the C compiler draws and reads back"
+    picture=$("$WINE" winepath -w "$WORK/c_project/c_static.png" 2>/dev/null | tr -d '\r')
+    said=$(timeout "$WAIT" "$WINE" "$WORK/c_project/c_static.exe" "$picture" 2>"$WORK/c_project.err") || true
+    if [ "$(tr -d '\r' <<<"$said")" = drawn ] && [ -s "$WORK/c_project/c_static.png" ]; then
+        ok "C-only project: c_static.exe linked by the C compiler draws, saves a PNG and loads it back"
     else
         fail "C-only project: c_static.exe said '$said': $(head -c 500 "$WORK/c_project.err")"
     fi

@@ -13,7 +13,23 @@
 // data-screen attribute names the shown screen's size ("640x480") once the program has one. For
 // measurements, window.pscreenFrames counts the animation frames that changed the canvas and
 // window.pscreenFirstFrameMs is the page's time (performance.now) of the first.
+// pscreenDownload(path[, name]) offers a file the program wrote (screen_save_image's picture, say)
+// as a download named name (the path's file name by default); it returns the file's size, and
+// throws when the program's file system has no such file.
 "use strict";
+
+function pscreenDownload(path, name) {
+    if (!window.Module || !Module.FS) throw new Error("pscreenDownload: the program has not started");
+    const bytes = Module.FS.readFile(path);
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+    link.download = name || path.split("/").pop();
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    return bytes.length;
+}
 
 // putImageData: the module's RGBA rows of each changed rectangle into the canvas.
 function canvasPresenter(canvas) {

@@ -1,9 +1,12 @@
-/* Draws, reads back and prints through the library, so its C++ code runs: status 0 when the pixel
- * and the text came back as drawn. */
+/* Draws, reads back, prints, and saves the page as PNG and loads it back, through the library, so
+ * its C++ code and its PNG codec run: prints "drawn" and ends with status 0 when the pixel, the
+ * text and the loaded picture came back as drawn. The picture goes to the path given, else to
+ * c_project.png. */
 #include <pscreen.h>
 #include <stdio.h>
 
-int main(void) {
+int main(int argc, char** argv) {
+    const char* picture = argc > 1 ? argv[1] : "c_project.png";
     if (screen_open(PSCREEN_MODE_320X200X8, 8, 1, PSCREEN_NO_WINDOW, 0) != 0) {
         fprintf(stderr, "%s\n", pscreen_error_text());
         return 1;
@@ -12,6 +15,16 @@ int main(void) {
     screen_locate(1, 1);
     screen_puts("C");
     int ok = screen_get_pixel(15, 15) == 4 && screen_cursor_col() == 2;
+    if (screen_save_image(picture) != 0) {
+        fprintf(stderr, "%s\n", pscreen_error_text());
+        ok = 0;
+    }
+    screen_clear(PSCREEN_CLEAR_PAGE);
+    if (screen_load_image(picture, 0, 0, PSCREEN_IMAGE_PALETTE) != 0) {
+        fprintf(stderr, "%s\n", pscreen_error_text());
+        ok = 0;
+    }
+    ok = ok && screen_get_pixel(15, 15) == 4 && screen_get_pixel(25, 25) == 0;
     screen_close();
     printf("%s\n", ok ? "drawn" : "wrong");
     return ok ? 0 : 2;
