@@ -99,15 +99,17 @@ wait_pixels "$w" "$E2E_TMP/paint1.png" <<<"100 100 ffffff"
 xdotool mousemove $((X + 200)) $((Y + 150))
 wait_pixels "$w" "$E2E_TMP/paint2.png" <<<"150 125 ffffff"
 xdotool mouseup 1
-# Colour 4 (red): its box framed white, white's box no longer.
-xdotool mousemove $((X + 130)) $((Y + 10)) click 1
+# Colour 4 (red): its box framed white, white's box no longer. The program polls the buttons held,
+# so each button stays down until its effect shows: a quick click could fall between two polls.
+xdotool mousemove $((X + 130)) $((Y + 10)) mousedown 1
 wait_pixels "$w" "$E2E_TMP/paint3.png" <<'PIXELS'
 120 0 ffffff
 450 0 555555
 PIXELS
+xdotool mouseup 1
 # The fill, bounded by red (none drawn), covers the whole drawing area, the white line too, and
 # stops at the viewport: the white frame outside it stays.
-xdotool mousemove $((X + 320)) $((Y + 300)) click 3
+xdotool mousemove $((X + 320)) $((Y + 300)) mousedown 3
 wait_pixels "$w" "$E2E_TMP/paint4.png" <<'PIXELS'
 320 300 aa0000
 2 26 aa0000
@@ -115,6 +117,7 @@ wait_pixels "$w" "$E2E_TMP/paint4.png" <<'PIXELS'
 150 125 aa0000
 0 300 ffffff
 PIXELS
+xdotool mouseup 3
 focus_window "$w"
 press_until_exit Escape
 note "passed"
