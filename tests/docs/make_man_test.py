@@ -291,7 +291,7 @@ class LibraryPages(unittest.TestCase):
         for name in sorted(self.declared):
             with self.subTest(name=name):
                 page = self.page(name)
-                self.assertNotIn("clang-format", page)
+                self.assertNotRegex(page, r"clang(\\)?-format")  # roff writes a dash as \-
                 def plain(text):
                     return " ".join(text.split()).lower().rstrip(".")
                 description = plain(section(page, "DESCRIPTION"))
