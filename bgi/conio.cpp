@@ -10,7 +10,6 @@
 #include "pscreen/ports.h"
 #include "pscreen/screen.h"
 #include "pscreen/text.h"
-#include "pscreen/time.h"
 
 using namespace pscreen::bgi;
 
@@ -62,10 +61,12 @@ int getche(void) {
 }
 
 void delay(unsigned milliseconds) {
-    const uint64_t end = screen_ticks_ms() + milliseconds;
-    // Shorter waits than a key can end.
-    for (uint64_t now = screen_ticks_ms(); now < end; now = screen_ticks_ms())
-        pause_ms(static_cast<int32_t>(end - now < 50 ? end - now : 50));
+    // The screen's pause takes an int32_t; an unsigned wait is two of them at most.
+    while (milliseconds > 0) {
+        const unsigned part = milliseconds > 0x40000000u ? 0x40000000u : milliseconds;
+        pause_exact_ms(static_cast<int32_t>(part));
+        milliseconds -= part;
+    }
 }
 
 void sound(unsigned frequency) {

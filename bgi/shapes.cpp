@@ -39,17 +39,17 @@ void remember_arc(int x, int y, int stangle, int endangle, int rx, int ry) {
     at(endangle, s.arc_xend, s.arc_yend);
 }
 
-// An outline in the drawing colour, three radii wide when the line is thick.
+// An outline in the drawing colour, three pixels wide (the screen's widening) when the line is thick.
 void outline_arc(int x, int y, int stangle, int endangle, int rx, int ry, int kind) {
     const State& s = state();
     const uint32_t colour = pixel_colour(s.color);
-    const int widen = s.thickness == THICK_WIDTH ? 1 : 0;
-    for (int d = -widen; d <= widen; ++d) {
-        const float fx = static_cast<float>(to_screen_x(x)), fy = static_cast<float>(to_screen_y(y));
-        const float frx = static_cast<float>(std::max(rx + d, 0)), fry = static_cast<float>(std::max(ry + d, 0));
-        if (kind < 0) screen_ellipse(fx, fy, frx, fry, colour, 0);
-        else screen_arc(fx, fy, frx, fry, static_cast<float>(stangle), static_cast<float>(endangle), colour, kind);
-    }
+    const bool thick = s.thickness == THICK_WIDTH;
+    if (thick) screen_set_line_width(THICK_WIDTH);
+    const float fx = static_cast<float>(to_screen_x(x)), fy = static_cast<float>(to_screen_y(y));
+    const float frx = static_cast<float>(rx), fry = static_cast<float>(ry);
+    if (kind < 0) screen_ellipse(fx, fy, frx, fry, colour, 0);
+    else screen_arc(fx, fy, frx, fry, static_cast<float>(stangle), static_cast<float>(endangle), colour, kind);
+    if (thick) screen_set_line_width(1);
 }
 
 void filled_arc(int x, int y, int stangle, int endangle, int rx, int ry, bool whole) {

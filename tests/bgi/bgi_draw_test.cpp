@@ -43,6 +43,13 @@ TEST_F(BgiDraw, ThickLinesAreThreeWideAcrossTheirMinorAxis) {
     cleardevice();
     line(40, 10, 40, 30);
     EXPECT_EQ(lit(0, 0, 60, 60), box(39, 10, 41, 30));
+    // A thick circle: three pixels across its radius, all within two pixels of it.
+    cleardevice();
+    circle(200, 200, 30);
+    for (int x = 228; x <= 232; ++x) EXPECT_EQ(screen_get_pixel(x, 200) != 0, x >= 229 && x <= 231) << x;
+    const PixelSet ring = lit(150, 150, 250, 250);
+    for (auto [x, y] : ring) EXPECT_NEAR(std::hypot(x - 200, y - 200), 30, 2.0) << x << "," << y;
+    EXPECT_GT(ring.size(), 3 * 180u);
 }
 
 TEST_F(BgiDraw, XorDrawnTwiceRestoresThePicture) {

@@ -49,6 +49,16 @@ TEST_F(BgiImage, GetAndPutWithEachOperation) {
     EXPECT_EQ(screen_get_pixel(200, 200), 1u);
     EXPECT_EQ(screen_get_pixel(201, 201), 6u);
     EXPECT_EQ(screen_get_pixel(202, 200), 0u);
+    // A rectangle reaching off the screen: the part off it is colour 0.
+    setviewport(0, 0, 639, 479, CLIP_ON);
+    putpixel(0, 0, 9);
+    std::vector<uint8_t> corner(imagesize(-2, -2, 1, 1));
+    getimage(-2, -2, 1, 1, corner.data());
+    EXPECT_EQ(graphresult(), grOk);
+    bar(0, 0, 10, 10);
+    putimage(4, 4, corner.data(), COPY_PUT);
+    EXPECT_EQ(screen_get_pixel(6, 6), 9u);  // the screen's (0, 0)
+    EXPECT_EQ(screen_get_pixel(4, 4), 0u);  // from off the screen
     // A buffer that is no image is refused.
     std::vector<uint8_t> junk(size, 0x7F);
     putimage(0, 0, junk.data(), COPY_PUT);
