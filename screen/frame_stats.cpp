@@ -59,6 +59,17 @@ void frame_shown() {
     shown_signal.notify_all();
 }
 
+void frame_not_shown() {
+    std::lock_guard<std::mutex> hold(record_mutex);
+    FrameRecord& r = record;
+    if (!r.taken_unshown) return;
+    r.taken_unshown = false;
+    ++r.counts.dropped;
+    // The program waiting for it is told, as for a frame shown: nothing more will come of it.
+    r.shown_upto = r.taken;
+    shown_signal.notify_all();
+}
+
 bool frame_waiting() {
     std::lock_guard<std::mutex> hold(record_mutex);
     return record.counts.completed != record.taken;

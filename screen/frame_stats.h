@@ -24,6 +24,9 @@ void frame_completed();
 void frame_taken();
 // The display shows the frame taken last (once; later calls change nothing until the next take).
 void frame_shown();
+// The display will not show the frame taken last after all (its presentation was given up): it
+// counts as dropped (once; later calls change nothing until the next take).
+void frame_not_shown();
 // A finished frame that the presenting side has not read yet.
 bool frame_waiting();
 FrameCounts frame_counts();

@@ -17,8 +17,10 @@ namespace pscreen {
 
 namespace {
 
-// A presentation whose report has not come by then is taken as lost (the window went away).
-constexpr int64_t PRESENT_LOST_MS = 250;
+// A presentation whose report has not come by then is given up (counted as not shown) and the next
+// frame goes ahead. Longer than a loaded server may take, and than the once a second at which
+// servers present windows that are on no display.
+constexpr int64_t PRESENT_LOST_MS = 2000;
 // While the window cannot be presented to, the update thread looks again this often.
 constexpr int32_t UNUSABLE_WAIT_MS = 50;
 
@@ -36,7 +38,8 @@ void x11_present_probe(Display* d) {
 }
 
 void x11_present_select(Window window) {
-    x11.present_in_flight = false;
+    // A presentation to the window just destroyed reports nothing more.
+    if (std::exchange(x11.present_in_flight, false)) frame_not_shown();
     if (x11.present_usable) XPresentSelectInput(x11.display, window, PresentCompleteNotifyMask);
 }
 
@@ -69,7 +72,9 @@ bool x11_present_event(XEvent& event) {
         if (event.xcookie.evtype == PresentCompleteNotify && complete->window == x11.window &&
             complete->serial_number == x11.present_serial && x11.present_in_flight) {
             x11.present_in_flight = false;
-            frame_shown();
+            // A presentation the server skipped was never in the window.
+            if (complete->mode == PresentCompleteModeSkip) frame_not_shown();
+            else frame_shown();
         }
         XFreeEventData(x11.display, &event.xcookie);
     }
@@ -83,7 +88,8 @@ int32_t x11_display_wait_ms() {
         if (!x11.present_in_flight) return 0;
         const int64_t left = x11.present_started_ms + PRESENT_LOST_MS - now;
         if (left > 0) return static_cast<int32_t>(left);
-        x11.present_in_flight = false;  // lost; the next frame goes ahead
+        x11.present_in_flight = false;  // given up; the next frame goes ahead
+        frame_not_shown();
         return 0;
     }
     // Without the extension: a timer at the display's rate, so the retrace wait that follows the

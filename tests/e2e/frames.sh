@@ -16,7 +16,8 @@ run_probe() {
     start_program "$PROBE" "$1" "${2:-$FRAMES}"
     local w counter
     w=$(wait_window "probe frames")
-    "$PY" "$E2E_LIB/xclient.py" count-damage "$w" >"$E2E_TMP/damage.out" 2>&1 &
+    : >"$E2E_TMP/damage.out"  # before the counter starts: the waits below read it at once
+    "$PY" "$E2E_LIB/xclient.py" count-damage "$w" >>"$E2E_TMP/damage.out" 2>&1 &
     counter=$!
     started "$counter"
     counter_ready() { grep -qx ready "$E2E_TMP/damage.out"; }

@@ -28,7 +28,7 @@ using namespace pscreen;
 namespace {
 
 // What the update thread is asked to do inside its next event handling.
-enum class Action { none, switch_request, focus_lost, focus_gained, paint, display_done };
+enum class Action { none, switch_request, focus_lost, focus_gained, paint, display_done, display_skipped };
 
 struct FakeWindow {
     // Configuration, set before a start.
@@ -106,6 +106,11 @@ void fake_handle_events() {
             // The display's report that the frame in flight is shown.
             fake.in_flight = false;
             frame_shown();
+            break;
+        case Action::display_skipped:
+            // The display gave the frame in flight up: it never reached the window.
+            fake.in_flight = false;
+            frame_not_shown();
             break;
     }
     fake.action_done = true;
@@ -721,10 +726,19 @@ TEST_F(WindowSystemTest, APacedDisplayGetsEachFrameWhenItCanTakeOneAndShowsItWhe
     EXPECT_EQ(stats_now().completed, 1u);
     EXPECT_EQ(stats_now().shown, 0u);
     ASSERT_TRUE(perform(Action::display_done));  // its frame_shown has run when it returns
-    const PscreenFrameStats s = stats_now();
+    PscreenFrameStats s = stats_now();
     EXPECT_EQ(s.completed, 1u);
     EXPECT_EQ(s.shown, 1u);
     EXPECT_EQ(s.dropped, 0u);
+    // A frame the display gives up counts as dropped, never as shown, and ends the wait for it.
+    screen_set_pages(0, 0);
+    ASSERT_TRUE(eventually([] { return fake.in_flight && all_marks(0); }));
+    ASSERT_TRUE(perform(Action::display_skipped));
+    EXPECT_FALSE(frame_wait_shown(20 * 1000000));
+    s = stats_now();
+    EXPECT_EQ(s.completed, 2u);
+    EXPECT_EQ(s.shown, 1u);
+    EXPECT_EQ(s.dropped, 1u);
 }
 
 }  // namespace
