@@ -1,6 +1,7 @@
 /* Pictures of the screen in files: the visible page saved as PNG or BMP, and PNG, BMP or PCX files
- * drawn onto the work page. Both belong to the screen's thread, which owns the pages and the
- * palette; both return 0 on success and 1 with the reason in pscreen_error_text(). */
+ * drawn onto the work page (or the target image); off-screen images. All belong to the screen's
+ * thread, which owns the pages and the palette; those that can fail report it in
+ * pscreen_error_text(). */
 #ifndef PSCREEN_IMAGE_H
 #define PSCREEN_IMAGE_H
 

@@ -125,7 +125,9 @@ PSCREEN_API void screen_line(uintptr_t target, float x1, float y1, float x2, flo
                              uint32_t style, int32_t coordinate_mode);
 
 /* --- clearing and colour --- */
-/* Clears the page, the view or the text rows (PSCREEN_CLEAR_*) to the background colour. Screen thread. */
+/* Clears the page, the view or the text rows (PSCREEN_CLEAR_*) to the background colour. While an
+ * image is the drawing target (screen_set_target) it clears that image instead: its view for
+ * PSCREEN_CLEAR_VIEW (and PSCREEN_CLEAR_AUTO while it has a view), else all of it. Screen thread. */
 PSCREEN_API void screen_clear(int32_t kind);
 /* Sets foreground and background (-1 keeps one); returns the previous (background << 16) | foreground.
  * At depth 8 or less a colour is a palette index; above, it is 0xRRGGBB, red in the high byte as
