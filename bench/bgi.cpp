@@ -1,5 +1,5 @@
 // What the BGI layer adds to pscreen's own calls: one drawing-heavy picture (lines, circles,
-// patterned bars and pies, a flood fill) drawn through graphics.h and the same picture written
+// patterned bars and pies, a flood fill, text) drawn through graphics.h and the same picture written
 // with pscreen's calls directly, on a headless 640 x 480 16-colour screen. The goal: BGI at most
 // 1.1 times the direct time.
 #include <benchmark/benchmark.h>
@@ -9,6 +9,7 @@
 #include "pscreen/draw.h"
 #include "pscreen/graphics.h"
 #include "pscreen/screen.h"
+#include "pscreen/text.h"
 
 namespace {
 
@@ -36,6 +37,12 @@ void bgi_picture() {
     rectangle(500, 20, 620, 100);
     setfillstyle(SOLID_FILL, BLUE);
     floodfill(560, 60, WHITE);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
+    for (int i = 0; i < 20; ++i) {
+        setcolor(i % 15 + 1);
+        outtextxy(10, i * 14, "Text through the BGI");
+    }
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
 }
 
 void direct_picture() {
@@ -61,6 +68,9 @@ void direct_picture() {
     }
     screen_line(0, 500, 20, 620, 100, 15, PSCREEN_BOX, PSCREEN_STYLE_SOLID, PSCREEN_COORDS_ABSOLUTE);
     screen_flood_fill(560, 60, 1, 15);
+    for (int i = 0; i < 20; ++i)
+        screen_draw_text(10, static_cast<float>(i * 14), "Text through the BGI", static_cast<uint32_t>(i % 15 + 1),
+                         PSCREEN_TRANSPARENT, PSCREEN_TEXT_8X8 | PSCREEN_TEXT_SCALE(2));
 }
 
 void BM_picture_through_bgi(benchmark::State& state) {
