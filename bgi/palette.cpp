@@ -43,7 +43,10 @@ bool deep_palette() { return state().row && state().row->palette == Palette::VGA
 
 namespace pscreen::bgi {
 
-int palette_size() { return state().row ? standard_palette(state().row->palette).size : 16; }
+int palette_size() {
+    const ModeRow* row = state().row;
+    return row ? std::min<int>(standard_palette(row->palette).size, row->colours) : 16;
+}
 
 void show_palette() {
     State& s = state();
@@ -121,7 +124,8 @@ struct palettetype* getdefaultpalette(void) {
     return &p;
 }
 
-int getpalettesize(void) { return palette_size(); }
+// The entries a mode has: all 256 on IBM 8514 modes, set only by setrgbpalette.
+int getpalettesize(void) { return deep_palette() ? 256 : palette_size(); }
 
 void setrgbpalette(int colornum, int red, int green, int blue) {
     if (!ready()) return;

@@ -29,6 +29,7 @@ TEST(BgiStart, EachModeHasBgiSizeAndColours) {
         EXPECT_EQ(getmaxy(), c.maxy) << c.driver << "/" << c.mode;
         EXPECT_EQ(getmaxcolor(), c.maxcolor) << c.driver << "/" << c.mode;
         EXPECT_EQ(getgraphmode(), c.mode);
+        EXPECT_EQ(getpalettesize(), c.maxcolor == 255 ? 256 : c.maxcolor + 1);
         // Drawing in the highest colour gives exactly that pixel value.
         putpixel(3, 4, getmaxcolor());
         EXPECT_EQ(getpixel(3, 4), static_cast<unsigned>(c.maxcolor));
