@@ -1,6 +1,7 @@
 // The public mouse operations: the switched read and set of the pointer, and the window mapping's
 // inverse for its position.
 #include "pscreen/mouse.h"
+#include "screen/graphics_operations.h"
 #include "screen/operation_switch.h"
 #include "screen/screen.h"
 #include "screen/screen_thread.h"
@@ -21,6 +22,16 @@ int32_t screen_read_mouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* butto
 void screen_set_mouse(int32_t x, int32_t y, int32_t cursor) {
     if (refused_off_screen_thread("screen_set_mouse")) return;
     if (operation_switch.set_mouse) operation_switch.set_mouse(x, y, cursor);
+}
+
+int32_t screen_mouse_capture(int32_t on) {
+    if (refused_off_screen_thread("screen_mouse_capture")) return 1;
+    return graphics_capture_mouse(on != 0);
+}
+
+int32_t screen_read_mouse_motion(int32_t* dx, int32_t* dy) {
+    int32_t unused[2];
+    return graphics_read_motion(dx ? dx : &unused[0], dy ? dy : &unused[1]);
 }
 
 void screen_pixel_to_window(int32_t x, int32_t y, float* window_x, float* window_y) {

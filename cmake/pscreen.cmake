@@ -144,6 +144,7 @@ elseif(WIN32)
         ${PSCREEN_ROOT}/present/windows/executable_path.cpp
         ${PSCREEN_ROOT}/present/windows/gdi_driver.cpp
         ${PSCREEN_ROOT}/present/windows/wgl_driver.cpp
+        ${PSCREEN_ROOT}/present/windows/win_capture.cpp
         ${PSCREEN_ROOT}/present/windows/win_window.cpp
         ${PSCREEN_ROOT}/input/console/console_windows.cpp
         ${PSCREEN_ROOT}/input/console/startup_windows.cpp)
@@ -191,10 +192,14 @@ else()
             set_target_properties(X11::Xpresent PROPERTIES IMPORTED_LOCATION "${PSCREEN_XPRESENT_LIBRARY}"
                 INTERFACE_INCLUDE_DIRECTORIES "${PSCREEN_XPRESENT_INCLUDE}")
         endif()
+        if(NOT TARGET X11::Xi)
+            message(FATAL_ERROR "libXi (Debian: libxi-dev) is needed for the captured pointer's raw motion")
+        endif()
         if(NOT TARGET X11::Xrandr)
             message(FATAL_ERROR "libXrandr (Debian: libxrandr-dev) is needed to list the display's modes")
         endif()
         set(x11_sources
+            ${PSCREEN_ROOT}/present/x11/x11_capture.cpp
             ${PSCREEN_ROOT}/present/x11/x11_connection.cpp
             ${PSCREEN_ROOT}/present/x11/x11_driver.cpp
             ${PSCREEN_ROOT}/present/x11/x11_errors.cpp
@@ -206,7 +211,7 @@ else()
             ${PSCREEN_ROOT}/present/x11/x11_saver.cpp
             ${PSCREEN_ROOT}/present/x11/x11_window.cpp)
         pscreen_backend(X11 SOURCES ${x11_sources} TARGETS X11::X11 X11::Xext X11::Xss X11::Xrandr
-            X11::Xpresent LIBS X11 Xext Xss Xrandr Xpresent)
+            X11::Xpresent X11::Xi LIBS X11 Xext Xss Xrandr Xpresent Xi)
     endif()
     if(PSCREEN_OPENGL)
         # GLX as Debian ships it (libglvnd's libGL).
@@ -217,6 +222,7 @@ else()
         include(${PSCREEN_ROOT}/cmake/wayland-protocols.cmake)
         set(wayland_sources
             ${PSCREEN_ROOT}/present/wayland/wayland_buffers.cpp
+            ${PSCREEN_ROOT}/present/wayland/wayland_capture.cpp
             ${PSCREEN_ROOT}/present/wayland/wayland_connection.cpp
             ${PSCREEN_ROOT}/present/wayland/wayland_driver.cpp
             ${PSCREEN_ROOT}/present/wayland/wayland_events.cpp

@@ -14,7 +14,9 @@ endif()
 set(WAYLAND_PROTOCOL_XML
     stable/xdg-shell/xdg-shell.xml
     unstable/xdg-decoration/xdg-decoration-unstable-v1.xml
-    unstable/idle-inhibit/idle-inhibit-unstable-v1.xml)
+    unstable/idle-inhibit/idle-inhibit-unstable-v1.xml
+    unstable/relative-pointer/relative-pointer-unstable-v1.xml
+    unstable/pointer-constraints/pointer-constraints-unstable-v1.xml)
 
 set(WAYLAND_GENERATED_DIR ${CMAKE_BINARY_DIR}/wayland-protocols)
 file(MAKE_DIRECTORY ${WAYLAND_GENERATED_DIR})

@@ -2,6 +2,7 @@
 #include "present/window_pointer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "present/window_system.h"
 #include "screen/graphics_context.h"
@@ -49,6 +50,34 @@ void window_set_title(const char*) {
     window_state.pointer.title_changed = true;
 }
 
+void window_capture_pointer(bool on) {
+    WindowPointer& p = window_state.pointer;
+    p.capture_wanted = on;
+    p.capture_changed = true;
+}
+
+int32_t window_read_motion(int32_t* dx, int32_t* dy) {
+    WindowPointer& p = window_state.pointer;
+    *dx = static_cast<int32_t>(std::clamp<int64_t>(p.motion_x, INT32_MIN, INT32_MAX));
+    *dy = static_cast<int32_t>(std::clamp<int64_t>(p.motion_y, INT32_MIN, INT32_MAX));
+    p.motion_x = p.motion_y = 0;
+    return p.captured ? 1 : 0;
+}
+
+void window_on_pointer_motion(int32_t dx, int32_t dy) {
+    WindowPointer& p = window_state.pointer;
+    if (!p.captured) return;
+    // Bounded far beyond any read's worth, so a program that never reads cannot overflow it.
+    p.motion_x = std::clamp<int64_t>(p.motion_x + dx, -(int64_t{1} << 40), int64_t{1} << 40);
+    p.motion_y = std::clamp<int64_t>(p.motion_y + dy, -(int64_t{1} << 40), int64_t{1} << 40);
+}
+
+bool window_capture_due() {
+    WindowPointer& p = window_state.pointer;
+    p.capture_changed = false;
+    return p.capture_wanted && window_state.focused.load(std::memory_order_relaxed);
+}
+
 namespace {
 
 void apply_now() {
@@ -65,6 +94,11 @@ void window_move_pointer_now(int32_t x, int32_t y, int32_t cursor_visible) {
 
 void window_set_title_now(const char* title) {
     window_set_title(title);
+    apply_now();
+}
+
+void window_capture_pointer_now(bool on) {
+    window_capture_pointer(on);
     apply_now();
 }
 

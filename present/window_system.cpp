@@ -245,6 +245,7 @@ void window_on_activate(bool gained) {
     if (GraphicsContext* ctx = current_context; ctx && ctx->key_down) std::memset(ctx->key_down, 0, 128);
     if (!gained) key_events_release_all(ticks_ms());  // keys let go elsewhere send no release here
     window_state.pointer.buttons = 0;
+    window_state.pointer.capture_changed = true;  // a capture ends with the focus and comes back with it
     damage_repaint_all();
 }
 

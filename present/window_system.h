@@ -182,6 +182,8 @@ constexpr PresentationDriver threaded_driver_row(PresentationDriver row) {
     if (!row.read_pointer) row.read_pointer = window_read_pointer;
     if (!row.move_pointer) row.move_pointer = window_move_pointer;
     if (!row.set_title) row.set_title = window_set_title;
+    if (!row.capture_pointer) row.capture_pointer = window_capture_pointer;
+    if (!row.read_motion) row.read_motion = window_read_motion;
     return row;
 }
 // An OpenGL back end's driver row, whose program thread presents: row, with the plain lock (for
@@ -196,6 +198,8 @@ constexpr PresentationDriver program_thread_driver_row(PresentationDriver row) {
     if (!row.read_pointer) row.read_pointer = window_read_pointer;
     if (!row.move_pointer) row.move_pointer = window_move_pointer_now;
     if (!row.set_title) row.set_title = window_set_title_now;
+    if (!row.capture_pointer) row.capture_pointer = window_capture_pointer_now;
+    if (!row.read_motion) row.read_motion = window_read_motion;
     row.serves_pages = false;
     row.serves_opengl = true;
     return row;

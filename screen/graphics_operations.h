@@ -43,6 +43,11 @@ int32_t graphics_key_state(uint8_t* states, int32_t count);
 // The back end's pointer in page pixels: 0 over the picture, 1 elsewhere; -1 with every output 0
 // when the back end has no pointer.
 int32_t graphics_read_mouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons);
+// Asks the back end for the pointer captured (on) or let go: 0 when asked, 1 without a screen or
+// a back end that cannot capture.
+int32_t graphics_capture_mouse(bool on);
+// The captured pointer's motion since the last read (both 0 without a screen); 1 while captured.
+int32_t graphics_read_motion(int32_t* dx, int32_t* dy);
 // Asks the back end to move the pointer onto page pixel x, y (both 0 or more) and to show (1) or
 // hide (0) the cursor; nothing when it has no pointer.
 void graphics_set_mouse(int32_t x, int32_t y, int32_t visible);

@@ -20,4 +20,20 @@ void graphics_set_mouse(int32_t x, int32_t y, int32_t visible) {
     ctx->driver->move_pointer(x, y, visible);
 }
 
+int32_t graphics_capture_mouse(bool on) {
+    const GraphicsContext* ctx = current_context;
+    if (!ctx || !ctx->driver || !ctx->driver->capture_pointer) return 1;
+    PresentationLock lock;
+    ctx->driver->capture_pointer(on);
+    return 0;
+}
+
+int32_t graphics_read_motion(int32_t* dx, int32_t* dy) {
+    *dx = *dy = 0;
+    const GraphicsContext* ctx = current_context;
+    if (!ctx || !ctx->driver || !ctx->driver->read_motion) return 0;
+    InputLock lock;
+    return ctx->driver->read_motion(dx, dy);
+}
+
 }  // namespace pscreen

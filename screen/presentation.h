@@ -46,6 +46,11 @@ struct PresentationDriver {
     // OpenGL-only back end's refusal of every ordinary program, which tells nothing.
     bool serves_pages = true;
     bool serves_opengl = false;
+    // Optional: the pointer capture. capture_pointer asks for it (true) or for its end; read_motion
+    // takes the motion since the last read into dx and dy and returns 1 while the capture is in
+    // force, else 0. Both called with the lock held; null: the back end cannot capture.
+    void (*capture_pointer)(bool on) = nullptr;
+    int32_t (*read_motion)(int32_t* dx, int32_t* dy) = nullptr;
     // Lets a host that runs the program's thread itself (a browser page without threads) have its
     // turn: flip, key_hit, key_poll and pause_ms call it, never with the lock held. Null elsewhere.
     void (*yield_to_host)() = nullptr;

@@ -6,7 +6,7 @@ what=${1:-test}
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 
-packages=(cmake ninja-build gcc g++ binutils pkg-config libx11-dev libxext-dev libxss-dev libxrandr-dev libxpresent-dev libgl-dev
+packages=(cmake ninja-build gcc g++ binutils pkg-config libx11-dev libxext-dev libxss-dev libxrandr-dev libxpresent-dev libxi-dev libgl-dev
           libwayland-dev wayland-protocols libxkbcommon-dev libpng-dev)
 # The browser build: Emscripten (with Debian's LLVM and node) and, to run the pages, Chromium.
 # dpkg-dev: scripts/png-sources.sh unpacks Debian's libpng and zlib sources for it and for Windows.

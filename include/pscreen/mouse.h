@@ -32,6 +32,18 @@ PSCREEN_API int32_t screen_read_mouse(int32_t* x, int32_t* y, int32_t* wheel, in
 /* Moves the pointer onto page pixel x, y (clamped to the page; a negative value leaves the pointer
  * where it is) and shows or hides the cursor over the window (PSCREEN_CURSOR_*). Screen thread. */
 PSCREEN_API void screen_set_mouse(int32_t x, int32_t y, int32_t cursor);
+/* Captures the pointer (on 1) or lets it go (on 0; any other value counts as 1), as a game that
+ * turns with the mouse wants: while captured the cursor is hidden, the pointer stays in the window
+ * and screen_read_mouse_motion reports its motion without bounds. The capture holds while the
+ * window has the focus: a focus loss lets the pointer go and the focus's return takes it again (in
+ * a browser page, the next click on the canvas); closing the screen ends it. Returns 0 when the
+ * request is taken, 1 with no screen open or on a back end that cannot capture (headless).
+ * Screen thread. */
+PSCREEN_API int32_t screen_mouse_capture(int32_t on);
+/* The motion of the captured pointer since the last read, in the pointer device's units (right and
+ * down positive), into dx and dy; either may be NULL. Motion while not captured is not counted.
+ * Returns 1 while the capture is in force, else 0 (both outputs 0 with no screen open). Any thread. */
+PSCREEN_API int32_t screen_read_mouse_motion(int32_t* dx, int32_t* dy);
 /* The window coordinates (screen_set_window) that page pixel x, y stands for, such as the
  * pointer's; the pixel relative to the view while no window mapping is set. NULL outputs are
  * skipped; both 0 with no screen open. Screen thread. */

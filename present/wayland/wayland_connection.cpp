@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "present/wayland/window_data_wayland.h"
+#include "present/wayland/wayland_capture.h"
 #include "present/wayland/wayland_connection.h"
 #include "present/wayland/wayland_pointer.h"
 
@@ -69,6 +70,7 @@ T* bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uin
 }
 
 void registry_global(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
+    if (wayland_capture_global(registry, name, interface, version)) return;
     WaylandWindowData& w = wayland;
     if (std::strcmp(interface, wl_compositor_interface.name) == 0 && !w.compositor) {
         w.compositor = bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
@@ -155,6 +157,7 @@ bool wayland_connect() {
 void wayland_disconnect() {
     WaylandWindowData& w = wayland;
     if (w.keyboard) wl_keyboard_destroy(std::exchange(w.keyboard, nullptr));
+    wayland_capture_disconnect();
     if (w.pointer) wl_pointer_destroy(std::exchange(w.pointer, nullptr));
     w.pointer_focus = false;
     wayland_free_cursor();

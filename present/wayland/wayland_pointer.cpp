@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "present/wayland/window_data_wayland.h"
+#include "present/wayland/wayland_capture.h"
 #include "present/wayland/wayland_pointer.h"
 #include "present/window_system.h"
 
@@ -43,7 +44,8 @@ wl_cursor_image* arrow_image() {
 void apply_cursor() {
     WaylandWindowData& w = wayland;
     if (!w.pointer || !w.pointer_focus) return;  // set at the next enter
-    wl_cursor_image* image = window_state.pointer.cursor_hidden ? nullptr : arrow_image();
+    const WindowPointer& p = window_state.pointer;
+    wl_cursor_image* image = p.cursor_hidden || p.captured ? nullptr : arrow_image();
     wl_buffer* buffer = image ? wl_cursor_image_get_buffer(image) : nullptr;
     if (!buffer) {
         wl_pointer_set_cursor(w.pointer, w.pointer_serial, nullptr, 0, 0);
@@ -141,6 +143,7 @@ void wayland_apply_requests() {
     WindowPointer& p = window_state.pointer;
     if (!w.display || !w.toplevel || w.lost) return;
     p.move_pending = false;  // only the user moves the pointer under Wayland
+    if (p.capture_changed) wayland_apply_capture();
     if (p.cursor_changed) {
         p.cursor_changed = false;
         apply_cursor();

@@ -7,6 +7,7 @@
 #include "present/wayland/window_data_wayland.h"
 #include "present/wayland/wayland_window.h"
 #include "present/wayland/wayland_buffers.h"
+#include "present/wayland/wayland_capture.h"
 #include "present/wayland/wayland_connection.h"
 #include "present/window_system.h"
 #include "screen/graphics_context.h"
@@ -132,6 +133,7 @@ void wayland_drawable_size(int32_t* width, int32_t* height) {
 
 void wayland_window_stop() {
     WaylandWindowData& w = wayland;
+    wayland_capture_window_gone();
     if (w.frame) wl_callback_destroy(std::exchange(w.frame, nullptr));
     if (w.idle_inhibitor) zwp_idle_inhibitor_v1_destroy(std::exchange(w.idle_inhibitor, nullptr));
     if (w.decoration) zxdg_toplevel_decoration_v1_destroy(std::exchange(w.decoration, nullptr));

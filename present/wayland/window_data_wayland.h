@@ -10,10 +10,12 @@
 #include <cstdint>
 
 #include "idle-inhibit-unstable-v1-client-protocol.h"
+#include "pointer-constraints-unstable-v1-client-protocol.h"
 #include "present/buffer_lines.h"
 #include "present/scale.h"
 #include "present/scale_pixels.h"
 #include "present/wayland/wayland_keyboard.h"
+#include "relative-pointer-unstable-v1-client-protocol.h"
 #include "screen/presentation.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -41,6 +43,12 @@ struct WaylandWindowData {
     wl_output* output;
     zxdg_decoration_manager_v1* decoration_manager;
     zwp_idle_inhibit_manager_v1* idle_manager;
+    zwp_relative_pointer_manager_v1* relative_manager;  // the capture's (wayland_capture.h)
+    zwp_pointer_constraints_v1* constraints;
+    zwp_relative_pointer_v1* relative_pointer;  // while captured
+    zwp_locked_pointer_v1* locked_pointer;
+    double motion_rest_x;  // fractions of relative motion not yet reported
+    double motion_rest_y;
     int32_t output_scale;  // the output's scale factor, 1 until it tells
     int32_t output_width;  // the output's current mode, 0 until it tells
     int32_t output_height;

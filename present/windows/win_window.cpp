@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "present/windows/win_capture.h"
 #include "screen/graphics_context.h"
 #include "screen/key_events.h"
 #include "screen/presentation.h"
@@ -99,7 +100,10 @@ bool pointer_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 // The cursor over the window's client area: none while the program hides it.
-HCURSOR client_cursor() { return window_state.pointer.cursor_hidden ? nullptr : LoadCursorA(nullptr, IDC_ARROW); }
+HCURSOR client_cursor() {
+    const WindowPointer& p = window_state.pointer;
+    return p.cursor_hidden || p.captured ? nullptr : LoadCursorA(nullptr, IDC_ARROW);
+}
 
 }  // namespace
 
@@ -107,6 +111,7 @@ void windows_apply_requests() {
     WindowPointer& p = window_state.pointer;
     const HWND window = windows_window.window;
     if (!window) return;
+    if (p.capture_changed) windows_apply_capture();
     if (p.move_pending) {
         p.move_pending = false;
         int32_t x = 0, y = 0;
@@ -258,6 +263,7 @@ void destroy_window() {
     const HWND window = std::exchange(windows_window.window, nullptr);
     windows_window.leave_tracked = false;  // a new window is tracked anew
     if (!window) return;
+    windows_capture_window_gone();
     // Destroying a visible window hides it first, and a desktop may wait for a window manager to
     // confirm the hiding (Wine without one waits two seconds). With its visible bit cleared the
     // window is simply destroyed, which removes it from the screen at once.
@@ -391,6 +397,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
             }
             break;
         case WM_ACTIVATEAPP: window_on_activate(wparam != 0); break;
+        case WM_INPUT: windows_raw_input(lparam); break;
+        case WM_MOVE:
+        case WM_SIZE: windows_capture_reclip(); break;
         case WM_PAINT: window_on_paint(); break;      // the default handling validates the window
         case WM_CLOSE: on_close_request(); return 0;  // the window stays until the screen closes
         case WM_SYSCOMMAND:

@@ -83,6 +83,14 @@ struct X11WindowData {
 
     Cursor blank_cursor;  // shown while the program hides the cursor; made on first use
 
+    // The pointer capture (x11_capture.h): XInput2's major opcode (0 without it: the capture
+    // warps), the fractions of raw motion not yet reported, the centre the warping capture uses.
+    int xi_opcode;
+    double raw_rest_x;
+    double raw_rest_y;
+    int capture_centre_x;
+    int capture_centre_y;
+
     XIM input_method;
     XIC input_context;
     unsigned int level3_mask;  // modifier bit of ISO_Level3_Shift (AltGr)

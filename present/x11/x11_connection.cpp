@@ -8,6 +8,7 @@
 #include "present/display_format.h"
 #include "present/x11/x11_present.h"
 #include "present/x11/window_data_x11.h"
+#include "present/x11/x11_capture.h"
 #include "present/x11/x11_connection.h"
 #include "present/x11/x11_image.h"
 #include "screen/presentation.h"
@@ -136,6 +137,7 @@ bool x11_open_connection() {
     XkbSetDetectableAutoRepeat(d, True, &supported);
     x11.detectable_repeat = supported == True;
     x11.level3_mask = level3_modifier(d);
+    x11_capture_setup(d);
     for (int code = 0; code < 256; ++code) x11.keycode_scan[code] = scan_from_evdev(code - 8).scan;
     return true;
 }

@@ -17,6 +17,7 @@
 #include "present/window_system.h"
 #include "present/x11/window_data_x11.h"
 #include "present/x11/x11_events.h"
+#include "present/x11/x11_capture.h"
 #include "present/x11/x11_connection.h"
 #include "present/x11/x11_image.h"
 #include "present/x11/x11_key_state.h"
@@ -230,6 +231,7 @@ bool window_event(XEvent& event, bool filtered) {
             if (event.xfocus.detail != NotifyInferior) focus_change(event.type == FocusIn);
             return false;
         case MotionNotify:
+            if (x11_capture_motion(event.xmotion.x, event.xmotion.y)) return false;
             window_on_pointer_move(x11_picture_rect(), event.xmotion.x, event.xmotion.y, event.xmotion.same_screen);
             return false;
         case ButtonPress:
@@ -266,7 +268,9 @@ void handle_events() {
         const unsigned int keycode = key_event ? event.xkey.keycode : 0;
         const bool filtered = XFilterEvent(&event, None) == True;
         if (key_event) event.xkey.keycode = keycode;
-        if (x11_present_event(event) || keyboard_map_event(event) || event.xany.window != x11.window) continue;
+        if (x11_present_event(event) || x11_capture_event(event) || keyboard_map_event(event) ||
+            event.xany.window != x11.window)
+            continue;
         if (event.type == x11.shm_completion) {
             x11_note_completion(event);
             continue;

@@ -14,6 +14,7 @@
 #include "present/x11/x11_present.h"
 #include "present/x11/window_data_x11.h"
 #include "present/x11/x11_window.h"
+#include "present/x11/x11_capture.h"
 #include "present/x11/x11_connection.h"
 #include "present/x11/x11_image.h"
 #include "present/x11/x11_modes.h"
@@ -262,6 +263,15 @@ bool create_window() {
     return x11.gc != nullptr;
 }
 
+void make_blank_cursor() {
+    Display* d = x11.display;
+    static const char no_bits[1] = {0};
+    const Pixmap empty = XCreateBitmapFromData(d, x11.window, no_bits, 1, 1);
+    XColor black{};
+    x11.blank_cursor = XCreatePixmapCursor(d, empty, empty, &black, &black, 0, 0);
+    XFreePixmap(d, empty);
+}
+
 // The cursor over the window: none while the program hides it, else the parent's.
 void apply_cursor() {
     Display* d = x11.display;
@@ -269,13 +279,7 @@ void apply_cursor() {
         XUndefineCursor(d, x11.window);
         return;
     }
-    if (!x11.blank_cursor) {
-        static const char no_bits[1] = {0};
-        const Pixmap empty = XCreateBitmapFromData(d, x11.window, no_bits, 1, 1);
-        XColor black{};
-        x11.blank_cursor = XCreatePixmapCursor(d, empty, empty, &black, &black, 0, 0);
-        XFreePixmap(d, empty);
-    }
+    if (!x11.blank_cursor) make_blank_cursor();
     XDefineCursor(d, x11.window, x11.blank_cursor);
 }
 
@@ -283,7 +287,11 @@ void apply_requests() {
     WindowPointer& p = window_state.pointer;
     if (!x11.display || !x11.window || x11.lost) return;
     // Most rounds have nothing to do, and a flush costs a read of the connection.
-    if (!p.move_pending && !p.cursor_changed && !p.title_changed) return;
+    if (!p.move_pending && !p.cursor_changed && !p.title_changed && !p.capture_changed) return;
+    if (p.capture_changed) {
+        if (!x11.blank_cursor) make_blank_cursor();
+        x11_apply_capture();
+    }
     if (p.move_pending) {
         p.move_pending = false;
         int32_t x = 0, y = 0;
@@ -424,8 +432,9 @@ bool x11_open_window(bool (*before_showing)()) {
     }
     x11_present_select(x11.window);
     if (before_showing && !before_showing()) return false;
-    // A window made anew (a switch) keeps the cursor the program asked for.
+    // A window made anew (a switch) keeps the cursor the program asked for, and the capture.
     if (window_state.pointer.cursor_hidden) apply_cursor();
+    x11_capture_window_changed();
     create_input_context();
     show_window();
     // The retrace waits follow the display's own rate; told once per start, while the program's

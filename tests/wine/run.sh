@@ -615,6 +615,46 @@ key_events_run() {
 }
 for driver in DirectX GDI; do key_events_run "$driver"; done
 
+# --- the captured pointer: raw input's motion without bounds, the cursor clipped to the window ---
+CAPTURE_PROBE=$BUILD/tests/capture_probe.exe
+# Waits until the probe's output $1 (carriage returns aside) has the line $2; false after WAIT.
+wait_probe_line() {
+    local end=$((SECONDS + WAIT))
+    until tr -d '\r' <"$1" | grep -qx "$2"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.05
+    done
+}
+capture_run() {
+    local driver=$1 out=$WORK/$1-capture.out i at
+    launch "$out" SCREEN_DRIVER="$driver" "$CAPTURE_PROBE"
+    local pid=$PID wid
+    wid=$(find_window capture_probe "$pid")
+    [ -n "$wid" ] || { fail "$driver: no window titled capture_probe"; report_program "$driver-capture" "$out" "$pid"; return; }
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    wait_probe_line "$out" "captured 1" || { fail "$driver: the pointer was never captured"; return; }
+    for ((i = 0; i < 50; i++)); do xdotool mousemove_relative -- 40 -25; done
+    if wait_probe_line "$out" "M 2000 -1250"; then ok "$driver: captured motion of 2000, -1250"; else fail "$driver: captured motion: $(tr -d '\r' <"$out" | tail -n 1)"; fi
+    read -r x y w h < <(geometry "$wid")
+    at=$(xdotool getmouselocation | sed -E 's/x:([0-9]+) y:([0-9]+).*/\1 \2/')
+    read -r px py <<<"$at"
+    if [ "$px" -ge "$x" ] && [ "$px" -lt $((x + w)) ] && [ "$py" -ge "$y" ] && [ "$py" -lt $((y + h)) ]; then
+        ok "$driver: the captured pointer stays in the window"
+    else
+        fail "$driver: the captured pointer left the window: at $at"
+    fi
+    xdotool key space
+    wait_probe_line "$out" "captured 0" || fail "$driver: the pointer was not let go"
+    xdotool mousemove 5 5
+    at=$(xdotool getmouselocation | sed -E 's/x:([0-9]+) y:([0-9]+).*/\1 \2/')
+    [ "$at" = "5 5" ] && ok "$driver: the released pointer moves freely" || fail "$driver: the released pointer is at $at"
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    xdotool key Escape
+    wait_exit "$pid" "$WAIT"
+    [ "$STATUS" = 0 ] || fail "$driver: the capture probe ended with status $STATUS"
+}
+for driver in DirectX GDI; do capture_run "$driver"; done
+
 # --- the mouse, the title and the display modes ---
 MOUSE_PROBE=$BUILD/tests/mouse_probe.exe
 # Waits until the mouse probe's output has a line matching REGEX after the line matched last
