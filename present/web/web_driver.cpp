@@ -78,7 +78,7 @@ void web_data_reset() {
 bool web_page_has_work() {
     if (!web.frame.idle) return false;
     const WindowPointer& p = window_state.pointer;
-    if (p.title_changed || p.cursor_changed) return true;
+    if (p.title_changed || p.cursor_changed || p.capture_changed) return true;
     if (frame_waiting()) return true;  // a flip that marked nothing still owes the page its frame
     const GraphicsContext* ctx = current_context;
     if (!ctx || !ctx->dirty || !window_state.running.load(std::memory_order_relaxed)) return false;

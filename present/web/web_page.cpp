@@ -78,6 +78,8 @@ void apply_requests() {
     p.title_changed = false;
     web.frame.cursor_hidden = p.cursor_hidden ? 1 : 0;
     p.cursor_changed = false;
+    web.frame.capture = p.capture_wanted ? 1 : 0;
+    p.capture_changed = false;
     p.move_pending = false;  // a page cannot move the pointer
 }
 
@@ -140,6 +142,16 @@ EMSCRIPTEN_KEEPALIVE void pscreen_web_pointer_button(int32_t bit, int32_t presse
 EMSCRIPTEN_KEEPALIVE void pscreen_web_wheel(int32_t notches) {
     WebLock lock;
     if (shown()) window_on_pointer_wheel(notches);
+}
+
+EMSCRIPTEN_KEEPALIVE void pscreen_web_capture_state(int32_t locked) {
+    WebLock lock;
+    if (shown()) window_state.pointer.captured = locked != 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void pscreen_web_pointer_motion(int32_t dx, int32_t dy) {
+    WebLock lock;
+    if (shown()) window_on_pointer_motion(dx, dy);
 }
 
 EMSCRIPTEN_KEEPALIVE void pscreen_web_focus(int32_t gained) {

@@ -29,6 +29,10 @@ void pscreen_web_pointer_move(int32_t x, int32_t y, int32_t box_width, int32_t b
 void pscreen_web_pointer_button(int32_t bit, int32_t pressed);
 // The wheel turned by notches, positive away from the user.
 void pscreen_web_wheel(int32_t notches);
+// The pointer lock began (1) or ended (0): the capture is in force while it holds.
+void pscreen_web_capture_state(int32_t locked);
+// Motion of the locked pointer (MouseEvent.movementX and movementY, in CSS pixels).
+void pscreen_web_pointer_motion(int32_t dx, int32_t dy);
 // The page gained (1) or lost (0) the keyboard focus.
 void pscreen_web_focus(int32_t gained);
 // The page is closed or left: the program is asked to end, as by a window's close button.

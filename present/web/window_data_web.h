@@ -33,10 +33,13 @@ struct WebFrame {
     int32_t indexed;
     int32_t palette_changed;
     const uint32_t* palette;
+    // The program wants the pointer captured: the page asks for the pointer lock (at once, and at
+    // each press on the canvas while it has none) or, at 0, lets it go.
+    int32_t capture;
 };
-static_assert(offsetof(WebFrame, palette) == 4 * 28 && offsetof(WebFrame, wake) == 4 * 25 &&
-                  offsetof(WebFrame, count) == 12 && offsetof(WebFrame, rects) == 16 &&
-                  offsetof(WebFrame, title_changed) == 16 + 16 * DAMAGE_MAX_RECTS,
+static_assert(offsetof(WebFrame, capture) == 4 * 29 && offsetof(WebFrame, palette) == 4 * 28 &&
+                  offsetof(WebFrame, wake) == 4 * 25 && offsetof(WebFrame, count) == 12 &&
+                  offsetof(WebFrame, rects) == 16 && offsetof(WebFrame, title_changed) == 16 + 16 * DAMAGE_MAX_RECTS,
               "the page script reads WebFrame by these word offsets");
 
 // A page that saw this many frames change nothing goes idle (about a sixth of a second at 60 Hz).

@@ -13,6 +13,8 @@ Chromium through the DevTools protocol and checks, on the real pages:
             key repeats
   key events  200 taps give 200 presses and 200 releases in order with their scan codes and the
             key poll's 200 codes; a focus loss releases a held key
+  capture   a press on the canvas takes the pointer lock the probe asks for; the locked pointer's
+            motion reaches it unbounded; after the lock's end the next press takes it again
   mouse     a click reaches mouse_paint at the page pixel under it (at scale 2)
   pointer   motion, the right and middle buttons and the wheel reach mouse_probe as on the desktop,
             and its screen_set_title retitles the page
@@ -38,6 +40,7 @@ stopped by their process ids. A failure keeps the canvas and the console in
 import base64
 import json
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -238,7 +241,9 @@ def check_keys(page, url):
     expected = []
 
     def printed():
-        lines = page.console_lines()[before:]
+        # The printer's lines only: the runtime may warn on the console when the page's thread
+        # waits for the lock.
+        lines = [line for line in page.console_lines()[before:] if re.fullmatch(r"[0-9a-f]+", line)]
         return lines if len(lines) >= len(expected) else None
     # One key at a time, as a typist: each key's line before the next key, so the queue never
     # holds more than one (the program's output travels through the page's thread).
@@ -302,6 +307,32 @@ def check_key_events(page, url):
     status = wait_for("key events: the probe's end after Esc", lambda: page.evaluate(EXIT_STATUS))
     expect(status == [0], f"key events: pscreenExitStatus is {status}, expected 0")
     return f"{taps} taps: {2 * taps} events and {taps} codes in order; a focus loss releases a held key"
+
+
+def check_capture(page, url):
+    load(page, url + "capture_probe.html", "capture")
+    wait_for("capture: the probe's ready line", lambda: "ready" in page.console_lines())
+    left, top, width, height = page.evaluate(
+        "(() => { const r = document.querySelector('canvas').getBoundingClientRect();"
+        " return [r.left, r.top, r.width, r.height]; })()")
+    cx, cy = left + width / 2, top + height / 2
+    # The pointer lock comes with a press on the canvas, as a browser wants.
+    page.click(cx, cy)
+    wait_for("capture: the pointer locked", lambda: "captured 1" in page.console_lines())
+    expect(page.evaluate("document.pointerLockElement === document.querySelector('canvas')"),
+           "capture: the canvas does not hold the pointer lock")
+    for i in range(1, 21):
+        page.mouse("mouseMoved", cx + 40 * i, cy - 25 * i)
+    wait_for("capture: the motion of twenty moves", lambda: "M 800 -500" in page.console_lines())
+    # A focus loss ends the lock; the next press on the canvas takes it again.
+    page.evaluate("document.exitPointerLock()")
+    wait_for("capture: the lock let go", lambda: page.console_lines()[-1:] == ["captured 0"])
+    page.click(cx, cy)
+    wait_for("capture: the lock taken again", lambda: page.console_lines()[-1:] == ["captured 1"])
+    page.key("Escape", "Escape", "", 27)
+    status = wait_for("capture: the probe's end after Esc", lambda: page.evaluate(EXIT_STATUS))
+    expect(status == [0], f"capture: pscreenExitStatus is {status}, expected 0")
+    return "the pointer lock at a press, its motion unbounded, taken again after its end"
 
 
 def check_mouse(page, url):
@@ -483,6 +514,7 @@ def main():
     web, native = os.path.abspath(sys.argv[1]), os.path.join(os.path.abspath(sys.argv[2]), "tests", "web_cube_frames")
     c_project = os.path.abspath(sys.argv[3]) if len(sys.argv) == 4 else None
     for needed in ("cube.js", "charset.js", "mouse_paint.js", "e2e_keys.js", "mouse_probe.js", "key_events_probe.js",
+                   "capture_probe.js",
                    "busy_loop-async.js", "bgi_barchart.js",
                    "frame_probe.js"):
         if not os.path.exists(os.path.join(web, needed)):
@@ -503,6 +535,7 @@ def main():
         run("charset through WebGL", check_charset, page, server.url, "&presenter=webgl")
         run("keys", check_keys, page, server.url)
         run("key events", check_key_events, page, server.url)
+        run("capture", check_capture, page, server.url)
         run("mouse", check_mouse, page, server.url)
         run("pointer", check_pointer, page, server.url)
         run("bgi", check_bgi, page, server.url)

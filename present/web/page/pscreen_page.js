@@ -147,7 +147,7 @@ function pscreenPage(program, script) {
     // The word offsets of the module's frame record.
     const F_WIDTH = 0, F_HEIGHT = 1, F_PIXELS = 2, F_COUNT = 3, F_RECTS = 4, F_TITLE_CHANGED = 20,
         F_TITLE = 21, F_CURSOR_HIDDEN = 22, F_GENERATION = 23, F_IDLE = 24, F_WAKE = 25, F_INDEXED = 26,
-        F_PALETTE_CHANGED = 27, F_PALETTE = 28;
+        F_PALETTE_CHANGED = 27, F_PALETTE = 28, F_CAPTURE = 29;
     // The longest an idle page waits before it looks again, as the desktop's idle update thread.
     const IDLE_WAIT_MS = 1000;
 
@@ -225,6 +225,12 @@ function pscreenPage(program, script) {
         }
         if (words[f + F_TITLE_CHANGED]) document.title = text(words[f + F_TITLE] >>> 0);
         canvas.style.cursor = words[f + F_CURSOR_HIDDEN] ? "none" : "";
+        captureWanted = words[f + F_CAPTURE] !== 0;
+        if (captureWanted !== captureAsked) {
+            captureAsked = captureWanted;
+            if (captureWanted) lockPointer();
+            else if (document.pointerLockElement === canvas) document.exitPointerLock();
+        }
         return f;
     }
 
@@ -285,11 +291,35 @@ function pscreenPage(program, script) {
                                          Math.round(r.width * dpr), Math.round(r.height * dpr), inside ? 1 : 0);
     }
 
+    // The pointer lock for a capture the program wants: asked at once and, since a browser may
+    // want a press first, again at each press on the canvas while the lock is not held.
+    let captureWanted = false, captureAsked = false;
+    function lockPointer() {
+        if (document.pointerLockElement === canvas) return;
+        try {
+            const asked = canvas.requestPointerLock();
+            if (asked && asked.catch) asked.catch(() => {});
+        } catch (error) {
+            // refused (no press yet, or not allowed here): the next press asks again
+        }
+    }
+    document.addEventListener("pointerlockchange", () => {
+        if (ready && !ended) Module._pscreen_web_capture_state(document.pointerLockElement === canvas ? 1 : 0);
+    });
+
     // The library's button bits by the event's button number: left, middle, right.
     const BUTTON_BITS = [1, 4, 2];
 
     function onPointer(e) {
         if (!ready || ended) return;
+        if (document.pointerLockElement === canvas) {
+            // Locked: the pointer does not move over the page; only its motion counts.
+            if (e.type === "pointermove" && (e.movementX || e.movementY))
+                Module._pscreen_web_pointer_motion(Math.round(e.movementX), Math.round(e.movementY));
+            if (e.type === "pointermove" || e.type === "pointerleave") return;
+        } else if (captureWanted && e.type === "pointerdown") {
+            lockPointer();
+        }
         const over = e.type !== "pointerleave" && document.elementFromPoint(e.clientX, e.clientY) === canvas;
         pointerAt(e, over);
         const bit = BUTTON_BITS[e.button];
