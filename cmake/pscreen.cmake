@@ -76,6 +76,8 @@ set(PSCREEN_CORE_SOURCES
     ${PSCREEN_ROOT}/input/key_entry.cpp
     ${PSCREEN_ROOT}/input/key_press.cpp
     ${PSCREEN_ROOT}/input/key_scan.cpp
+    ${PSCREEN_ROOT}/input/pad_map.cpp
+    ${PSCREEN_ROOT}/input/pads.cpp
     ${PSCREEN_ROOT}/input/key_translate.cpp
     ${PSCREEN_ROOT}/input/string_compare.cpp
     ${PSCREEN_ROOT}/input/terminal_keys.cpp
@@ -89,6 +91,7 @@ set(PSCREEN_CORE_SOURCES
     ${PSCREEN_ROOT}/api/images.cpp
     ${PSCREEN_ROOT}/api/keys.cpp
     ${PSCREEN_ROOT}/api/mouse.cpp
+    ${PSCREEN_ROOT}/api/pad.cpp
     ${PSCREEN_ROOT}/api/palette.cpp
     ${PSCREEN_ROOT}/api/pixels.cpp
     ${PSCREEN_ROOT}/api/ports.cpp
@@ -134,6 +137,7 @@ if(EMSCRIPTEN)
         ${PSCREEN_ROOT}/present/web/web_driver.cpp
         ${PSCREEN_ROOT}/present/web/web_lock.cpp
         ${PSCREEN_ROOT}/present/web/web_page.cpp
+        ${PSCREEN_ROOT}/input/pads/pads_page.cpp
         ${PSCREEN_ROOT}/input/console/console_posix.cpp
         ${PSCREEN_ROOT}/input/console/startup_posix.cpp)
     pscreen_backend(WEB SOURCES ${web_sources})
@@ -146,6 +150,7 @@ elseif(WIN32)
         ${PSCREEN_ROOT}/present/windows/wgl_driver.cpp
         ${PSCREEN_ROOT}/present/windows/win_capture.cpp
         ${PSCREEN_ROOT}/present/windows/win_window.cpp
+        ${PSCREEN_ROOT}/input/pads/pads_xinput.cpp
         ${PSCREEN_ROOT}/input/console/console_windows.cpp
         ${PSCREEN_ROOT}/input/console/startup_windows.cpp)
     pscreen_backend(WINDOWS SOURCES ${windows_sources} TARGETS gdi32 user32 LIBS gdi32 user32)
@@ -173,6 +178,7 @@ else()
         ${PSCREEN_ROOT}/present/linux/driver_list.cpp
         ${PSCREEN_ROOT}/present/linux/executable_path.cpp
         ${PSCREEN_ROOT}/present/posix/thread_priority.cpp
+        ${PSCREEN_ROOT}/input/pads/pads_evdev.cpp
         ${PSCREEN_ROOT}/input/console/console_posix.cpp
         ${PSCREEN_ROOT}/input/console/startup_posix.cpp)
     pscreen_backend(LINUX SOURCES ${linux_sources} LIBS m)
@@ -288,6 +294,7 @@ set(PSCREEN_PUBLIC_HEADERS
     ${PSCREEN_ROOT}/include/pscreen/image.h
     ${PSCREEN_ROOT}/include/pscreen/keys.h
     ${PSCREEN_ROOT}/include/pscreen/mouse.h
+    ${PSCREEN_ROOT}/include/pscreen/pad.h
     ${PSCREEN_ROOT}/include/pscreen/palette.h
     ${PSCREEN_ROOT}/include/pscreen/pixels.h
     ${PSCREEN_ROOT}/include/pscreen/ports.h

@@ -8,7 +8,8 @@
 set(PSCREEN_WEB_PAGE_DIR ${PSCREEN_ROOT}/present/web/page CACHE INTERNAL "")
 set(PSCREEN_WEB_EXPORTS _main _pscreen_web_frame _pscreen_web_key_down _pscreen_web_key_up
     _pscreen_web_pointer_move _pscreen_web_pointer_button _pscreen_web_wheel _pscreen_web_focus
-    _pscreen_web_close _pscreen_web_text_buffer _pscreen_web_capture_state _pscreen_web_pointer_motion)
+    _pscreen_web_close _pscreen_web_text_buffer _pscreen_web_capture_state _pscreen_web_pointer_motion
+    _pscreen_web_pad_buffer _pscreen_web_pad)
 list(JOIN PSCREEN_WEB_EXPORTS "," web_exports)
 # Threads give every thread a stack: the default memory runs out.
 # The file system is the page's too: pscreenDownload takes a saved file out of it.
@@ -78,7 +79,7 @@ endforeach()
 if(PROJECT_IS_TOP_LEVEL)
     foreach(probe e2e_keys:${PSCREEN_ROOT}/tests/e2e_keys.cpp mouse_probe:${PSCREEN_ROOT}/tests/mouse_probe.cpp
                   key_events_probe:${PSCREEN_ROOT}/tests/key_events_probe.c
-                  capture_probe:${PSCREEN_ROOT}/tests/capture_probe.c
+                  capture_probe:${PSCREEN_ROOT}/tests/capture_probe.c pad_probe:${PSCREEN_ROOT}/tests/pad_probe.c
                   busy_loop:${PSCREEN_ROOT}/tests/web/busy_loop.c frame_probe:${PSCREEN_ROOT}/tests/frame_probe.cpp)
         string(REPLACE ":" ";" probe ${probe})
         list(GET probe 0 name)

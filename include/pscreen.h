@@ -26,6 +26,7 @@
 #include "pscreen/image.h"
 #include "pscreen/keys.h"
 #include "pscreen/mouse.h"
+#include "pscreen/pad.h"
 #include "pscreen/palette.h"
 #include "pscreen/pixels.h"
 #include "pscreen/ports.h"

@@ -22,6 +22,7 @@ ALLOWED = {
     "screen": {"include/pscreen"},
     "input": {"screen", "include/pscreen"},
     "input/console": {"input", "screen", "include/pscreen"},
+    "input/pads": {"input", "include/pscreen"},
     "present": {"screen"},
     "present/null": {"input", "screen"},
     "present/posix": set(),

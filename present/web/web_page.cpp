@@ -4,8 +4,11 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "input/pad_map.h"
+#include "input/pads.h"
 #include "input/web_keys.h"
 #include "present/web/web_lock.h"
 #include "present/window_system.h"
@@ -21,6 +24,8 @@ namespace pscreen {
 namespace {
 
 char text_buffer[64];
+// A pad's button and axis values, then its id.
+alignas(float) float web_pad_buffer[STANDARD_PAD_BUTTONS + STANDARD_PAD_AXES + 64 / sizeof(float)];
 
 bool shown() { return window_state.running.load(std::memory_order_acquire) && current_context && web.frame.pixels; }
 
@@ -152,6 +157,24 @@ EMSCRIPTEN_KEEPALIVE void pscreen_web_capture_state(int32_t locked) {
 EMSCRIPTEN_KEEPALIVE void pscreen_web_pointer_motion(int32_t dx, int32_t dy) {
     WebLock lock;
     if (shown()) window_on_pointer_motion(dx, dy);
+}
+
+EMSCRIPTEN_KEEPALIVE float* pscreen_web_pad_buffer() { return web_pad_buffer; }
+
+EMSCRIPTEN_KEEPALIVE void pscreen_web_pad(int32_t index, int32_t connected, int32_t button_count, int32_t axis_count) {
+    if (!connected) {
+        pad_slot_set(index, nullptr);
+        return;
+    }
+    PscreenPad pad{};
+    const float* values = web_pad_buffer;
+    standard_pad_read(values, std::clamp(button_count, 0, STANDARD_PAD_BUTTONS), values + STANDARD_PAD_BUTTONS,
+                      std::clamp(axis_count, 0, STANDARD_PAD_AXES), pad);
+    char name[64];
+    std::memcpy(name, values + STANDARD_PAD_BUTTONS + STANDARD_PAD_AXES, sizeof name);
+    name[sizeof name - 1] = 0;
+    pad_set_name(pad, name);
+    pad_slot_set(index, &pad);
 }
 
 EMSCRIPTEN_KEEPALIVE void pscreen_web_focus(int32_t gained) {

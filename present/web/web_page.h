@@ -39,6 +39,12 @@ void pscreen_web_focus(int32_t gained);
 void pscreen_web_close();
 // A buffer of 64 bytes in which the page writes the texts it passes (code, then key).
 char* pscreen_web_text_buffer();
+// The buffer in which the page writes a pad's reading for pscreen_web_pad: STANDARD_PAD_BUTTONS
+// button values, then STANDARD_PAD_AXES axis values (floats), then its id (64 bytes of UTF-8).
+float* pscreen_web_pad_buffer();
+// The pad of the Gamepad API's index (0..PSCREEN_PAD_SLOTS-1) as the buffer holds it (button_count
+// buttons, axis_count axes, standard mapping), or gone when connected is 0. Needs no screen.
+void pscreen_web_pad(int32_t index, int32_t connected, int32_t button_count, int32_t axis_count);
 }
 
 }  // namespace pscreen

@@ -15,6 +15,8 @@ Chromium through the DevTools protocol and checks, on the real pages:
             key poll's 200 codes; a focus loss releases a held key
   capture   a press on the canvas takes the pointer lock the probe asks for; the locked pointer's
             motion reaches it unbounded; after the lock's end the next press takes it again
+  pads      a page-level stand-in for navigator.getGamepads: a pad's buttons, sticks and
+            triggers by the standard mapping reach pad_read; its coming and going
   mouse     a click reaches mouse_paint at the page pixel under it (at scale 2)
   pointer   motion, the right and middle buttons and the wheel reach mouse_probe as on the desktop,
             and its screen_set_title retitles the page
@@ -335,6 +337,42 @@ def check_capture(page, url):
     return "the pointer lock at a press, its motion unbounded, taken again after its end"
 
 
+# A stand-in for navigator.getGamepads: window.standInPads holds what it returns, as a browser's
+# Gamepad API objects by the standard mapping (17 buttons, 4 axes).
+STAND_IN_PADS = """(() => {
+    const button = (v) => ({ pressed: v >= 0.5, value: v });
+    window.standInPad = (id, pressed, axes) => ({
+        id, index: 0, connected: true, mapping: "standard", axes,
+        buttons: Array.from({ length: 17 }, (_, i) => button(pressed[i] || 0)) });
+    window.standInPads = [];
+    navigator.getGamepads = () => window.standInPads;
+})()"""
+
+
+def check_pads(page, url):
+    load(page, url + "pad_probe.html", "pads")
+    wait_for("pads: the probe's ready line", lambda: "ready 0" in page.console_lines())
+    page.evaluate(STAND_IN_PADS)
+
+    def line(text):
+        wait_for(f"pads: the probe's line {text!r}", lambda: text in page.console_lines())
+    # A pad comes: A and the d-pad's left held, the left stick right, the right trigger half way.
+    page.evaluate("window.standInPads = [null, standInPad('Stand-in pad (STANDARD GAMEPAD)',"
+                  " {0: 1, 14: 1, 7: 0.5}, [1, 0, 0, 0.1])]; window.dispatchEvent(new Event('gamepadconnected'))")
+    line("P 1 1 2001 1.00 0.00 0.00 0.00 0.00 0.50 Stand-in pad (STANDARD GAMEPAD)")
+    # It changes: Y, start and guide, the right stick up, the left trigger full.
+    page.evaluate("window.standInPads[1] = standInPad('Stand-in pad (STANDARD GAMEPAD)',"
+                  " {3: 1, 9: 1, 16: 1, 6: 1}, [0, 0, 0, -1])")
+    line("P 1 1 188 0.00 0.00 0.00 -1.00 1.00 0.00 Stand-in pad (STANDARD GAMEPAD)")
+    # It goes.
+    page.evaluate("window.standInPads = []; window.dispatchEvent(new Event('gamepaddisconnected'))")
+    line("P 1 0 0 0.00 0.00 0.00 0.00 0.00 0.00 ")
+    page.key("Escape", "Escape", "", 27)
+    status = wait_for("pads: the probe's end after Esc", lambda: page.evaluate(EXIT_STATUS))
+    expect(status == [0], f"pads: pscreenExitStatus is {status}, expected 0")
+    return "a stand-in pad's buttons, sticks and triggers by the standard mapping, its coming and going"
+
+
 def check_mouse(page, url):
     load(page, url + "mouse_paint.html?scale=2", "mouse")
     left, top = page.evaluate("(() => { const r = document.querySelector('canvas').getBoundingClientRect();"
@@ -514,7 +552,7 @@ def main():
     web, native = os.path.abspath(sys.argv[1]), os.path.join(os.path.abspath(sys.argv[2]), "tests", "web_cube_frames")
     c_project = os.path.abspath(sys.argv[3]) if len(sys.argv) == 4 else None
     for needed in ("cube.js", "charset.js", "mouse_paint.js", "e2e_keys.js", "mouse_probe.js", "key_events_probe.js",
-                   "capture_probe.js",
+                   "capture_probe.js", "pad_probe.js",
                    "busy_loop-async.js", "bgi_barchart.js",
                    "frame_probe.js"):
         if not os.path.exists(os.path.join(web, needed)):
@@ -536,6 +574,7 @@ def main():
         run("keys", check_keys, page, server.url)
         run("key events", check_key_events, page, server.url)
         run("capture", check_capture, page, server.url)
+        run("pads", check_pads, page, server.url)
         run("mouse", check_mouse, page, server.url)
         run("pointer", check_pointer, page, server.url)
         run("bgi", check_bgi, page, server.url)

@@ -655,6 +655,16 @@ capture_run() {
 }
 for driver in DirectX GDI; do capture_run "$driver"; done
 
+# --- pads: XInput loaded at run time; Wine has no pad, so none is reported and nothing breaks ---
+launch "$WORK/pads.out" "$BUILD/tests/pad_probe.exe"
+pad_pid=$PID
+if wait_probe_line "$WORK/pads.out" "ready 0"; then ok "pads: XInput loaded, no pad reported"; else fail "pads: $(tr -d '\r' <"$WORK/pads.out" | head -n 3)"; fi
+pad_wid=$(find_window pad_probe "$pad_pid")
+[ -n "$pad_wid" ] && xdotool windowfocus --sync "$pad_wid" 2>/dev/null || true
+xdotool key Escape
+wait_exit "$pad_pid" "$WAIT"
+[ "$STATUS" = 0 ] || fail "pads: the pad probe ended with status $STATUS"
+
 # --- the mouse, the title and the display modes ---
 MOUSE_PROBE=$BUILD/tests/mouse_probe.exe
 # Waits until the mouse probe's output has a line matching REGEX after the line matched last

@@ -307,6 +307,51 @@ function pscreenPage(program, script) {
         if (ready && !ended) Module._pscreen_web_capture_state(document.pointerLockElement === canvas ? 1 : 0);
     });
 
+    // Pads, from the Gamepad API by its standard mapping: read every frame's time once one has been
+    // connected (a page sees none before), until none is left.
+    const PAD_SLOTS = 8, PAD_BUTTONS = 17, PAD_AXES = 4;
+    const padsSeen = [];
+    let padTimer = 0;
+    function readPads() {
+        if (!ready || ended || !navigator.getGamepads) return;
+        const pads = navigator.getGamepads() || [];
+        const buffer = Module._pscreen_web_pad_buffer();
+        let connected = 0;
+        for (let i = 0; i < PAD_SLOTS; ++i) {
+            const pad = pads[i];
+            if (!pad || !pad.connected) {
+                if (padsSeen[i]) Module._pscreen_web_pad(i, 0, 0, 0);
+                padsSeen[i] = false;
+                continue;
+            }
+            const values = Module.HEAPF32, f = buffer >> 2;
+            const buttons = Math.min(pad.buttons.length, PAD_BUTTONS), axes = Math.min(pad.axes.length, PAD_AXES);
+            for (let b = 0; b < buttons; ++b) {
+                const button = pad.buttons[b];
+                values[f + b] = typeof button === "number" ? button
+                    : typeof button.value === "number" ? button.value : button.pressed ? 1 : 0;
+            }
+            for (let a = 0; a < axes; ++a) values[f + PAD_BUTTONS + a] = pad.axes[a];
+            let id = encoder.encode(String(pad.id || ""));
+            if (id.length > 63) id = id.subarray(0, 63);
+            const name = buffer + 4 * (PAD_BUTTONS + PAD_AXES);
+            Module.HEAPU8.set(id, name);
+            Module.HEAPU8[name + id.length] = 0;
+            Module._pscreen_web_pad(i, 1, buttons, axes);
+            padsSeen[i] = true;
+            ++connected;
+        }
+        if (connected === 0 && padTimer) {
+            clearInterval(padTimer);
+            padTimer = 0;
+        }
+    }
+    window.addEventListener("gamepadconnected", () => {
+        if (!padTimer) padTimer = setInterval(readPads, 16);
+        readPads();
+    });
+    window.addEventListener("gamepaddisconnected", () => readPads());
+
     // The library's button bits by the event's button number: left, middle, right.
     const BUTTON_BITS = [1, 4, 2];
 
