@@ -31,7 +31,9 @@ static void draw(float px, float py, float heading, const Gem* gems, int taken, 
     screen_line(0, sx(px), sy(py), sx(px + cosf(heading) * 8), sy(py + sinf(heading) * 8), 15, PSCREEN_LINE,
                 PSCREEN_STYLE_SOLID, PSCREEN_COORDS_ABSOLUTE);
     snprintf(line, sizeof line, "gems %d/%d   %s", taken, GEMS,
-             taken == GEMS ? "all found! Esc ends" : captured ? "Tab frees the mouse" : "Space or a click captures the mouse");
+             taken == GEMS ? "all found! Esc ends"
+             : captured    ? "Tab frees the mouse"
+                           : "Space or a click captures the mouse");
     screen_draw_text(8, 8, line, 15, PSCREEN_TRANSPARENT, 0);
 }
 
@@ -65,7 +67,8 @@ int main(void) {
         /* Every key's state in one call: several keys held at once all count. */
         uint8_t held[PSCREEN_SCAN_COUNT];
         key_state(held, PSCREEN_SCAN_COUNT);
-        float forward = (float)(held[PSCREEN_SCAN_W] || held[PSCREEN_SCAN_UP]) - (float)(held[PSCREEN_SCAN_S] || held[PSCREEN_SCAN_DOWN]);
+        float forward = (float)(held[PSCREEN_SCAN_W] || held[PSCREEN_SCAN_UP]) -
+                        (float)(held[PSCREEN_SCAN_S] || held[PSCREEN_SCAN_DOWN]);
         float side = (float)held[PSCREEN_SCAN_D] - (float)held[PSCREEN_SCAN_A];
         const int captured = screen_read_mouse_motion(&dx, &dy);
         heading += (float)dx * 0.01f + ((float)held[PSCREEN_SCAN_RIGHT] - (float)held[PSCREEN_SCAN_LEFT]) * 0.05f;
