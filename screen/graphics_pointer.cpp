@@ -1,5 +1,6 @@
 // The graphics versions of the mouse operations: the back end's pointer, read and moved under the
 // presentation lock, which the window thread holds while it handles the pointer's events.
+#include "screen/error_text.h"
 #include "screen/graphics_operations.h"
 #include "screen/presentation.h"
 
@@ -22,7 +23,9 @@ void graphics_set_mouse(int32_t x, int32_t y, int32_t visible) {
 
 int32_t graphics_capture_mouse(bool on) {
     const GraphicsContext* ctx = current_context;
-    if (!ctx || !ctx->driver || !ctx->driver->capture_pointer) return 1;
+    if (!ctx || !ctx->driver) return set_error_text(1, "screen_mouse_capture: no screen is open");
+    if (!ctx->driver->capture_pointer)
+        return set_error_text(1, "screen_mouse_capture: the %s back end cannot capture the pointer", ctx->driver->name);
     PresentationLock lock;
     ctx->driver->capture_pointer(on);
     return 0;

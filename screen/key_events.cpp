@@ -67,8 +67,15 @@ void make_room() {
     remove_at(0);  // unreachable by the bound above; keeps the queue bounded whatever happens
 }
 
+// Queues the event, making room first. Room may cost the event's own key its press, which makes
+// this repeat or release an orphan, dropped as well.
 void append(const KeyEvent& event, bool awaiting_code) {
     if (queue.count == KEY_EVENT_SLOTS) make_room();
+    if (queue.orphaned[event.scan] && (event.repeat || event.down == 0)) {
+        if (event.down == 0) queue.orphaned[event.scan] = false;
+        count_drop();
+        return;
+    }
     at(queue.count++) = Slot{event, awaiting_code};
 }
 
@@ -86,10 +93,6 @@ void key_event_down(int32_t scan, uint64_t ticks_ms) {
     const bool same_key = queue.count > 0 && at(queue.count - 1).event.scan == scan;
     if (!same_key) key_events_end_codes();
     queue.held[scan] = true;
-    if (repeat && queue.orphaned[scan]) {
-        count_drop();
-        return;
-    }
     append(KeyEvent{scan, 1, repeat ? 1 : 0, 0, ticks_ms}, true);
 }
 
@@ -97,11 +100,6 @@ void key_event_up(int32_t scan, uint64_t ticks_ms) {
     if (!valid_scan(scan) || !queue.held[scan]) return;
     key_events_end_codes();
     queue.held[scan] = false;
-    if (queue.orphaned[scan]) {
-        queue.orphaned[scan] = false;
-        count_drop();
-        return;
-    }
     append(KeyEvent{scan, 0, 0, 0, ticks_ms}, false);
 }
 

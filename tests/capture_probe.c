@@ -1,6 +1,7 @@
 /* Captures the pointer and prints, one a line, whenever it changes: whether the capture is in force
  * ("captured 1" or "captured 0") and the motion read since the start ("M dx dy", the totals).
- * Space lets the pointer go and takes it again; Esc or a close request ends it. The capture
+ * R lets the pointer go and C takes it again (each may be typed again harmlessly); Esc or a close
+ * request ends it. The capture
  * scripts move the pointer through the window system. */
 #include <pscreen.h>
 #include <stdio.h>
@@ -10,9 +11,9 @@ int main(void) {
         fprintf(stderr, "%s\n", pscreen_error_text());
         return 1;
     }
-    int32_t on = 1, captured = -1;
+    int32_t captured = -1;
     long total_x = 0, total_y = 0;
-    if (screen_mouse_capture(on) != 0) {
+    if (screen_mouse_capture(1) != 0) {
         fprintf(stderr, "capture refused: %s\n", pscreen_error_text());
         return 1;
     }
@@ -33,7 +34,8 @@ int main(void) {
                 screen_close();
                 return 0;
             }
-            if (code == ' ') screen_mouse_capture(on = !on);
+            if (code == 'r') screen_mouse_capture(0);
+            if (code == 'c') screen_mouse_capture(1);
         }
         fflush(stdout);
         pause_ms(2);

@@ -37,7 +37,8 @@ PSCREEN_API void screen_set_mouse(int32_t x, int32_t y, int32_t cursor);
  * and screen_read_mouse_motion reports its motion without bounds. The capture holds while the
  * window has the focus: a focus loss lets the pointer go and the focus's return takes it again (in
  * a browser page, the next click on the canvas); closing the screen ends it. Returns 0 when the
- * request is taken, 1 with no screen open or on a back end that cannot capture (headless).
+ * request is taken, 1 (with the error text) with no screen open or on a back end that cannot
+ * capture (headless).
  * Screen thread. */
 PSCREEN_API int32_t screen_mouse_capture(int32_t on);
 /* The motion of the captured pointer since the last read, in the pointer device's units (right and

@@ -32,7 +32,8 @@ inside_window || fail "the captured pointer left the window: at $(pointer_at)"
 
 note "a focus loss lets the pointer go; the focus's return takes it again"
 xmessage -geometry +0+0 focus-thief &
-started $!
+thief_pid=$!
+started $thief_pid
 thief=$(wait_window xmessage)
 xdotool windowfocus --sync "$thief"
 wait_output '^captured 0$'
@@ -41,17 +42,20 @@ focus_window "$window"
 wait_output '^captured 1$'
 xdotool mousemove_relative -- 7 3
 wait_output '^M 2007 -1247$'
+stop_pid "$thief_pid"
 
 note "the program's release frees the pointer; its end too"
-xdotool key space
-wait_output '^captured 0$'
-xdotool mousemove 5 5
-[ "$(pointer_at)" = "5 5" ] || fail "the released pointer did not move freely: at $(pointer_at)"
-xdotool key space
-wait_output '^captured 1$'
+# A key may meet the window between two focus changes of the manager's: typed until it tells.
+retype_until_output '^captured 0$' xdotool key r
+# Beside every window: the released pointer goes where it is sent.
+xdotool mousemove 1010 750
+[ "$(pointer_at)" = "1010 750" ] || fail "the released pointer did not move freely: at $(pointer_at)"
+focus_window "$window"
+retype_until_output '^captured 1$' xdotool key c
+inside_window || fail "the pointer taken again is not in the window: at $(pointer_at)"
 xdotool key Escape
 wait_exit "$E2E_WAIT"
 [ "$EXIT_STATUS" = 0 ] || fail "the probe ended with status $EXIT_STATUS"
-xdotool mousemove 3 4
-[ "$(pointer_at)" = "3 4" ] || fail "the pointer is not free after the end: at $(pointer_at)"
+xdotool mousemove 1011 751
+[ "$(pointer_at)" = "1011 751" ] || fail "the pointer is not free after the end: at $(pointer_at)"
 echo "PASS"

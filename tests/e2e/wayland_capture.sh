@@ -34,11 +34,9 @@ for ((i = 0; i < 50; i++)); do move 40 -25; done
 wait_output '^M 2000 -1250$'
 
 note "the program's release lets the pointer go; its request takes it again"
-wtype ' '
-wait_output '^captured 0$'
+retype_until_output '^captured 0$' wtype r
 move 5 5
-wtype ' '
-wait_output '^captured 1$'
+retype_until_output '^captured 1$' wtype c
 move -3 2
 wait_output '^M 1997 -1248$'
 wtype -k Escape

@@ -362,12 +362,58 @@ void read_call(Reader& in, uint8_t op) {
     }
 }
 
+// Key events, the held keys in one call, the captured pointer and the pads.
+void event_call(Reader&, uint8_t op, int32_t a, int32_t b) {
+    switch (op % 6) {
+        case 0: {
+            PscreenKeyEvent e{-1, -1, -1, -1, 0};
+            const int32_t r = key_event_poll((op & 8) ? nullptr : &e);
+            check(r == 0 || r == 1);
+            if (r == 1 && !(op & 8)) check(e.scan > 0 && e.scan < PSCREEN_SCAN_COUNT && (e.down == 0 || e.down == 1));
+            check(key_events_dropped() >= 0);
+            break;
+        }
+        case 1: {
+            std::vector<uint8_t> states(static_cast<size_t>(a & 0x3FF) + 1, 9);
+            const int32_t count = (op & 8) ? a : static_cast<int32_t>(states.size());
+            const int32_t r = key_state((op & 8) || count <= 0 ? nullptr : states.data(), count);
+            if (!(op & 8) && count > 0) {
+                check(r == count);
+                for (uint8_t s : states) check(s <= 1);
+            } else {
+                check(r == 0);
+            }
+            break;
+        }
+        case 2: check_failure_reported(screen_mouse_capture(a)); break;
+        case 3: {
+            int32_t dx = 7, dy = 7;
+            const int32_t r = screen_read_mouse_motion((op & 8) ? nullptr : &dx, &dy);
+            check(r == 0 || r == 1);
+            if (!screen_is_open()) check(r == 0 && dy == 0);
+            break;
+        }
+        case 4: check(pad_count() >= 0 && pad_count() <= PSCREEN_PAD_SLOTS); break;
+        default: {
+            PscreenPad pad;
+            std::memset(&pad, 0x55, sizeof pad);
+            const int32_t r = pad_read(b, (op & 8) ? nullptr : &pad);
+            check(r == 0 || r == 1);
+            if (!(op & 8)) check(pad.connected == r && pad.name[sizeof pad.name - 1] == 0);
+            break;
+        }
+    }
+}
+
 void input_call(Reader& in, uint8_t op) {
     const int32_t a = in.take<int32_t>(), b = in.take<int32_t>();
     switch (op % 8) {
         case 0: check(key_poll() >= 0); break;
         case 1: check(key_hit() == 0 || key_hit() == 1); break;
-        case 2: check(key_held(a) == 0 || (a >= 0 && a < 128)); break;
+        case 2:
+            if (op & 8) event_call(in, op >> 4, a, b);
+            else check(key_held(a) == 0 || (a > 0 && a < PSCREEN_SCAN_COUNT));
+            break;
         case 3: (op & 0x40) ? pause_exact_ms((op & 0x80) ? std::min(a, 3) : a & 3) : pause_ms(a & 3); break;
         case 4: {
             int32_t v[4] = {7, 7, 7, 7};

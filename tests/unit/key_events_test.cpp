@@ -138,6 +138,31 @@ TEST_F(KeyEventsTest, AFullQueueDropsOldPressesWithTheirReleasesNeverAKeptPress)
     EXPECT_EQ(seen.back().scan, PSCREEN_SCAN_W);
 }
 
+TEST_F(KeyEventsTest, KeysRepeatingPastAFullQueueNeverRepeatOrComeUpUnseen) {
+    // Sixteen keys held, repeating in turn far past what the queue holds: the overflow takes a
+    // key's press while its repeats keep coming, and the repeat that made the room is its own.
+    uint64_t ticks = 1;
+    auto scan_of = [](int n) { return (n & 8) ? 0x101 + (n & 7) : 1 + (n & 7); };
+    for (int n = 0; n < 2800; ++n) key_event_down(scan_of(n), ticks++);
+    key_event_up(scan_of(0), ticks++);
+    key_events_release_all(ticks++);
+    bool seen_down[PSCREEN_SCAN_COUNT] = {};
+    PscreenKeyEvent e{};
+    int32_t taken = 0;
+    while (key_event_poll(&e) == 1) {
+        ++taken;
+        if (e.down) {
+            EXPECT_EQ(e.repeat, seen_down[e.scan] ? 1 : 0) << "scan " << e.scan << " at " << e.ticks_ms;
+            seen_down[e.scan] = true;
+        } else {
+            EXPECT_TRUE(seen_down[e.scan]) << "a release unseen pressed, scan " << e.scan;
+            seen_down[e.scan] = false;
+        }
+    }
+    for (int32_t scan = 0; scan < PSCREEN_SCAN_COUNT; ++scan) EXPECT_FALSE(seen_down[scan]) << scan;
+    EXPECT_EQ(taken + key_events_dropped(), 2800 + 16);
+}
+
 TEST_F(KeyEventsTest, ClosingTheScreenReleasesEveryHeldKey) {
     key_event_down(PSCREEN_SCAN_RIGHT_CTRL, 1);
     key_event_down(PSCREEN_SCAN_Z, 2);

@@ -643,7 +643,7 @@ capture_run() {
     else
         fail "$driver: the captured pointer left the window: at $at"
     fi
-    xdotool key space
+    xdotool key r
     wait_probe_line "$out" "captured 0" || fail "$driver: the pointer was not let go"
     xdotool mousemove 5 5
     at=$(xdotool getmouselocation | sed -E 's/x:([0-9]+) y:([0-9]+).*/\1 \2/')
