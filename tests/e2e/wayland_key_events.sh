@@ -25,4 +25,17 @@ note "a held key repeats as repeat events, and comes up once"
 wtype -P w -s 1500 -p w
 wait_output '^E 011 1 1 77$'
 wait_output '^E 011 0 0 0$'
+
+note "losing the focus releases a held key"
+wtype -P a -s 600000 &
+holder=$!
+started $holder
+wait_output '^E 01e 1 0 61$'
+# A second window takes the focus while the key is still held down.
+PROGRAM_PID_KEPT=$PROGRAM_PID
+"$PROBE" >"$E2E_TMP/thief.out" 2>&1 &
+started $!
+wait_output '^E 01e 0 0 0$'
+kill -0 "$holder" 2>/dev/null || fail "the key came up only because its typist ended"
+PROGRAM_PID=$PROGRAM_PID_KEPT
 echo "PASS"
