@@ -104,6 +104,7 @@ set(PSCREEN_CORE_SOURCES
     ${PSCREEN_ROOT}/image/bmp_reader.cpp
     ${PSCREEN_ROOT}/image/bmp_writer.cpp
     ${PSCREEN_ROOT}/image/image_file.cpp
+    ${PSCREEN_ROOT}/image/image_limits.cpp
     ${PSCREEN_ROOT}/image/nearest_colour.cpp
     ${PSCREEN_ROOT}/image/page_image_put.cpp
     ${PSCREEN_ROOT}/image/page_snapshot.cpp

@@ -11,6 +11,7 @@
 
 #include "image/bmp_reader.h"
 #include "image/bmp_writer.h"
+#include "image/image_limits.h"
 #include "image/pcx_reader.h"
 #include "image/png_reader.h"
 #include "image/png_writer.h"
@@ -61,7 +62,7 @@ bool read_whole_file(const char* path, std::vector<uint8_t>& bytes, std::string&
     for (;;) {
         const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
         if (static_cast<int64_t>(bytes.size() + got) > IMAGE_MAX_FILE_BYTES) {
-            fault = "the file is larger than 256 MiB";
+            fault = "too large: the file has more than 256 MiB; at most 256 MiB are loaded";
             return false;
         }
         bytes.insert(bytes.end(), chunk, chunk + got);
@@ -94,8 +95,12 @@ const ImageFormat* format_by_extension(const char* path) {
 bool load_image_file(const char* path, RasterImage& image, std::string& fault) {
     std::vector<uint8_t> bytes;
     if (!read_whole_file(path, bytes, fault)) return false;
-    for (const ImageFormat& f : FORMATS)
-        if (f.recognises(bytes)) return f.read(bytes, image, fault);
+    for (const ImageFormat& f : FORMATS) {
+        if (!f.recognises(bytes)) continue;
+        if (!f.read(bytes, image, fault)) return false;
+        pad_palette_to_indices(image);
+        return true;
+    }
     fault = bytes.empty() ? "the file is empty" : "not a PNG, BMP or PCX file";
     return false;
 }

@@ -6,6 +6,8 @@
 
 #include <png.h>
 
+#include "image/image_limits.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -26,6 +28,7 @@ struct PngReadJob {
     size_t row_bytes;
     png_color palette[PNG_MAX_PALETTE_LENGTH];
     int32_t palette_count;
+    bool too_large;
     char fault[200];
 };
 
@@ -61,10 +64,17 @@ void choose_transforms(png_structp png, int colour_type, int bit_depth) {
 bool read_header(PngReadJob* job) {
     if (setjmp(png_jmpbuf(job->png))) return false;
     png_set_read_fn(job->png, job, read_from_memory);
-    png_set_user_limits(job->png, IMAGE_MAX_SIDE, IMAGE_MAX_SIDE);
+    // libpng's own limit would call a picture past it damaged; the caps are checked here instead,
+    // before any row is taken, and named as what they are.
+    png_set_user_limits(job->png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_read_info(job->png, job->info);
     const png_uint_32 w = png_get_image_width(job->png, job->info), h = png_get_image_height(job->png, job->info);
-    if (!image_size_allowed(w, h)) png_error(job->png, "the PNG is larger than 16384 x 16384 (32 Mi pixels)");
+    job->width = static_cast<int32_t>(w);
+    job->height = static_cast<int32_t>(h);
+    if (!image_size_allowed(w, h)) {
+        job->too_large = true;
+        return false;
+    }
     const int colour_type = png_get_color_type(job->png, job->info);
     job->indexed = colour_type == PNG_COLOR_TYPE_PALETTE;
     if (job->indexed) {
@@ -77,8 +87,6 @@ bool read_header(PngReadJob* job) {
     }
     choose_transforms(job->png, colour_type, png_get_bit_depth(job->png, job->info));
     png_read_update_info(job->png, job->info);
-    job->width = static_cast<int32_t>(w);
-    job->height = static_cast<int32_t>(h);
     job->row_bytes = png_get_rowbytes(job->png, job->info);
     if (job->row_bytes != (job->indexed ? 1u : 3u) * w) png_error(job->png, "libpng gave rows of an unexpected size");
     return true;
@@ -144,7 +152,7 @@ bool read_png(std::span<const uint8_t> file, RasterImage& image, std::string& fa
         ok = read_rows(&job, rows.data());
     }
     if (!ok) {
-        fault = std::string("damaged PNG: ") + job.fault;
+        fault = job.too_large ? image_size_fault(job.width, job.height) : std::string("damaged PNG: ") + job.fault;
         return false;
     }
     for (int32_t i = 0; i < job.palette_count; ++i)

@@ -291,6 +291,26 @@ TEST_F(ImageTest, RgbPicturesTakeTheNearestPaletteColour) {
         }
 }
 
+// One rule at every depth: an index beyond the file's palette is black. On a 32-bit screen the
+// pixel is black; on a paletted one the index stays and, with the palette flag, its entry is black.
+TEST_F(ImageTest, IndicesBeyondTheFilesPaletteAreBlackAtEveryDepth) {
+    RasterImage image{2, 1, true, {1, 6}, {0x102030, 0x405060}};
+    write_file(temp_path("short_palette.bmp"), encode_bmp(image));
+    ASSERT_EQ(screen_open_size(4, 4, 32, 1, SCREEN_NO_WINDOW, 0), 0);
+    ASSERT_EQ(screen_load_image(temp_path("short_palette.bmp").c_str(), 0, 0, 0), 0) << pscreen_error_text();
+    EXPECT_EQ(screen_get_pixel(0, 0), 0x605040u);  // entry 1 (red 0x60, green 0x50, blue 0x40)
+    EXPECT_EQ(screen_get_pixel(1, 0), 0u);
+    ASSERT_EQ(screen_open_size(4, 4, 8, 1, SCREEN_NO_WINDOW, 0), 0);
+    std::vector<uint32_t> colours(256, 0xFFFFFF);
+    palette_store(0, 256, colours.data());
+    ASSERT_EQ(screen_load_image(temp_path("short_palette.bmp").c_str(), 0, 0, PSCREEN_IMAGE_PALETTE), 0);
+    EXPECT_EQ(screen_get_pixel(1, 0), 6u);
+    EXPECT_EQ(current_context->palette[1], 0x405060u);
+    for (int i = 2; i <= 6; ++i) EXPECT_EQ(current_context->palette[i], 0u) << i;
+    EXPECT_EQ(current_context->palette[7], 0xFFFFFFu);
+    screen_close();
+}
+
 TEST_F(ImageTest, IndexedPicturesShowTheirColoursOnDeeperScreens) {
     write_file(temp_path("small.bmp"), small_bmp());
     ASSERT_EQ(screen_open_size(4, 4, 32, 1, SCREEN_NO_WINDOW, 0), 0);
