@@ -95,6 +95,13 @@ void host_wait_until(int64_t deadline) {
 
 void host_sleep(int32_t ms) { host_wait_until(now_ns() + int64_t{ms} * 1000000); }
 
+// Gives SDL's video back; where nothing else of SDL is in use (the program's own SDL would be), SDL
+// is shut down whole, which also ends what its video started beside it (its D-Bus connection).
+void release_video() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(0) == 0) SDL_Quit();
+}
+
 int32_t display_refresh() {
     SDL_DisplayMode mode{};
     const int index = sdl.window ? SDL_GetWindowDisplayIndex(sdl.window) : 0;
@@ -148,7 +155,7 @@ int32_t* sdl_list_modes(int32_t depth, int32_t* count) {
         int32_t packed = 0;
         if (SDL_GetDisplayMode(0, i, &mode) == 0 && pack_mode(mode.w, mode.h, &packed)) modes.push_back(packed);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    release_video();
     return mode_array(std::move(modes), count);
 }
 
@@ -221,7 +228,7 @@ int32_t sdl_start(const char* title, int32_t width, int32_t height, int32_t dept
 
 void sdl_stop() {
     sdl_close_window();
-    if (sdl.video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (sdl.video) release_video();
     sdl.video = false;
     window_system_stop();
 }
