@@ -32,7 +32,7 @@ TEST(SdlKeys, ScanCodesAreThePcSetOneCodes) {
         {SDL_SCANCODE_PRINTSCREEN, 0x37, true, 0x137}, {SDL_SCANCODE_F10, 0x44, false, 0x44},
         {SDL_SCANCODE_F11, 0x57, false, 0x57},        {SDL_SCANCODE_F12, 0x58, false, 0x58},
         {SDL_SCANCODE_NONUSBACKSLASH, 0x56, false, 0x56}, {SDL_SCANCODE_F13, 0, false, 0},
-        {static_cast<SDL_Scancode>(-1), 0, false, 0}, {static_cast<SDL_Scancode>(100000), 0, false, 0},
+        {SDL_SCANCODE_UNKNOWN, 0, false, 0}, {static_cast<SDL_Scancode>(SDL_NUM_SCANCODES - 1), 0, false, 0},
     };
     for (const ScanCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.code));
