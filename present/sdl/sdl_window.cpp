@@ -64,6 +64,28 @@ void window_sizes(int32_t* w, int32_t* h, int32_t* pw, int32_t* ph) {
     *ph = pxh;
 }
 
+// X11 window managers tell the frame around a window once they have mapped it: the start waits for
+// the window's first exposure (at most EXPOSE_WAIT_MS), leaving every event queued for the turns,
+// so that the window is placed with its frame before the program goes on.
+constexpr uint32_t EXPOSE_WAIT_MS = 2000;
+
+bool exposed_yet() {
+    SDL_Event events[64];
+    SDL_PumpEvents();
+    const int n = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < n; ++i)
+        if (events[i].window.windowID == sdl.window_id && events[i].window.event == SDL_WINDOWEVENT_EXPOSED)
+            return true;
+    return n == 64;  // a queue this full has news enough
+}
+
+void wait_for_frame() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (sdl.fullscreen || !driver || SDL_strcmp(driver, "x11") != 0) return;
+    const uint64_t deadline = SDL_GetTicks64() + EXPOSE_WAIT_MS;
+    while (!exposed_yet() && SDL_GetTicks64() < deadline) SDL_Delay(1);
+}
+
 }  // namespace
 
 void sdl_place_with_frame() {
@@ -98,6 +120,7 @@ bool sdl_open_window() {
         return false;
     }
     sdl.window_id = SDL_GetWindowID(sdl.window);
+    wait_for_frame();
     sdl_place_with_frame();
     // Small enough for any desktop, large enough that the picture still shows.
     SDL_SetWindowMinimumSize(sdl.window, std::max(1, ws.width / 4), std::max(1, ws.height / 4));
