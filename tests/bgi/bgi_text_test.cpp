@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <limits>
 
 #include "bgi_fixture.h"
@@ -60,14 +61,17 @@ TEST_F(BgiText, BitmapTextScalesAndTurns) {
     EXPECT_EQ(lit(0, 0, 100, 100), box(0, 0, 11, 7));
 }
 
-// Writes bytes to a file in a fresh folder and removes it at the end.
+// Writes bytes to a file in a fresh folder of its own and removes it at the end: named after the
+// test and made with a number no other folder there has, so test programs running side by side
+// (other builds, other checkouts) never share one.
 class FontFolder {
 public:
     FontFolder() {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("bgi_fonts_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
+        const std::string name = std::string("bgi_fonts_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (unsigned n = std::random_device{}();; ++n) {
+            dir_ = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(n));
+            if (std::filesystem::create_directory(dir_)) break;
+        }
     }
     ~FontFolder() { std::filesystem::remove_all(dir_); }
     void write(const std::string& name, const std::vector<uint8_t>& bytes) const {
