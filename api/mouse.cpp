@@ -14,6 +14,7 @@ int32_t screen_read_mouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* butto
     y = y ? y : &unused[1];
     wheel = wheel ? wheel : &unused[2];
     buttons = buttons ? buttons : &unused[3];
+    AnyThreadCall call;
     if (operation_switch.read_mouse) return operation_switch.read_mouse(x, y, wheel, buttons);
     *x = *y = *wheel = *buttons = 0;
     return PSCREEN_MOUSE_NONE;  // the text console has no pointer

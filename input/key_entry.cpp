@@ -44,7 +44,10 @@ void take_typed_keys() {
 
 }  // namespace pscreen
 
-int32_t key_hit() { return operation_switch.key_hit ? operation_switch.key_hit() : console_key_hit(); }
+int32_t key_hit() {
+    AnyThreadCall call;
+    return operation_switch.key_hit ? operation_switch.key_hit() : console_key_hit();
+}
 
 KeyCode key_wait() {
     if (refused_off_screen_thread("key_wait")) return 0;

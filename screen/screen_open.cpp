@@ -54,12 +54,17 @@ T* zeroed(size_t count) {
     return static_cast<T*>(std::calloc(count ? count : 1, sizeof(T)));
 }
 
-void destroy_context(GraphicsContext* ctx) {
-    // A lock the program still holds would keep the back end's thread from ending.
+// A lock the program still holds would keep the back end's thread from ending, and another
+// thread's key read waiting for it from letting the close go on.
+void release_program_lock(GraphicsContext* ctx) {
     if (ctx->driver && ctx->has(ctx_flag::screen_locked)) {
         ctx->driver->unlock();
         ctx->clear(ctx_flag::screen_locked | ctx_flag::auto_locked);
     }
+}
+
+void destroy_context(GraphicsContext* ctx) {
+    release_program_lock(ctx);
     if (ctx->driver && ctx->driver->stop) ctx->driver->stop();
     // The window is gone: the keys held in it come up, for a program that reads on after the
     // close. No lock: the back end's thread has ended and no other thread may read during a close.
@@ -213,6 +218,8 @@ int32_t open_row(int32_t mode_number, const ScreenMode& row, int32_t depth, int3
     if (mode_number != 0 && !screen_fits(row, d, pages))
         return set_error_text(1, "a %dx%d screen of depth %d with %d page%s needs more memory than a screen may use",
                               row.width, row.height, d, pages, pages == 1 ? "" : "s");
+    if (current_context) release_program_lock(current_context);
+    const ScreenRecordChange change;
     if (current_context) {
         // Cleared only after destroy_context has stopped the back end: its thread reads the
         // pointer until it ends.

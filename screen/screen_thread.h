@@ -16,4 +16,30 @@ bool on_screen_thread();
 // when another thread makes it while a screen is open; the operation then does nothing.
 bool refused_off_screen_thread(const char* call);
 
+// Held for the whole of a call that any thread may make (key_hit, key_poll, key_held,
+// screen_read_mouse). On a thread other than the screen's it shares the record's guard, which an
+// open or a close holds alone while it builds or frees the record and switches the operations:
+// such a call sees a whole screen or none, never one being freed. On the screen's own thread it
+// does nothing.
+class AnyThreadCall {
+public:
+    AnyThreadCall();
+    ~AnyThreadCall();
+    AnyThreadCall(const AnyThreadCall&) = delete;
+    AnyThreadCall& operator=(const AnyThreadCall&) = delete;
+
+private:
+    bool shared_;
+};
+
+// Held by the open and the close (on the screen's thread) while they change the record; nested
+// holds on the same thread (a failed open closes) take the guard once.
+class ScreenRecordChange {
+public:
+    ScreenRecordChange();
+    ~ScreenRecordChange();
+    ScreenRecordChange(const ScreenRecordChange&) = delete;
+    ScreenRecordChange& operator=(const ScreenRecordChange&) = delete;
+};
+
 }  // namespace pscreen

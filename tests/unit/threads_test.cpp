@@ -140,6 +140,41 @@ TEST_P(Threads, AnotherThreadReadsKeysAndThePointerWhileTheScreenThreadDraws) {
 INSTANTIATE_TEST_SUITE_P(Backends, Threads, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Headless" : "WindowThread"; });
 
+// Another thread's key and pointer reads at every moment of opens and closes (the record being
+// built, switched in, stopped and freed): each gets an open screen's answer or a closed one's,
+// never freed memory. Under AddressSanitizer and ThreadSanitizer this is the proof.
+TEST(AnyThreadReads, AreSafeWhileTheScreenOpensAndCloses) {
+    locked_driver::reset_all();
+    locked_driver::DriverEnvGuard env;
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> reads{0}, bad{0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            const int32_t hit = key_hit(), held = key_held(PSCREEN_SCAN_SPACE);
+            (void)key_poll();
+            int32_t x, y, wheel, buttons;
+            (void)screen_read_mouse(&x, &y, &wheel, &buttons);
+            if ((hit != 0 && hit != 1) || (held != 0 && held != 1)) bad.fetch_add(1);
+            reads.fetch_add(1);
+        }
+    });
+    const auto give_up = Clock::now() + DEADLINE;
+    for (int round = 0; (round < 200 || reads.load() < 1000) && Clock::now() < give_up; ++round) {
+        const int32_t opened = round % 2 ? locked_driver::open_screen()
+                                         : screen_open(PSCREEN_MODE_320X200X8, 8, 1, PSCREEN_NO_WINDOW, 0);
+        ASSERT_EQ(opened, 0) << pscreen_error_text();
+        if (round % 3 == 0) {
+            ASSERT_EQ(screen_lock(), 0);  // a close with the program's lock held releases it first
+        }
+        screen_close();
+    }
+    stop = true;
+    reader.join();
+    EXPECT_GE(reads.load(), 1000);
+    EXPECT_EQ(bad.load(), 0);
+    locked_driver::reset_all();
+}
+
 // A screen call made from another thread: its result, and that nothing changed.
 struct RefusedCall {
     const char* name;
