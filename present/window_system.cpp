@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "present/damage.h"
@@ -114,6 +115,30 @@ void update_thread_main() {
     signal_thread(false);
 }
 
+// How long the end of the process waits for an update thread that the screen thread keeps from
+// ending (by holding its lock); it is then left to the system.
+constexpr auto EXIT_WAIT = std::chrono::seconds(5);
+
+// At the end of the process the screen may still be open: program_end on a thread other than the
+// screen's, or a screen opened by a thread that ended without closing it, refuse the close on the
+// way out. Its update thread is ended here, before the static records go, so that the window goes
+// with it and the process keeps its status (destroying a running thread would abort it). The
+// screen's memory is left alone: its thread may still be drawing.
+void end_update_thread_at_exit() {
+    WindowState& ws = window_state;
+    std::lock_guard<std::mutex> stopping(ws.stop_mutex);
+    if (!ws.update_thread.joinable()) return;
+    ws.running.store(false, std::memory_order_release);
+    if (ws.hooks && ws.hooks->wake) ws.hooks->wake();
+    bool ended;
+    {
+        std::unique_lock<std::mutex> guard(ws.start_mutex);
+        ended = ws.start_signal.wait_for(guard, EXIT_WAIT, [&] { return ws.thread_ended; });
+    }
+    if (ended) ws.update_thread.join();
+    else ws.update_thread.detach();
+}
+
 }  // namespace
 
 void window_state_clear() {
@@ -151,6 +176,8 @@ int32_t window_system_start(const WindowHooks* hooks, const char* title, int32_t
     if (!hooks->window_start || !hooks->window_stop || !hooks->present_step || !hooks->handle_events) return -1;
 
     ws.thread_started = ws.thread_ended = false;
+    static const bool exit_handler = std::atexit(end_update_thread_at_exit) == 0;
+    (void)exit_handler;
     try {
         ws.update_thread = std::thread(update_thread_main);
     } catch (...) {
@@ -176,10 +203,13 @@ void window_system_stop() {
     if (!ws.started_by_layer) return;
     ws.started_by_layer = false;
     ws.running.store(false, std::memory_order_release);
-    if (ws.update_thread.joinable()) {
-        // A thread waiting with nothing to present would otherwise notice the end only at its backstop.
-        if (ws.hooks->wake) ws.hooks->wake();
-        ws.update_thread.join();
+    {
+        std::lock_guard<std::mutex> stopping(ws.stop_mutex);
+        if (ws.update_thread.joinable()) {
+            // A thread waiting with nothing to present would otherwise notice the end only at its backstop.
+            if (ws.hooks->wake) ws.hooks->wake();
+            ws.update_thread.join();
+        }
     }
     damage_release();
     if (ws.hooks->unregister_class) ws.hooks->unregister_class();

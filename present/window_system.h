@@ -139,6 +139,9 @@ struct WindowState : WindowFields {
 
     std::mutex start_mutex;
     std::condition_variable start_signal;
+    // Held while the update thread is ended: by the stop, or by the end of the process when the
+    // screen was not closed on its own thread.
+    std::mutex stop_mutex;
 };
 
 // The process's one window state.

@@ -170,7 +170,8 @@ PSCREEN_API int32_t screen_drawable_size(int32_t* width, int32_t* height);
 /* Prepares the process's console (Ctrl+C reaches the system); call once at start. Any thread. */
 PSCREEN_API void program_start(void);
 /* Ends the process with status; the screen is closed on the way out.
- * Any thread; from another than the screen's, the screen is left to the system. */
+ * Any thread; from another than the screen's, the window is taken down and the rest left to the
+ * system. */
 PSCREEN_NORETURN PSCREEN_API void program_end(int32_t status);
 
 PSCREEN_END_DECLS
