@@ -228,6 +228,10 @@ void x11_present_step() { x11_unless_lost(present_step); }
 
 bool x11_fit_picture(int32_t window_width, int32_t window_height) {
     const WindowState& ws = window_state;
+    // A put on the other connection is in no order with the window's requests that follow (the
+    // clear of a moved picture): it must be done before them, or it lands in the new bars. The
+    // server may also still be reading the image that a new size replaces.
+    if (x11.put_pending) wait_put_done();
     const PixelRect placed =
         place_picture(ws.width, ws.height, window_width, window_height, window_state.scale.mode != ScaleMode::fit);
     const bool moved = placed.x != x11.origin_x || placed.y != x11.origin_y;
@@ -245,8 +249,6 @@ bool x11_fit_picture(int32_t window_width, int32_t window_height) {
         }
         return true;
     }
-    // The server may still be reading the old image.
-    if (x11.put_pending) wait_put_done();
     x11_destroy_image();
     x11.page_pixels.clear();
     x11.picture_width = placed.width;
