@@ -51,7 +51,10 @@ int32_t web_start(const char* title, int32_t width, int32_t height, int32_t dept
     web.frame.height = height;
     web.frame.pixels = web.pixels.data();
     ws.pointer.title_changed = true;
+    // The page shows nothing of this screen yet: every line is to be shown, whatever the depth
+    // (a paletted screen's palette marks them too, a 16- or 32-bit one nothing else).
     damage_forget();
+    mark_all_dirty();
     ws.focused.store(true, std::memory_order_relaxed);
     ws.running.store(true, std::memory_order_release);
     return 0;

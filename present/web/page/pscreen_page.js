@@ -113,6 +113,9 @@ function webglPresenter(canvas) {
             gl.texStorage2D(gl.TEXTURE_2D, 1, gl.R8UI, w, h);
             pictureTexture = texture(2, "picture");
             gl.texStorage2D(gl.TEXTURE_2D, 1, gl.RGBA8, w, h);
+            // As a 2-D canvas is cleared by its new size: nothing of the last screen stays.
+            gl.clearColor(0, 0, 0, 1);
+            gl.clear(gl.COLOR_BUFFER_BIT);
         },
         palette(bytes, at) {
             colours.set(bytes.subarray(at, at + 1024));
