@@ -24,6 +24,9 @@ Chromium through the DevTools protocol and checks, on the real pages:
   frames    frame_probe: a program waiting for each frame has all 120 shown and none dropped (the
             page's animation frames pace it); one paced by screen_wait_retrace runs near 60
             frames a second
+  model     seeded random sequences of public operations, after each of which the canvas must be
+            the visible page converted through the palette (both presenters); a failure names
+            its seed and sequence, shrunk to the fewest operations that still fail
   async     the build without threads runs a loop that never pauses, also from a server without
             the isolation headers (where the threaded page says to use it), and a key ends it
             with status 0
@@ -512,6 +515,71 @@ def artifacts_scratch():
     return _scratch
 
 
+# The model test in the page: seeded sequences of public operations (tests/model/), after each of
+# which the canvas must show exactly the visible page converted through the palette. MODEL_SEED,
+# MODEL_COUNT and MODEL_LENGTH change the run (the seed is fixed unless given).
+MODEL_SEED = int(os.environ.get("MODEL_SEED", "35000"))
+MODEL_COUNT = int(os.environ.get("MODEL_COUNT", "20"))
+MODEL_LENGTH = int(os.environ.get("MODEL_LENGTH", "30"))
+MODEL_SHRINK_TRIALS = 24
+
+
+def model_run(page, url, presenter, args, deadline):
+    """None when every sequence showed its picture, else (sequence, [(position, name)], what was wrong)."""
+    before = len(page.console_lines())
+    page.navigate(url + "model_probe.html?args=" + ",".join(str(a) for a in args) + presenter)
+    seen, ops, checked = 0, [], 0
+    while True:
+        lines = wait_for("model: the probe's next line", lambda: page.console_lines()[before + seen:] or None)
+        for line in lines:
+            seen += 1
+            words = line.split()
+            if words[:1] == ["op"]:
+                ops.append((int(words[1]), int(words[2]), words[3]))
+            elif words[:1] == ["done"]:
+                expect(checked >= args[1] or len(args) > 3, f"model: {checked} checks of {args[1]} sequences")
+                return None
+            elif words[:1] == ["check"]:
+                checked += 1
+                sequence, crc, w, h = int(words[1]), int(words[2], 16), int(words[3]), int(words[4])
+                try:
+                    wait_for(f"sequence {sequence}'s picture", lambda: model_shows(page, crc, w, h), deadline)
+                except DevToolsError as e:
+                    page.key("KeyS", "s", "s", 83)
+                    return sequence, [(n, op) for i, n, op in ops if i == sequence], str(e)
+                page.key("KeyO", "o", "o", 79)
+
+
+def model_shows(page, crc, w, h):
+    p = Picture(page)
+    return p.width == w and p.height == h and zlib.crc32(p.rgb) == crc
+
+
+def check_model(page, url, presenter=""):
+    args = [MODEL_SEED, MODEL_COUNT, MODEL_LENGTH]
+    failed = model_run(page, url, presenter, args, WAIT)
+    if failed is None:
+        return f"{MODEL_COUNT} sequences of {MODEL_LENGTH} operations from seed {MODEL_SEED}"
+    sequence, ops, why = failed
+    # The shortest failing sequence: each operation left out in turn while the rest still fails
+    # (the probe's draws stay the same whichever operations run).
+    kept, trials = [n for n, _ in ops], 0
+    for n in list(kept):
+        if trials >= MODEL_SHRINK_TRIALS:
+            break
+        trials += 1
+        trial = [k for k in kept if k != n]
+        mask = sum(1 << k for k in trial if k < 64)
+        if model_run(page, url, presenter, args + [sequence, f"{mask:x}"], 5) is not None:
+            kept = trial
+    names = dict(ops)
+    mask = sum(1 << k for k in kept if k < 64)
+    raise CheckFailed(f"model: seed {MODEL_SEED}, sequence {sequence}: {why}; its operations "
+                      f"{' '.join(op for _, op in ops)}; still failing after {trials} trials: "
+                      f"{' '.join(names[k] for k in kept)} (model_probe.html?args={MODEL_SEED},{MODEL_COUNT},"
+                      f"{MODEL_LENGTH},{sequence},{mask:x}{presenter})")
+
+
 def save(name, data):
     folder = artifacts()
     with open(os.path.join(folder, name), "wb" if isinstance(data, bytes) else "w") as f:
@@ -554,7 +622,7 @@ def main():
     for needed in ("cube.js", "charset.js", "mouse_paint.js", "e2e_keys.js", "mouse_probe.js", "key_events_probe.js",
                    "capture_probe.js", "pad_probe.js",
                    "busy_loop-async.js", "bgi_barchart.js",
-                   "frame_probe.js"):
+                   "frame_probe.js", "model_probe.js"):
         if not os.path.exists(os.path.join(web, needed)):
             print(f"FAIL: {needed} is not in {web}")
             return 1
@@ -579,6 +647,8 @@ def main():
         run("pointer", check_pointer, page, server.url)
         run("bgi", check_bgi, page, server.url)
         run("frames", check_frames, page, server.url)
+        run("model", check_model, page, server.url)
+        run("model through WebGL", check_model, page, server.url, "&presenter=webgl")
         run("async", check_async, page, server.url, "async")
         run("async without isolation", check_async, page, plain.url, "async without isolation", False)
         if c_server:
