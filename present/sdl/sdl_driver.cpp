@@ -5,6 +5,7 @@
 // and through every pause, which waits for SDL's events rather than sleeping.
 #include "present/sdl/sdl_driver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -29,6 +30,10 @@ namespace {
 
 // Events are taken at most this often by the turns of a program that polls without pausing.
 constexpr int64_t TURN_INTERVAL_NS = 1000000;
+// A pause takes the events this often. SDL's own wait is not used: under X11 it wakes itself
+// through a second connection, whose message may reach the server after the window is gone at
+// the close, and SDL's video then ends the process on that error as it quits.
+constexpr int64_t POLL_INTERVAL_NS = 4000000;
 constexpr int64_t TICK_NS = int64_t{TICK_MS} * 1000000;
 
 int64_t now_ns() {
@@ -63,33 +68,26 @@ void turn(bool force) {
     const bool may_present = !sdl.opengl && !program_locked();
     PresentationLock lock;
     sdl_handle_events();
+    sdl_apply_capture();  // a focus change asks for the capture anew
     if (may_present && now >= sdl.next_present_ns && lines_marked()) present_now();
 }
 
 void host_turn() { turn(false); }
 
-// Waits until deadline (steady clock, ns), taking the window's events as they come and presenting
-// when due.
+// Waits until deadline (steady clock, ns), taking the window's events every POLL_INTERVAL_NS and
+// presenting when due.
 void host_wait_until(int64_t deadline) {
     for (;;) {
         turn(true);
         const int64_t now = now_ns();
         if (now >= deadline) return;
-        int64_t until = deadline;
+        int64_t until = std::min(deadline, now + POLL_INTERVAL_NS);
         {
             PresentationLock lock;
             if (!sdl.opengl && !program_locked() && lines_marked() && sdl.next_present_ns < until)
-                until = sdl.next_present_ns;
+                until = std::max(sdl.next_present_ns, now);
         }
-        if (!sdl.window || until - now < 1000000) {
-            std::this_thread::sleep_for(std::chrono::nanoseconds(until > now ? until - now : 0));
-            continue;
-        }
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>((until - now) / 1000000))) {
-            PresentationLock lock;
-            sdl_handle_event(event);
-        }
+        std::this_thread::sleep_for(std::chrono::nanoseconds(until - now));
     }
 }
 
@@ -245,6 +243,7 @@ const PresentationDriver SDL_DRIVER = {
     .unlock = driver_plain_unlock,
     .set_palette_entry = driver_ignore_palette_entry,
     .wait_retrace = sdl_wait_retrace,
+    .steady_wait_retrace = sdl_wait_retrace,
     .read_pointer = window_read_pointer,
     .move_pointer = window_move_pointer_now,
     .set_title = window_set_title_now,
@@ -253,6 +252,8 @@ const PresentationDriver SDL_DRIVER = {
     .drawable_size = sdl_drawable_size,
     .serves_pages = true,
     .serves_opengl = true,
+    .capture_pointer = window_capture_pointer_now,
+    .read_motion = window_read_motion,
     .yield_to_host = host_turn,
     .host_sleep = host_sleep,
 };

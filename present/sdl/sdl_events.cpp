@@ -130,7 +130,10 @@ void sdl_handle_event(const SDL_Event& event) {
             if (const int32_t scan = sdl_event_scan(event.key.keysym.scancode)) key_event_up(scan, ticks_ms());
             break;
         case SDL_TEXTINPUT: text_alone(event.text); break;
-        case SDL_MOUSEMOTION: pointer_at(event.motion.x, event.motion.y, true); break;
+        case SDL_MOUSEMOTION:
+            if (window_state.pointer.captured) window_on_pointer_motion(event.motion.xrel, event.motion.yrel);
+            else pointer_at(event.motion.x, event.motion.y, true);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: pointer_button(event.button); break;
         case SDL_MOUSEWHEEL: wheel(event.wheel); break;

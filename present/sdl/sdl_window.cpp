@@ -133,6 +133,8 @@ bool sdl_open_window() {
 }
 
 void sdl_close_window() {
+    if (window_state.pointer.captured) SDL_SetRelativeMouseMode(SDL_FALSE);
+    window_state.pointer.captured = false;
     if (sdl.gl_context) {
         SDL_GL_MakeCurrent(sdl.window, nullptr);
         SDL_GL_DeleteContext(sdl.gl_context);
@@ -200,10 +202,22 @@ void sdl_window_to_pixels(int32_t x, int32_t y, int32_t* px, int32_t* py) {
     *py = h > 0 ? static_cast<int32_t>(static_cast<int64_t>(y) * ph / h) : y;
 }
 
+void sdl_apply_capture() {
+    WindowPointer& p = window_state.pointer;
+    if (!p.capture_changed || !sdl.window) return;
+    // Relative mode hides the cursor, keeps the pointer in the window and reports motion without
+    // bounds; held only while the window has the focus.
+    const bool due = window_capture_due();
+    if (due == p.captured) return;
+    if (SDL_SetRelativeMouseMode(due ? SDL_TRUE : SDL_FALSE) == 0) p.captured = due;
+    else if (due) p.capture_changed = true;  // refused for now (no focus yet): asked again next turn
+}
+
 void sdl_apply_requests() {
     WindowState& ws = window_state;
     WindowPointer& p = ws.pointer;
     if (!sdl.window) return;
+    sdl_apply_capture();
     if (p.title_changed) {
         p.title_changed = false;
         SDL_SetWindowTitle(sdl.window, ws.title ? ws.title : "");

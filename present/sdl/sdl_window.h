@@ -26,7 +26,9 @@ void sdl_switch();
 PixelRect sdl_picture_rect();
 // A window position in SDL's window coordinates as a pixel of the surface or drawable.
 void sdl_window_to_pixels(int32_t x, int32_t y, int32_t* px, int32_t* py);
-// Carries out the pointer, cursor and title requests of the window state.
+// Takes or lets go the pointer as the capture request and the focus say.
+void sdl_apply_capture();
+// Carries out the pointer, capture, cursor and title requests of the window state.
 void sdl_apply_requests();
 
 }  // namespace pscreen
