@@ -347,10 +347,35 @@ if(PSCREEN_PNG_OBJECTS)
     target_sources(pscreen_internal PRIVATE $<TARGET_OBJECTS:pscreen_png_objects>)
 endif()
 
-if(WIN32 OR EMSCRIPTEN)
-    add_library(pscreen STATIC $<TARGET_OBJECTS:pscreen_objects>)
+if(WIN32)
+    # As on Linux, one object whose public names are renamed to the library's own and defined again
+    # with their pscreen_ twins, so the library's calls are its own and PSCREEN_PREFIXED links; its
+    # other names stay as compiled (the names of a static Windows library cannot be made weak).
+    set(PSCREEN_PRELINKED ${CMAKE_CURRENT_BINARY_DIR}/pscreen_prelinked.obj)
+    set(prelink_step ${CMAKE_CURRENT_BINARY_DIR}/pscreen_prelink_step.obj)
+    set(names_dir ${CMAKE_CURRENT_BINARY_DIR})
+    set(prelink_inputs $<TARGET_OBJECTS:pscreen_objects>)
     if(PSCREEN_PNG_OBJECTS)
-        target_sources(pscreen PRIVATE $<TARGET_OBJECTS:pscreen_png_objects>)
+        list(APPEND prelink_inputs $<TARGET_OBJECTS:pscreen_png_objects>)
+    endif()
+    add_custom_command(OUTPUT ${PSCREEN_PRELINKED}
+        COMMAND ${CMAKE_LINKER} -r -o ${prelink_step} ${prelink_inputs}
+        COMMAND ${CMAKE_OBJCOPY} --redefine-syms=${names_dir}/pscreen.renames ${prelink_step}
+        COMMAND ${CMAKE_LINKER} -r -o ${PSCREEN_PRELINKED} ${prelink_step} @${names_dir}/pscreen.defsyms
+        COMMAND ${CMAKE_COMMAND} -E remove ${prelink_step}
+        DEPENDS ${prelink_inputs} ${names_dir}/pscreen.renames ${names_dir}/pscreen.defsyms
+        COMMAND_EXPAND_LISTS VERBATIM
+        COMMENT "Prelinking the pscreen library")
+    set_source_files_properties(${PSCREEN_PRELINKED} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+    add_library(pscreen STATIC ${PSCREEN_PRELINKED})
+    set_target_properties(pscreen PROPERTIES LINKER_LANGUAGE CXX)
+endif()
+if(WIN32 OR EMSCRIPTEN)
+    if(EMSCRIPTEN)
+        add_library(pscreen STATIC $<TARGET_OBJECTS:pscreen_objects>)
+        if(PSCREEN_PNG_OBJECTS)
+            target_sources(pscreen PRIVATE $<TARGET_OBJECTS:pscreen_png_objects>)
+        endif()
     endif()
     target_link_libraries(pscreen INTERFACE ${PSCREEN_STATIC_LIBS} Threads::Threads ${PSCREEN_PNG_LIBRARY}
         ${PSCREEN_CXX_RUNTIME})

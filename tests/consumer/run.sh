@@ -81,6 +81,9 @@ c_project() {
         timeout 60 "$WORK/c_$form/$program" "$WORK/c_$form/$program.png" >"$WORK/out" 2>&1 || status=$?
         [ "$status" = 0 ] || fail "C-only project ($form): $program ended with status $status: $(cat "$WORK/out")"
     done
+    status=0
+    timeout 60 "$WORK/c_$form/c_prefixed" >"$WORK/out" 2>&1 || status=$?
+    [ "$status" = 0 ] || fail "C-only project ($form): c_prefixed ended with status $status: $(cat "$WORK/out")"
     readelf -d "$WORK/c_$form/c_static" | grep -q 'libpscreen' &&
         fail "C-only project ($form): c_static needs the shared library"
     readelf -d "$WORK/c_$form/c_shared" | grep -q 'libpscreen.so.1' ||

@@ -128,6 +128,12 @@ else
     else
         fail "C-only project: c_static.exe said '$said': $(head -c 500 "$WORK/c_project.err")"
     fi
+    said=$(timeout "$WAIT" "$WINE" "$WORK/c_project/c_prefixed.exe" 2>"$WORK/c_project.err") || true
+    if [ "$(tr -d '\r' <<<"$said")" = prefixed ]; then
+        ok "C-only project: c_prefixed.exe keeps its own screen_width and screen_locate beside the prefixed names"
+    else
+        fail "C-only project: c_prefixed.exe said '$said': $(head -c 500 "$WORK/c_project.err")"
+    fi
 fi
 
 # --- helpers ---
