@@ -18,7 +18,7 @@ static void palette_row(int current) {
 }
 
 int main(void) {
-    int gd = VGA, gm = VGAHI, color = WHITE, drawing = 0, right_held = 0;
+    int gd = VGA, gm = VGAHI, color = WHITE, drawing = 0, filled = 0;
     initgraph(&gd, &gm, "");
     if (graphresult() != grOk) {
         printf("Graphics error\n");
@@ -54,14 +54,16 @@ int main(void) {
         } else {
             drawing = 0;
         }
-        if ((buttons & PSCREEN_BUTTON_RIGHT) && !right_held && y > 25) {
+        /* One fill for each press of the right button, where it is first held over the drawing. */
+        if ((buttons & PSCREEN_BUTTON_RIGHT) && !filled && y > 25) {
             /* Fills up to lines of the colour, within the drawing area's viewport. */
             setfillstyle(SOLID_FILL, color);
             setviewport(1, 25, getmaxx() - 1, getmaxy() - 1, CLIP_ON);
             floodfill(x - 1, y - 25, color);
             setviewport(0, 0, getmaxx(), getmaxy(), CLIP_ON);
+            filled = 1;
         }
-        right_held = buttons & PSCREEN_BUTTON_RIGHT;
+        if (!(buttons & PSCREEN_BUTTON_RIGHT)) filled = 0;
         delay(10);
     }
     closegraph();
