@@ -161,6 +161,37 @@ void op_fill_pattern(State& s) {
     screen_set_fill_pattern(rows, colour(s), R(s).chance(50) ? PSCREEN_TRANSPARENT : colour(s));
 }
 
+void op_line_width(State& s) { screen_set_line_width(R(s).chance(40) ? 1 : R(s).between(2, 12)); }
+
+// A sprite drawn into an off-screen image (shapes, a line given the image, text), put on the
+// page scaled, mirrored or plain in any mode, then freed; the page is the target again after.
+void op_image(State& s) {
+    const int32_t w = R(s).between(1, 80), h = R(s).between(1, 60);
+    const uintptr_t image = screen_image_create(w, h);
+    if (!image) return;
+    screen_set_target(image);
+    screen_ellipse(static_cast<float>(w / 2), static_cast<float>(h / 2), length(s, w), length(s, h), colour(s), 1);
+    screen_line(image, 0, 0, static_cast<float>(w - 1), static_cast<float>(h - 1), colour(s), R(s).below(3), 0xFFFF,
+                0);
+    screen_draw_text(1, 1, "", colour(s), PSCREEN_TRANSPARENT, PSCREEN_TEXT_8X8);
+    screen_set_target(0);
+    const float sx = static_cast<float>(R(s).between(-12, 12)) / 4, sy = static_cast<float>(R(s).between(-12, 12)) / 4;
+    if (R(s).chance(30)) screen_put_block(x_of(s), y_of(s), reinterpret_cast<const void*>(image), R(s).below(6));
+    else screen_put_block_scaled(x_of(s), y_of(s), reinterpret_cast<const void*>(image), sx, sy, R(s).below(6));
+    screen_image_free(image);
+}
+
+// A block got across the page's edge (colour 0 beyond it) and put back in any mode.
+void op_block_off_edge(State& s) {
+    const int32_t x1 = R(s).between(-40, s.width - 1), y1 = R(s).between(-40, s.height - 1);
+    const int32_t x2 = x1 + R(s).between(0, 80), y2 = y1 + R(s).between(0, 60);
+    std::vector<uint8_t> block(static_cast<size_t>(screen_block_size(x2 - x1 + 1, y2 - y1 + 1)));
+    if (block.empty() || screen_get_block(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
+                                          static_cast<float>(y2), block.data(), static_cast<int32_t>(block.size())))
+        return;
+    screen_put_block(x_of(s), y_of(s), block.data(), R(s).below(6));
+}
+
 // The window a size the picture fits in whole (the driver resizes it); not in the browser.
 bool request_resize(State& s, std::string& request) {
 #ifdef __EMSCRIPTEN__
@@ -199,6 +230,9 @@ const Operation OPERATIONS[] = {
     {"coordinate_window", 2, op_window},
     {"write_mode", 2, op_write_mode},
     {"fill_pattern", 2, op_fill_pattern},
+    {"line_width", 2, op_line_width},
+    {"image", 3, op_image},
+    {"block_off_edge", 2, op_block_off_edge},
     // Checked at once: a new screen must show from its first frame, before anything marks a line.
     {"reopen", 4, [](State& s) { open_random_screen(s); }, nullptr, 60},
     {"resize", 4, nullptr, request_resize, 30},
