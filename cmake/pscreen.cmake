@@ -95,6 +95,7 @@ set(PSCREEN_CORE_SOURCES
     ${PSCREEN_ROOT}/api/palette.cpp
     ${PSCREEN_ROOT}/api/pixels.cpp
     ${PSCREEN_ROOT}/api/ports.cpp
+    ${PSCREEN_ROOT}/api/sound.cpp
     ${PSCREEN_ROOT}/api/state.cpp
     ${PSCREEN_ROOT}/api/text.cpp
     ${PSCREEN_ROOT}/api/text_draw.cpp
@@ -111,7 +112,16 @@ set(PSCREEN_CORE_SOURCES
     ${PSCREEN_ROOT}/image/pcx_reader.cpp
     ${PSCREEN_ROOT}/image/png_reader.cpp
     ${PSCREEN_ROOT}/image/png_unavailable.cpp
-    ${PSCREEN_ROOT}/image/png_writer.cpp)
+    ${PSCREEN_ROOT}/image/png_writer.cpp
+    ${PSCREEN_ROOT}/sound/device_choice.cpp
+    ${PSCREEN_ROOT}/sound/file/file_driver.cpp
+    ${PSCREEN_ROOT}/sound/mixer.cpp
+    ${PSCREEN_ROOT}/sound/music_parser.cpp
+    ${PSCREEN_ROOT}/sound/none/none_driver.cpp
+    ${PSCREEN_ROOT}/sound/resampler.cpp
+    ${PSCREEN_ROOT}/sound/sound_system.cpp
+    ${PSCREEN_ROOT}/sound/speaker_ports.cpp
+    ${PSCREEN_ROOT}/sound/wav_reader.cpp)
 include(GNUInstallDirs)
 find_package(Threads REQUIRED)
 
@@ -139,6 +149,7 @@ if(EMSCRIPTEN)
         ${PSCREEN_ROOT}/present/web/web_lock.cpp
         ${PSCREEN_ROOT}/present/web/web_page.cpp
         ${PSCREEN_ROOT}/input/pads/pads_page.cpp
+        ${PSCREEN_ROOT}/sound/web/sound_driver_list.cpp
         ${PSCREEN_ROOT}/input/console/console_posix.cpp
         ${PSCREEN_ROOT}/input/console/startup_posix.cpp)
     pscreen_backend(WEB SOURCES ${web_sources})
@@ -152,6 +163,7 @@ elseif(WIN32)
         ${PSCREEN_ROOT}/present/windows/win_capture.cpp
         ${PSCREEN_ROOT}/present/windows/win_window.cpp
         ${PSCREEN_ROOT}/input/pads/pads_xinput.cpp
+        ${PSCREEN_ROOT}/sound/windows/sound_driver_list.cpp
         ${PSCREEN_ROOT}/input/console/console_windows.cpp
         ${PSCREEN_ROOT}/input/console/startup_windows.cpp)
     pscreen_backend(WINDOWS SOURCES ${windows_sources} TARGETS gdi32 user32 LIBS gdi32 user32)
@@ -180,6 +192,7 @@ else()
         ${PSCREEN_ROOT}/present/linux/executable_path.cpp
         ${PSCREEN_ROOT}/present/posix/thread_priority.cpp
         ${PSCREEN_ROOT}/input/pads/pads_evdev.cpp
+        ${PSCREEN_ROOT}/sound/linux/sound_driver_list.cpp
         ${PSCREEN_ROOT}/input/console/console_posix.cpp
         ${PSCREEN_ROOT}/input/console/startup_posix.cpp)
     pscreen_backend(LINUX SOURCES ${linux_sources} LIBS m)
@@ -300,6 +313,7 @@ set(PSCREEN_PUBLIC_HEADERS
     ${PSCREEN_ROOT}/include/pscreen/pixels.h
     ${PSCREEN_ROOT}/include/pscreen/ports.h
     ${PSCREEN_ROOT}/include/pscreen/screen.h
+    ${PSCREEN_ROOT}/include/pscreen/sound.h
     ${PSCREEN_ROOT}/include/pscreen/text.h
     ${PSCREEN_ROOT}/include/pscreen/time.h
     ${PSCREEN_ROOT}/include/pscreen/window.h)

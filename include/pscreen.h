@@ -31,6 +31,7 @@
 #include "pscreen/pixels.h"
 #include "pscreen/ports.h"
 #include "pscreen/screen.h"
+#include "pscreen/sound.h"
 #include "pscreen/text.h"
 #include "pscreen/time.h"
 #include "pscreen/version.h"

@@ -17,6 +17,7 @@
 #include "screen/screen_internal.h"
 #include "screen/screen_thread.h"
 #include "screen/ticks.h"
+#include "sound/sound_system.h"
 
 using namespace pscreen;
 
@@ -233,6 +234,9 @@ int32_t open_row(int32_t mode_number, const ScreenMode& row, int32_t depth, int3
         switch_to_console();
     } else if (const int32_t failed = open_graphics(mode_number, row, d, pages, flags, refresh)) {
         return failed;
+    } else {
+        // Sound opens with the screen, on a thread of its own: its device never delays or fails this.
+        sound_begin();
     }
     if (flags != SCREEN_QUIET) set_text_view(0, 0, current_context != nullptr);
     text_output.output_column = 0;

@@ -1,4 +1,5 @@
-/* Emulated VGA ports, for programs written against them: the colour DAC and the input status. */
+/* Emulated ports, for programs written against them: the VGA colour DAC and input status, and the
+ * PC speaker's timer and gate (pscreen/sound.h names them). */
 #ifndef PSCREEN_PORTS_H
 #define PSCREEN_PORTS_H
 
@@ -19,11 +20,13 @@ enum { PSCREEN_STATUS_RETRACE = 0x08 };
 PSCREEN_BEGIN_DECLS
 
 /* Reads a port. Reading the input status outside the retrace waits for the next retrace (through
- * the back end, without spinning) and reports it; the following read reports its end. Other ports,
- * and every port without a screen, read 0xFF. Screen thread. */
+ * the back end, without spinning) and reports it; the following read reports its end. The speaker
+ * port 0x61 reads what was last written to it, with or without a screen. Other ports, and every
+ * other port without a screen, read 0xFF. Screen thread. */
 PSCREEN_API int32_t port_in(int32_t port);
-/* Writes a port; a completed red, green, blue triple sets that palette entry. Writes to other
- * ports are ignored. Screen thread. */
+/* Writes a port; a completed red, green, blue triple sets that palette entry. The speaker's ports
+ * (0x42, 0x43, 0x61) sound 1,193,182 / divisor Hz while bits 0 and 1 of 0x61 are set, with or
+ * without a screen. Writes to other ports are ignored. Screen thread. */
 PSCREEN_API void port_out(int32_t port, int32_t value);
 
 PSCREEN_END_DECLS

@@ -1,0 +1,74 @@
+// The mix: the tone queue, the speaker, the voices and the stream, summed frame by frame. It
+// belongs to one thread at a time (the sound thread, or a test) and takes no lock.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "sound/mix_format.h"
+
+namespace pscreen {
+
+// A sound ready to mix: stereo frames at MIX_RATE.
+struct MixSound {
+    std::vector<int16_t> frames;  // interleaved left, right
+};
+
+inline constexpr int32_t MIX_VOICES = 16;
+
+class Mixer {
+public:
+    void add_tones(const std::vector<Tone>& tones);
+    // Drops the tones playing and waiting and silences the speaker.
+    void quiet();
+    // The speaker's square wave at frequency_mhz; 0 silences it.
+    void set_speaker(int64_t frequency_mhz);
+    void start_voice(int32_t voice, std::shared_ptr<const MixSound> sound, int32_t volume, bool loop);
+    // False when the voice was idle already.
+    bool stop_voice(int32_t voice);
+    void append_stream(std::vector<int16_t>&& frames);
+    void clear_stream();
+    // Mixes count stereo frames into out.
+    void render(int16_t* out, int32_t count);
+
+    // What render has finished since the last call to take_finished: tones (rests too), stream
+    // frames, and a bit for each voice that ended by itself.
+    struct Finished {
+        int64_t tones = 0;
+        int64_t stream_frames = 0;
+        uint32_t voices = 0;
+    };
+    Finished take_finished();
+    int64_t waiting_tones() const { return static_cast<int64_t>(tones_.size()); }
+
+private:
+    struct Square {
+        int64_t frequency_mhz = 0;
+        int64_t phase = 0;  // in units of 1/(MIX_RATE x 1000) of a second, times 2 x frequency
+        bool high = true;
+        void restart(int64_t f) { *this = Square{f, 0, true}; }
+        int32_t next();
+    };
+    struct Voice {
+        std::shared_ptr<const MixSound> sound;
+        size_t at = 0;  // frame
+        int32_t volume = 0;
+        bool loop = false;
+    };
+    void render_tones(int32_t* mix, int32_t count);
+    void render_voice(Voice& voice, int32_t index, int32_t* mix, int32_t count);
+    void render_stream(int32_t* mix, int32_t count);
+
+    std::deque<Tone> tones_;
+    int64_t tone_done_ = 0;  // frames of the front tone played
+    Square tone_wave_, speaker_;
+    Voice voices_[MIX_VOICES];
+    std::deque<std::vector<int16_t>> stream_;
+    size_t stream_at_ = 0;  // frame within the front chunk
+    Finished finished_;
+    std::vector<int32_t> mix_;
+};
+
+}  // namespace pscreen

@@ -1,0 +1,209 @@
+// The sound thread mixes a block, hands it to the device and repeats. The program's calls reach it
+// as commands in a short queue under a lock the sound thread only tries: it never waits for a
+// program's thread, and a command that misses one block is taken at the next. What the program
+// asks about (tones waiting, stream frames left, busy voices) is kept in atomics both sides read.
+#include "sound/sound_system.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <variant>
+
+#include "pscreen/sound.h"
+#include "sound/device_choice.h"
+
+namespace pscreen {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct StartVoice {
+    int32_t voice;
+    std::shared_ptr<const MixSound> sound;
+    int32_t volume;
+    bool loop;
+};
+struct StopVoice {
+    int32_t voice;
+};
+struct Quiet {};
+struct Speaker {
+    int64_t frequency_mhz;
+};
+using Command = std::variant<std::vector<Tone>, Quiet, Speaker, StartVoice, StopVoice, std::vector<int16_t>>;
+
+struct SoundThread {
+    std::once_flag started;
+    std::thread thread;
+    std::atomic<bool> stopping{false};
+    std::mutex commands_lock;
+    std::vector<Command> commands;
+    std::atomic<int64_t> tones_waiting{0};
+    std::atomic<int64_t> stream_left{0};
+    std::atomic<bool> voice_busy[MIX_VOICES] = {};
+    std::atomic<bool> opened{false};
+    DeviceChoice device;
+};
+SoundThread sound_thread;
+
+void post(Command&& command) {
+    sound_begin();
+    std::lock_guard lock(sound_thread.commands_lock);
+    sound_thread.commands.push_back(std::move(command));
+}
+
+struct Apply {
+    Mixer& mixer;
+    void operator()(std::vector<Tone>& tones) { mixer.add_tones(tones); }
+    void operator()(Quiet) { mixer.quiet(); }
+    void operator()(Speaker s) { mixer.set_speaker(s.frequency_mhz); }
+    void operator()(StartVoice& s) { mixer.start_voice(s.voice, std::move(s.sound), s.volume, s.loop); }
+    void operator()(StopVoice s) {
+        if (mixer.stop_voice(s.voice)) sound_thread.voice_busy[s.voice].store(false);
+    }
+    void operator()(std::vector<int16_t>& frames) { mixer.append_stream(std::move(frames)); }
+};
+
+// Takes the commands waiting, if the lock is free; else they wait for the next block.
+void take_commands(Mixer& mixer, std::vector<Command>& taken) {
+    {
+        std::unique_lock lock(sound_thread.commands_lock, std::try_to_lock);
+        if (!lock.owns_lock()) return;
+        taken.swap(sound_thread.commands);
+    }
+    for (Command& c : taken) std::visit(Apply{mixer}, c);
+    taken.clear();
+}
+
+void report_finished(Mixer& mixer) {
+    const Mixer::Finished f = mixer.take_finished();
+    if (f.tones && sound_thread.tones_waiting.fetch_sub(f.tones) == f.tones) sound_thread.tones_waiting.notify_all();
+    if (f.stream_frames) sound_thread.stream_left.fetch_sub(f.stream_frames);
+    for (int32_t v = 0; v < MIX_VOICES; ++v)
+        if (f.voices & (1u << v)) sound_thread.voice_busy[v].store(false);
+}
+
+// Keeps a device that takes frames faster than it plays them (a file, nothing, a device without a
+// clock) at most LEAD ahead of the clock. A write that waited shows the device paces itself: the
+// clock then starts again from it, so it never holds back a device that runs a little fast.
+struct Pacer {
+    static constexpr int64_t LEAD_FRAMES = MIX_RATE / 20;
+    Clock::time_point start = Clock::now();
+    int64_t written = 0;
+    void before_write() {
+        const int64_t due =
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count() * MIX_RATE / 1000000;
+        if (written - due > LEAD_FRAMES)
+            std::this_thread::sleep_for(std::chrono::microseconds((written - due - LEAD_FRAMES) * 1000000 / MIX_RATE));
+    }
+    void after_write(Clock::time_point began, int32_t count) {
+        const Clock::time_point now = Clock::now();
+        if (now - began >= std::chrono::milliseconds(1)) {
+            start = now - std::chrono::microseconds(written * 1000000 / MIX_RATE);
+        }
+        written += count;
+    }
+};
+
+void run() {
+    Mixer mixer;
+    std::vector<Command> taken;
+    int16_t block[MIX_BLOCK_FRAMES * MIX_CHANNELS];
+    sound_thread.device.open();
+    sound_thread.opened.store(true);
+    sound_thread.opened.notify_all();
+    Pacer pacer;
+    while (!sound_thread.stopping.load()) {
+        take_commands(mixer, taken);
+        mixer.render(block, MIX_BLOCK_FRAMES);
+        report_finished(mixer);
+        pacer.before_write();
+        const Clock::time_point began = Clock::now();
+        sound_thread.device.write(block, MIX_BLOCK_FRAMES);
+        pacer.after_write(began, MIX_BLOCK_FRAMES);
+    }
+    sound_thread.device.close();
+}
+
+void stop_at_exit() {
+    sound_thread.stopping.store(true);
+    if (sound_thread.thread.joinable()) sound_thread.thread.join();
+}
+
+}  // namespace
+
+void sound_begin() {
+    std::call_once(sound_thread.started, [] {
+        sound_thread.thread = std::thread(run);
+        std::atexit(stop_at_exit);
+    });
+}
+
+bool sound_add_tones(const std::vector<Tone>& tones) {
+    sound_begin();
+    if (tones.empty()) return true;
+    const int64_t n = static_cast<int64_t>(tones.size());
+    if (sound_thread.tones_waiting.load() + n > PSCREEN_SOUND_MAX_TONES) return false;
+    sound_thread.tones_waiting.fetch_add(n);
+    post(std::vector<Tone>(tones));
+    return true;
+}
+
+void sound_wait_tones() {
+    sound_begin();
+    for (int64_t n = sound_thread.tones_waiting.load(); n > 0; n = sound_thread.tones_waiting.load())
+        sound_thread.tones_waiting.wait(n);
+}
+
+void sound_silence() { post(Quiet{}); }
+
+void sound_speaker(int64_t frequency_mhz) { post(Speaker{frequency_mhz}); }
+
+int32_t sound_claim_voice(std::shared_ptr<const MixSound> sound, int32_t volume, bool loop) {
+    sound_begin();
+    for (int32_t v = 0; v < MIX_VOICES; ++v) {
+        bool idle = false;
+        if (sound_thread.voice_busy[v].compare_exchange_strong(idle, true)) {
+            post(StartVoice{v, std::move(sound), volume, loop});
+            return v;
+        }
+    }
+    return -1;
+}
+
+void sound_release_voice(int32_t voice) {
+    if (voice >= 0 && voice < MIX_VOICES) post(StopVoice{voice});
+}
+
+bool sound_add_stream(std::vector<int16_t>&& frames) {
+    sound_begin();
+    const int64_t n = static_cast<int64_t>(frames.size() / 2);
+    if (sound_thread.stream_left.load() + n > STREAM_LIMIT_FRAMES) return false;
+    sound_thread.stream_left.fetch_add(n);
+    post(std::move(frames));
+    return true;
+}
+
+int64_t sound_stream_left() {
+    sound_begin();
+    return sound_thread.stream_left.load();
+}
+
+const char* sound_name() {
+    sound_begin();
+    // The open is bounded by the back ends' own time-outs; a few seconds cover any of them.
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    while (!sound_thread.opened.load() && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return sound_thread.opened.load() ? sound_thread.device.name() : "none: the device is still opening";
+}
+
+int32_t sound_underrun_count() {
+    sound_begin();
+    return sound_thread.opened.load() ? sound_thread.device.underruns() : 0;
+}
+
+}  // namespace pscreen

@@ -1,0 +1,12 @@
+// The sound rows on Windows, in order: the file when PSCREEN_AUDIO_FILE asks for it, then silence.
+#include "sound/sound_driver.h"
+
+namespace pscreen {
+
+namespace {
+const SoundDriver* const WINDOWS_SOUND_DRIVERS[] = {&FILE_SOUND_DRIVER, &NONE_SOUND_DRIVER};
+}  // namespace
+
+std::span<const SoundDriver* const> sound_driver_list() { return WINDOWS_SOUND_DRIVERS; }
+
+}  // namespace pscreen

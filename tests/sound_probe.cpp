@@ -1,0 +1,75 @@
+// Plays one of a few fixed programmes of sound and ends when it has been played; the sound scripts
+// record what comes out and compare it with references of their own.
+//   sound_probe tune          tones, a rest and a music string, back to back
+//   sound_probe speaker       the speaker through the ports: 1000 Hz for about 0.3 s
+//   sound_probe wav PATH      the WAV file on a voice at full volume, to its end
+//   sound_probe stream        0.5 s of a 600 Hz square wave at 22,050 Hz through the stream
+//   sound_probe name          prints the device's name
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "pscreen.h"
+
+namespace {
+
+int fail(const char* what) {
+    std::fprintf(stderr, "sound_probe: %s: %s\n", what, pscreen_error_text());
+    return 1;
+}
+
+int tune() {
+    if (sound_tone(440, 200) || sound_tone(0, 50) || sound_play("MB T150 O3 L8 C E G >C") || sound_tone(1000, 100))
+        return fail("queueing the tune");
+    sound_wait();
+    return 0;
+}
+
+int speaker() {
+    port_out(PSCREEN_PORT_TIMER_MODE, 0xB6);
+    port_out(PSCREEN_PORT_TIMER_2, 1193 & 0xFF);
+    port_out(PSCREEN_PORT_TIMER_2, 1193 >> 8);
+    port_out(PSCREEN_PORT_SPEAKER, port_in(PSCREEN_PORT_SPEAKER) | 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    port_out(PSCREEN_PORT_SPEAKER, port_in(PSCREEN_PORT_SPEAKER) & ~3);
+    // Silence for a while after, so the end reaches the output before the program does.
+    return sound_tone(0, 100) ? fail("the rest") : (sound_wait(), 0);
+}
+
+int wav(const char* path) {
+    const int32_t sound = sound_load(path);
+    if (!sound) return fail("loading");
+    if (!sound_start(sound, PSCREEN_SOUND_FULL_VOLUME, 0)) return fail("starting");
+    // The voice's end: a rest as long as the file is enough, as the scripts make it 0.4 s long.
+    sound_tone(0, 600);
+    sound_wait();
+    return 0;
+}
+
+int stream() {
+    std::vector<int16_t> frames;
+    for (int32_t i = 0; i < 22050 / 2; ++i) frames.push_back((i * 600 * 2 / 22050) % 2 ? -6000 : 6000);
+    // In pieces, as a program's own synthesiser would queue them.
+    for (size_t at = 0; at < frames.size(); at += 1000)
+        if (sound_queue(frames.data() + at, static_cast<int32_t>(std::min<size_t>(1000, frames.size() - at)), 22050, 1))
+            return fail("queueing the stream");
+    while (sound_queued() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    sound_tone(0, 100);
+    sound_wait();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* what = argc > 1 ? argv[1] : "";
+    if (std::strcmp(what, "tune") == 0) return tune();
+    if (std::strcmp(what, "speaker") == 0) return speaker();
+    if (std::strcmp(what, "wav") == 0 && argc > 2) return wav(argv[2]);
+    if (std::strcmp(what, "stream") == 0) return stream();
+    if (std::strcmp(what, "name") == 0) return std::printf("%s\n", sound_device_name()) < 0;
+    std::fprintf(stderr, "usage: sound_probe tune|speaker|wav PATH|stream|name\n");
+    return 2;
+}
