@@ -8,6 +8,8 @@ sudo_cmd=()
 
 packages=(cmake ninja-build gcc g++ binutils pkg-config libx11-dev libxext-dev libxss-dev libxrandr-dev libxpresent-dev libxi-dev libgl-dev
           libwayland-dev wayland-protocols libxkbcommon-dev libpng-dev)
+# Sound: the PulseAudio client library and ALSA's.
+packages+=(libpulse-dev libasound2-dev)
 # The browser build: Emscripten (with Debian's LLVM and node) and, to run the pages, Chromium.
 # dpkg-dev: scripts/png-sources.sh unpacks Debian's libpng and zlib sources for it and for Windows.
 web_packages=(emscripten chromium python3 dpkg-dev)
@@ -22,6 +24,8 @@ if [ "$what" = test ]; then
                python3 python3-xlib dpkg-dev lintian
                sway grim wtype
                mingw-w64 wine wine64 libgl1-mesa-dri googletest)
+    # Sound tests: a PulseAudio server of their own with its recorder; stress-ng for the measurement by hand.
+    packages+=(pulseaudio pulseaudio-utils stress-ng)
 fi
 
 missing=()

@@ -15,6 +15,11 @@ class DeviceChoice {
 public:
     // Tries the rows in order (a row named by PSCREEN_AUDIO first) until one opens; the last does.
     void open(std::span<const SoundDriver* const> rows = sound_driver_list());
+    // Settles on the last row, silent, for why.
+    void open_silent(const std::string& why, std::span<const SoundDriver* const> rows = sound_driver_list()) {
+        last_ = rows.back();
+        settle(last_, nullptr, why);
+    }
     // Plays a block; a device that is lost gives way to the last row, silent.
     void write(const int16_t* frames, int32_t count);
     void close();

@@ -20,6 +20,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The browser's page without threads has no thread to mix on: there every call succeeds silently.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool SOUND_THREAD = false;
+#else
+constexpr bool SOUND_THREAD = true;
+#endif
+
 struct StartVoice {
     int32_t voice;
     std::shared_ptr<const MixSound> sound;
@@ -51,6 +58,7 @@ SoundThread sound_thread;
 
 void post(Command&& command) {
     sound_begin();
+    if (!SOUND_THREAD) return;
     std::lock_guard lock(sound_thread.commands_lock);
     sound_thread.commands.push_back(std::move(command));
 }
@@ -137,6 +145,11 @@ void stop_at_exit() {
 
 void sound_begin() {
     std::call_once(sound_thread.started, [] {
+        if (!SOUND_THREAD) {
+            sound_thread.device.open_silent("the page without threads has no thread to mix sound on");
+            sound_thread.opened.store(true);
+            return;
+        }
         sound_thread.thread = std::thread(run);
         std::atexit(stop_at_exit);
     });
@@ -144,7 +157,7 @@ void sound_begin() {
 
 bool sound_add_tones(const std::vector<Tone>& tones) {
     sound_begin();
-    if (tones.empty()) return true;
+    if (tones.empty() || !SOUND_THREAD) return true;
     const int64_t n = static_cast<int64_t>(tones.size());
     if (sound_thread.tones_waiting.load() + n > PSCREEN_SOUND_MAX_TONES) return false;
     sound_thread.tones_waiting.fetch_add(n);
@@ -164,6 +177,7 @@ void sound_speaker(int64_t frequency_mhz) { post(Speaker{frequency_mhz}); }
 
 int32_t sound_claim_voice(std::shared_ptr<const MixSound> sound, int32_t volume, bool loop) {
     sound_begin();
+    if (!SOUND_THREAD) return 0;
     for (int32_t v = 0; v < MIX_VOICES; ++v) {
         bool idle = false;
         if (sound_thread.voice_busy[v].compare_exchange_strong(idle, true)) {
@@ -181,6 +195,7 @@ void sound_release_voice(int32_t voice) {
 bool sound_add_stream(std::vector<int16_t>&& frames) {
     sound_begin();
     const int64_t n = static_cast<int64_t>(frames.size() / 2);
+    if (!SOUND_THREAD) return true;
     if (sound_thread.stream_left.load() + n > STREAM_LIMIT_FRAMES) return false;
     sound_thread.stream_left.fetch_add(n);
     post(std::move(frames));

@@ -4,7 +4,10 @@
 //   sound_probe speaker       the speaker through the ports: 1000 Hz for about 0.3 s
 //   sound_probe wav PATH      the WAV file on a voice at full volume, to its end
 //   sound_probe stream        0.5 s of a 600 Hz square wave at 22,050 Hz through the stream
+//   sound_probe mix PATH      the WAV file on a voice, over and over, beside a 440 Hz tone of 0.5 s
 //   sound_probe name          prints the device's name
+// Each programme but the name starts with 0.2 s of silence: a sound server's monitor misses the
+// start of a stream that joins a running sink, and the sound itself must not be what it misses.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +31,7 @@ int tune() {
 }
 
 int speaker() {
+    sound_wait();
     port_out(PSCREEN_PORT_TIMER_MODE, 0xB6);
     port_out(PSCREEN_PORT_TIMER_2, 1193 & 0xFF);
     port_out(PSCREEN_PORT_TIMER_2, 1193 >> 8);
@@ -39,6 +43,7 @@ int speaker() {
 }
 
 int wav(const char* path) {
+    sound_wait();  // the leading silence first: the voice starts at once
     const int32_t sound = sound_load(path);
     if (!sound) return fail("loading");
     if (!sound_start(sound, PSCREEN_SOUND_FULL_VOLUME, 0)) return fail("starting");
@@ -49,6 +54,7 @@ int wav(const char* path) {
 }
 
 int stream() {
+    sound_wait();
     std::vector<int16_t> frames;
     for (int32_t i = 0; i < 22050 / 2; ++i) frames.push_back((i * 600 * 2 / 22050) % 2 ? -6000 : 6000);
     // In pieces, as a program's own synthesiser would queue them.
@@ -61,15 +67,27 @@ int stream() {
     return 0;
 }
 
+int mix(const char* path) {
+    sound_wait();
+    const int32_t sound = sound_load(path);
+    if (!sound) return fail("loading");
+    if (!sound_start(sound, PSCREEN_SOUND_FULL_VOLUME, 1)) return fail("starting");
+    if (sound_tone(440, 500)) return fail("the tone");
+    sound_wait();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* what = argc > 1 ? argv[1] : "";
+    if (std::strcmp(what, "name") == 0) return std::printf("%s\n", sound_device_name()) < 0;
+    sound_tone(0, 200);
     if (std::strcmp(what, "tune") == 0) return tune();
     if (std::strcmp(what, "speaker") == 0) return speaker();
     if (std::strcmp(what, "wav") == 0 && argc > 2) return wav(argv[2]);
     if (std::strcmp(what, "stream") == 0) return stream();
-    if (std::strcmp(what, "name") == 0) return std::printf("%s\n", sound_device_name()) < 0;
-    std::fprintf(stderr, "usage: sound_probe tune|speaker|wav PATH|stream|name\n");
+    if (std::strcmp(what, "mix") == 0 && argc > 2) return mix(argv[2]);
+    std::fprintf(stderr, "usage: sound_probe tune|speaker|wav PATH|stream|mix PATH|name\n");
     return 2;
 }

@@ -107,7 +107,8 @@ bool pulse_write(void* state, const int16_t* frames, int32_t count) {
     size_t left = static_cast<size_t>(count) * MIX_CHANNELS * 2;
     pa_threaded_mainloop_lock(s->loop);
     while (left > 0) {
-        if (!PA_STREAM_IS_GOOD(pa_stream_get_state(s->stream)) || !PA_CONTEXT_IS_GOOD(pa_context_get_state(s->context))) {
+        if (!PA_STREAM_IS_GOOD(pa_stream_get_state(s->stream)) ||
+            !PA_CONTEXT_IS_GOOD(pa_context_get_state(s->context))) {
             pa_threaded_mainloop_unlock(s->loop);
             return false;
         }
