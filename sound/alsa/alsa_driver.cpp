@@ -17,7 +17,17 @@ struct AlsaState {
     int32_t underruns;
 };
 
+// ALSA prints every step of a failed open to standard error; a program without a sound card
+// must stay quiet, and the reason reaches sound_device_name() instead.
+void quiet_handler(const char*, int, const char*, int, const char*, ...) {}
+
+struct QuietErrors {
+    QuietErrors() { snd_lib_error_set_handler(quiet_handler); }
+    ~QuietErrors() { snd_lib_error_set_handler(nullptr); }
+};
+
 void* alsa_open(int32_t buffer_frames, std::string& why) {
+    const QuietErrors quiet;
     snd_pcm_t* pcm = nullptr;
     int err = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (err < 0) {
