@@ -13,7 +13,7 @@ ESC=Escape K1=10 K2=11 K7=16 K8=17 MINUS=20 EQUAL=21 BACKSPACE=22 TAB=23 Q=24 E=
 APOSTROPHE=48 BACKSLASH=51 Y=29 SPACE=65 PERIOD=60
 F1=67 F4=70 F10=76 F11=95 F12=96
 KP8=80 KP5=84 KP_PERIOD=91 KP_ENTER=104 KP_DIVIDE=106
-HOME=110 UP=111 PRIOR=112 LEFT=113 RIGHT=114 END=115 DOWN=116 NEXT=117 INSERT=118 DELETE=119
+HOME_KEY=110 UP=111 PRIOR=112 LEFT=113 RIGHT=114 END=115 DOWN=116 NEXT=117 INSERT=118 DELETE=119
 
 # One case: "name|keys|expected". keys are chords separated by spaces, a chord is key codes joined
 # by '+' (modifiers first, pressed in order and released in reverse); expected is the polled keys
@@ -40,7 +40,7 @@ US_CASES=(
     "Shift+Up|$SHIFT+$UP|ff48"
     "Ctrl+Up|$CTRL+$UP|ff8d"
     "Alt+Up|$ALT+$UP|ff98"
-    "Home|$HOME|ff47"
+    "Home|$HOME_KEY|ff47"
     "Page Up|$PRIOR|ff49"
     "Left|$LEFT|ff4b"
     "Right|$RIGHT|ff4d"
