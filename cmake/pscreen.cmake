@@ -164,9 +164,11 @@ elseif(WIN32)
         ${PSCREEN_ROOT}/present/windows/win_window.cpp
         ${PSCREEN_ROOT}/input/pads/pads_xinput.cpp
         ${PSCREEN_ROOT}/sound/windows/sound_driver_list.cpp
+        ${PSCREEN_ROOT}/sound/windows/wasapi_driver.cpp
+        ${PSCREEN_ROOT}/sound/windows/waveout_driver.cpp
         ${PSCREEN_ROOT}/input/console/console_windows.cpp
         ${PSCREEN_ROOT}/input/console/startup_windows.cpp)
-    pscreen_backend(WINDOWS SOURCES ${windows_sources} TARGETS gdi32 user32 LIBS gdi32 user32)
+    pscreen_backend(WINDOWS SOURCES ${windows_sources} TARGETS gdi32 user32 ole32 winmm LIBS gdi32 user32 ole32 winmm)
 else()
     # macOS has no native back end of its own here: SDL2 shows the screen there.
     set(native_default ON)

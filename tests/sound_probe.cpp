@@ -5,11 +5,13 @@
 //   sound_probe wav PATH      the WAV file on a voice at full volume, to its end
 //   sound_probe stream        0.5 s of a 600 Hz square wave at 22,050 Hz through the stream
 //   sound_probe mix PATH      the WAV file on a voice, over and over, beside a 440 Hz tone of 0.5 s
+//   sound_probe tone HZ MS    one tone
 //   sound_probe name          prints the device's name
 // Each programme but the name starts with 0.2 s of silence: a sound server's monitor misses the
 // start of a stream that joins a running sink, and the sound itself must not be what it misses.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -82,12 +84,18 @@ int mix(const char* path) {
 int main(int argc, char** argv) {
     const char* what = argc > 1 ? argv[1] : "";
     if (std::strcmp(what, "name") == 0) return std::printf("%s\n", sound_device_name()) < 0;
-    sound_tone(0, 200);
+    // A lead of silence longer than the 0.2 s, for outputs slow to start (PROBE_LEAD_MS).
+    const char* lead = std::getenv("PROBE_LEAD_MS");
+    sound_tone(0, lead ? std::atoi(lead) : 200);
+    // The underruns to standard error at the end, for measurements by hand (PROBE_UNDERRUNS=1).
+    if (std::getenv("PROBE_UNDERRUNS")) std::atexit([] { std::fprintf(stderr, "underruns %d\n", sound_underruns()); });
     if (std::strcmp(what, "tune") == 0) return tune();
     if (std::strcmp(what, "speaker") == 0) return speaker();
     if (std::strcmp(what, "wav") == 0 && argc > 2) return wav(argv[2]);
     if (std::strcmp(what, "stream") == 0) return stream();
     if (std::strcmp(what, "mix") == 0 && argc > 2) return mix(argv[2]);
-    std::fprintf(stderr, "usage: sound_probe tune|speaker|wav PATH|stream|mix PATH|name\n");
+    if (std::strcmp(what, "tone") == 0 && argc > 3)
+        return sound_tone(std::atoi(argv[2]), std::atoi(argv[3])) ? fail("the tone") : (sound_wait(), 0);
+    std::fprintf(stderr, "usage: sound_probe tune|speaker|wav PATH|stream|mix PATH|tone HZ MS|name\n");
     return 2;
 }

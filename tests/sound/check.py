@@ -6,6 +6,8 @@ out again independently of the library's code.
   check.py tune-heard FILE.wav  the tune's tones by frequency (within 1 %) and length (within 10 ms)
   check.py tone FILE.wav HZ MS  one tone: its frequency within 1 % (and, MS > 0, its length within 10 ms)
   check.py mix FILE.wav         a 440 Hz tone and a 1000 Hz tone summed: both present at once
+  check.py heard FILE.wav HZ MS every span of sound at HZ within 1 %, together at least MS / 2 long
+                                (for outputs whose monitor loses pieces of a stream)
 
 Recordings are 16-bit WAV files (or raw 16-bit files of 48 kHz with --raw CHANNELS), of which the
 left channel is used.
@@ -162,6 +164,15 @@ def main():
         if len(spans) != 1:
             raise SystemExit(f"FAIL: {len(spans)} spans of sound, expected 1: {spans}")
         check_span(samples, spans[0], float(args[2]), float(args[3]), "tone")
+    elif what == "heard":
+        spans = [s for s in runs(samples) if s[1] - s[0] >= RATE // 50]
+        if not spans:
+            raise SystemExit("FAIL: nothing was recorded")
+        for n, span in enumerate(spans):
+            check_span(samples, span, float(args[2]), 0, f"span {n + 1}")
+        total = sum(b - a for a, b in spans) * 1000 / RATE
+        if total < float(args[3]) / 2:
+            raise SystemExit(f"FAIL: {total:.0f} ms of sound, expected at least half of {args[3]} ms")
     elif what == "mix":
         check_mix(samples)
     else:

@@ -1101,5 +1101,12 @@ for driver in DirectX GDI; do
     wait_exit "$pid" "$WAIT"
     [ "$STATUS" = 0 ] || fail "$driver: cube.exe on 1920x1080 gave status $STATUS"
 done
+# --- sound: WASAPI and waveOut through Wine's PulseAudio driver to a server of the test's own ---
+log "sound through Wine's PulseAudio driver"
+if bash tests/wine/sound.sh "$BUILD" >"$WORK/sound.log" 2>&1; then
+    ok "sound: a tone and a WAV file through WASAPI and through waveOut"
+else
+    fail "sound: $(tail -n 8 "$WORK/sound.log")"
+fi
 log "finished in $(($(date +%s) - started_at)) s with $failures failure(s)"
 [ "$failures" -eq 0 ]
