@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -49,9 +50,14 @@ struct SoundThread {
     std::mutex commands_lock;
     std::vector<Command> commands;
     std::atomic<int64_t> tones_waiting{0};
+    // sound_wait sleeps on this; the library's own, not std::atomic's wait, whose shared state may
+    // be gone while the sound thread still runs at the program's exit.
+    std::mutex tones_lock;
+    std::condition_variable tones_done;
     std::atomic<int64_t> stream_left{0};
     std::atomic<bool> voice_busy[MIX_VOICES] = {};
     std::atomic<bool> opened{false};
+    std::atomic<bool> finished{false};
     DeviceChoice device;
 };
 SoundThread sound_thread;
@@ -88,7 +94,11 @@ void take_commands(Mixer& mixer, std::vector<Command>& taken) {
 
 void report_finished(Mixer& mixer) {
     const Mixer::Finished f = mixer.take_finished();
-    if (f.tones && sound_thread.tones_waiting.fetch_sub(f.tones) == f.tones) sound_thread.tones_waiting.notify_all();
+    if (f.tones && sound_thread.tones_waiting.fetch_sub(f.tones) == f.tones) {
+        // Only tried: a waiter that misses this wakes within its own short time-out.
+        if (std::unique_lock lock(sound_thread.tones_lock, std::try_to_lock); lock.owns_lock()) lock.unlock();
+        sound_thread.tones_done.notify_all();
+    }
     if (f.stream_frames) sound_thread.stream_left.fetch_sub(f.stream_frames);
     for (int32_t v = 0; v < MIX_VOICES; ++v)
         if (f.voices & (1u << v)) sound_thread.voice_busy[v].store(false);
@@ -122,7 +132,6 @@ void run() {
     int16_t block[MIX_BLOCK_FRAMES * MIX_CHANNELS];
     sound_thread.device.open();
     sound_thread.opened.store(true);
-    sound_thread.opened.notify_all();
     Pacer pacer;
     while (!sound_thread.stopping.load()) {
         take_commands(mixer, taken);
@@ -134,11 +143,23 @@ void run() {
         pacer.after_write(began, MIX_BLOCK_FRAMES);
     }
     sound_thread.device.close();
+    sound_thread.finished.store(true);
 }
 
+// The thread is told to stop and given a second or two to let the device play out what it holds
+// and close it. An exit never waits longer: a device still opening (a server that does not answer,
+// a system library loading while the process ends) is left to end with the process. In the
+// browser the exit's handlers may run on the page's own thread, which must never block at all.
 void stop_at_exit() {
     sound_thread.stopping.store(true);
-    if (sound_thread.thread.joinable()) sound_thread.thread.join();
+    if (!sound_thread.thread.joinable()) return;
+#ifndef __EMSCRIPTEN__
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(2);
+    while (!sound_thread.finished.load() && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (sound_thread.finished.load()) return sound_thread.thread.join();
+#endif
+    sound_thread.thread.detach();
 }
 
 }  // namespace
@@ -167,8 +188,8 @@ bool sound_add_tones(const std::vector<Tone>& tones) {
 
 void sound_wait_tones() {
     sound_begin();
-    for (int64_t n = sound_thread.tones_waiting.load(); n > 0; n = sound_thread.tones_waiting.load())
-        sound_thread.tones_waiting.wait(n);
+    std::unique_lock lock(sound_thread.tones_lock);
+    while (sound_thread.tones_waiting.load() > 0) sound_thread.tones_done.wait_for(lock, std::chrono::milliseconds(5));
 }
 
 void sound_silence() { post(Quiet{}); }
