@@ -150,6 +150,7 @@ if(EMSCRIPTEN)
         ${PSCREEN_ROOT}/present/web/web_page.cpp
         ${PSCREEN_ROOT}/input/pads/pads_page.cpp
         ${PSCREEN_ROOT}/sound/web/sound_driver_list.cpp
+        ${PSCREEN_ROOT}/sound/web/web_audio_driver.cpp
         ${PSCREEN_ROOT}/input/console/console_posix.cpp
         ${PSCREEN_ROOT}/input/console/startup_posix.cpp)
     pscreen_backend(WEB SOURCES ${web_sources})

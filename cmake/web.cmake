@@ -75,12 +75,13 @@ foreach(source ${examples})
 endforeach()
 
 # The programs only the web test drives (built when it asks for them): the key printer, the mouse
-# reporter, a loop that never pauses and the frame counter.
+# reporter, a loop that never pauses and the frame counter and a tone.
 if(PROJECT_IS_TOP_LEVEL)
     foreach(probe e2e_keys:${PSCREEN_ROOT}/tests/e2e_keys.cpp mouse_probe:${PSCREEN_ROOT}/tests/mouse_probe.cpp
                   key_events_probe:${PSCREEN_ROOT}/tests/key_events_probe.c
                   capture_probe:${PSCREEN_ROOT}/tests/capture_probe.c pad_probe:${PSCREEN_ROOT}/tests/pad_probe.c
-                  busy_loop:${PSCREEN_ROOT}/tests/web/busy_loop.c frame_probe:${PSCREEN_ROOT}/tests/frame_probe.cpp)
+                  busy_loop:${PSCREEN_ROOT}/tests/web/busy_loop.c frame_probe:${PSCREEN_ROOT}/tests/frame_probe.cpp
+                  sound_tone:${PSCREEN_ROOT}/tests/web/sound_tone.c)
         string(REPLACE ":" ";" probe ${probe})
         list(GET probe 0 name)
         list(GET probe 1 source)

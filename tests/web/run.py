@@ -27,6 +27,8 @@ Chromium through the DevTools protocol and checks, on the real pages:
   model     seeded random sequences of public operations, after each of which the canvas must be
             the visible page converted through the palette (both presenters); a failure names
             its seed and sequence, shrunk to the fewest operations that still fail
+  sound     a 1000 Hz tone reaches the page's audio graph: the analyser beside its output finds
+            it within 1 %
   async     the build without threads runs a loop that never pauses, also from a server without
             the isolation headers (where the threaded page says to use it), and a key ends it
             with status 0
@@ -453,6 +455,30 @@ def check_frames(page, url):
     return "; ".join(said)
 
 
+# The loudest frequency the page's analyser hears, with its level in dB, once the page's audio runs.
+AUDIO_PEAK = """(() => {
+    const a = window.pscreenAudio;
+    if (!a || !a.analyser || a.context.state !== "running") return null;
+    const bins = new Float32Array(a.analyser.frequencyBinCount);
+    a.analyser.getFloatFrequencyData(bins);
+    let best = 0;
+    for (let i = 1; i < bins.length; ++i) if (bins[i] > bins[best]) best = i;
+    return [best * a.context.sampleRate / a.analyser.fftSize, bins[best]];
+})()"""
+
+
+def check_sound(page, url):
+    load(page, url + "sound_tone.html", "sound")
+
+    def loud():
+        peak = page.evaluate(AUDIO_PEAK)
+        return peak if peak and peak[1] > -30 else None
+    hz, level = wait_for("sound: a tone at the page's audio output", loud)
+    expect(abs(hz - 1000) <= 10, f"sound: the output's loudest frequency is {hz:.1f} Hz, expected 1000 Hz within 1 %")
+    end_by_key(page, "sound")
+    return f"1000 Hz tone heard at {hz:.1f} Hz, {level:.0f} dB"
+
+
 def check_async(page, url, what, isolated=True):
     if not isolated:
         # The threaded page cannot run there and says what to do instead.
@@ -622,7 +648,7 @@ def main():
     for needed in ("cube.js", "charset.js", "mouse_paint.js", "e2e_keys.js", "mouse_probe.js", "key_events_probe.js",
                    "capture_probe.js", "pad_probe.js",
                    "busy_loop-async.js", "bgi_barchart.js",
-                   "frame_probe.js", "model_probe.js"):
+                   "frame_probe.js", "model_probe.js", "sound_tone.js"):
         if not os.path.exists(os.path.join(web, needed)):
             print(f"FAIL: {needed} is not in {web}")
             return 1
@@ -631,7 +657,8 @@ def main():
     c_server = Server(c_project, ROOT) if c_project else None
     browser = None
     try:
-        browser = Browser(1400, 1100)
+        # The pages' audio may start without a click, as after one.
+        browser = Browser(1400, 1100, extra=("--autoplay-policy=no-user-gesture-required",))
         page = browser.page()
         # The page's own size, whatever the browser's frame takes.
         page.call("Emulation.setDeviceMetricsOverride", width=1400, height=1100, deviceScaleFactor=1, mobile=False)
@@ -649,6 +676,7 @@ def main():
         run("frames", check_frames, page, server.url)
         run("model", check_model, page, server.url)
         run("model through WebGL", check_model, page, server.url, "&presenter=webgl")
+        run("sound", check_sound, page, server.url)
         run("async", check_async, page, server.url, "async")
         run("async without isolation", check_async, page, plain.url, "async without isolation", False)
         if c_server:

@@ -426,3 +426,67 @@ function pscreenPage(program, script) {
         },
     };
 }
+
+// Sound of the threaded page (sound/web/web_audio_driver.cpp): the module's sound thread writes the
+// mix, 16-bit stereo frames, into a ring in the shared memory; an AudioWorklet of this page reads
+// it, 128 frames a quantum, straight from that memory. The ring starts with four 32-bit integers:
+// frames written, frames read, underruns, and a mark the worklet sets whenever it plays. The
+// graph is worklet -> destination, with an AnalyserNode beside the destination that pages and
+// tests may read: window.pscreenAudio = { context, node, analyser }. A browser lets audio start
+// only after the user's first click or key; the page resumes it then.
+const PSCREEN_AUDIO_PROCESSOR = `
+class PscreenMix extends AudioWorkletProcessor {
+    constructor(options) {
+        super();
+        const o = options.processorOptions;
+        this.counts = new Int32Array(o.memory, o.address, 4);
+        this.frames = new Int16Array(o.memory, o.address + 16, o.ringFrames * 2);
+        this.mask = o.ringFrames - 1;
+    }
+    process(inputs, outputs) {
+        const left = outputs[0][0], right = outputs[0][1] || outputs[0][0];
+        const written = Atomics.load(this.counts, 0);
+        let read = Atomics.load(this.counts, 1);
+        const have = (written - read) | 0;
+        const n = Math.min(have, left.length);
+        for (let i = 0; i < n; ++i, ++read) {
+            const at = (read & this.mask) * 2;
+            left[i] = this.frames[at] / 32768;
+            right[i] = this.frames[at + 1] / 32768;
+        }
+        for (let i = n; i < left.length; ++i) left[i] = right[i] = 0;
+        if (n < left.length && written !== 0) Atomics.add(this.counts, 2, 1);
+        Atomics.store(this.counts, 1, read | 0);
+        Atomics.store(this.counts, 3, 1);
+        return true;
+    }
+}
+registerProcessor("pscreen-mix", PscreenMix);
+`;
+
+function pscreenAudioStart(memory, address, ringFrames, rate, bufferFrames) {
+    if (typeof AudioContext !== "function" || typeof AudioWorkletNode !== "function") return 0;
+    const context = new AudioContext({ sampleRate: rate, latencyHint: bufferFrames / rate });
+    if (!context.audioWorklet) return 0;
+    const url = URL.createObjectURL(new Blob([PSCREEN_AUDIO_PROCESSOR], { type: "application/javascript" }));
+    window.pscreenAudio = { context, node: null, analyser: null };
+    context.audioWorklet.addModule(url).then(() => {
+        const node = new AudioWorkletNode(context, "pscreen-mix", {
+            numberOfInputs: 0, outputChannelCount: [2],
+            processorOptions: { memory, address, ringFrames },
+        });
+        const analyser = context.createAnalyser();
+        analyser.fftSize = 32768;
+        node.connect(context.destination);
+        node.connect(analyser);
+        Object.assign(window.pscreenAudio, { node, analyser });
+    });
+    const resume = () => { if (context.state !== "running") context.resume(); };
+    for (const type of ["keydown", "pointerdown"]) window.addEventListener(type, resume);
+    resume();
+    return 1;
+}
+
+function pscreenAudioStop() {
+    if (window.pscreenAudio) window.pscreenAudio.context.close();
+}
