@@ -4,7 +4,9 @@
 #     the same buffer size (bench/programs/sound_latency.cpp, 20 rounds each);
 #   - underruns in a minute of playing (a tune, 16 voices and the stream) while stress-ng loads
 #     every processor (--no-stress to play without it).
-# The mixer's processor time is bench_sound's "core %". Usage: measure-sound.sh [BUILD] [--no-stress]
+# The mixer's processor time is bench_sound's "core %". The test command's benchmark stage runs the
+# latency part alone (--latency).
+# Usage: measure-sound.sh [BUILD] [--no-stress | --latency]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/default}
@@ -16,6 +18,7 @@ start_pulse
 note "latency"
 "$build/bench/sound_latency" pscreen 20
 SDL_AUDIODRIVER=pulseaudio "$build/bench/sound_latency" sdl2 20
+[ "${2:-}" = --latency ] && exit 0
 note "a minute of sound$([ "$stress" = 1 ] && echo " under stress-ng --cpu $(nproc)")"
 if [ "$stress" = 1 ]; then
     stress-ng --cpu "$(nproc)" --timeout 75s >/dev/null 2>&1 &

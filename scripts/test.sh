@@ -86,5 +86,7 @@ section "benchmarks (figures only, no pass/fail)"
 for b in build/default/bench/bench_*; do
     [ -x "$b" ] && "$b" --benchmark_min_time=0.05 --benchmark_color=false 2>/dev/null | tail -n +4 || true
 done
+# From a sound call to the output, beside SDL2's audio queue, through a PulseAudio server of its own.
+[ -x build/default/bench/sound_latency ] && bash scripts/measure-sound.sh build/default --latency || true
 summary
 echo "all test stages passed"

@@ -93,18 +93,19 @@ int main(int argc, char** argv) {
         return std::fprintf(stderr, "sound_latency: pscreen plays through %s\n", sound_device_name()), 1;
     std::thread recorder(record);
     std::vector<double> ms;
-    for (int r = 0; r < rounds; ++r) {
+    // Round -1 wakes the server's sink and is not counted.
+    for (int r = -1; r < rounds; ++r) {
         // A round starts after 150 ms of recorded silence.
-        while (quiet_since_us.load() == 0 && r > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        while (r > 0 && now_us() - quiet_since_us.load() < 150000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (r == 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        while (quiet_since_us.load() == 0 && r >= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (r >= 0 && now_us() - quiet_since_us.load() < 150000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (r < 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
         quiet_since_us.store(0);
         loud_at_us.store(0);
         const int64_t began = now_us();
         if (sdl) peer->play();
         else sound_tone(1000, TONE_MS);
         while (loud_at_us.load() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-        ms.push_back((loud_at_us.load() - began) / 1000.0);
+        if (r >= 0) ms.push_back((loud_at_us.load() - began) / 1000.0);
     }
     stop.store(true);
     recorder.join();
