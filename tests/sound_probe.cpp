@@ -54,8 +54,8 @@ int wav(const char* path) {
     const int32_t sound = sound_load(path);
     if (!sound) return fail("loading");
     if (!sound_start(sound, PSCREEN_SOUND_FULL_VOLUME, 0)) return fail("starting");
-    // The voice's end: a rest as long as the file is enough, as the scripts make it 0.4 s long.
-    sound_tone(0, 600);
+    // The voice's end: a rest as long as the file is enough, as the scripts make it at most 1.2 s.
+    sound_tone(0, 1400);
     sound_wait();
     return 0;
 }

@@ -20,6 +20,19 @@ PSCREEN_AUDIO_FILE=$out start_program "$PROBE" name
 wait_exit "$E2E_WAIT"
 [ "$(cat "$E2E_TMP/program.out")" = file ] || fail "device name '$(cat "$E2E_TMP/program.out")', expected file"
 
+note "no device: the silent row says why"
+cat >"$E2E_TMP/no-card.conf" <<'CONF'
+pcm.!default { type hw card 7 }
+CONF
+PULSE_SERVER=unix:$E2E_TMP/no-server ALSA_CONFIG_PATH=$E2E_TMP/no-card.conf start_program "$PROBE" name
+wait_exit "$E2E_WAIT"
+name=$(cat "$E2E_TMP/program.out")
+case $name in
+    "none: pulseaudio: "*"; alsa: "*) ;;
+    *) fail "device name '$name', expected none with each row's reason" ;;
+esac
+[ ! -s "$E2E_TMP/program.err" ] || fail "no device, yet the program wrote to stderr: $(head -c 300 "$E2E_TMP/program.err")"
+
 note "tones and a music string, sample for sample"
 play_to_file tune
 $CHECK tune "$out" || fail "the tune differs from the reference"

@@ -463,7 +463,8 @@ AUDIO_PEAK = """(() => {
     a.analyser.getFloatFrequencyData(bins);
     let best = 0;
     for (let i = 1; i < bins.length; ++i) if (bins[i] > bins[best]) best = i;
-    return [best * a.context.sampleRate / a.analyser.fftSize, bins[best]];
+    // Silence reads -Infinity, which JSON cannot carry.
+    return [best * a.context.sampleRate / a.analyser.fftSize, Math.max(bins[best], -1000)];
 })()"""
 
 
@@ -472,7 +473,8 @@ def check_sound(page, url):
 
     def loud():
         peak = page.evaluate(AUDIO_PEAK)
-        return peak if peak and peak[1] > -30 else None
+        # Silence is far below -100 dB; the tone's peak stands near -30 dB.
+        return peak if peak and peak[1] > -60 else None
     hz, level = wait_for("sound: a tone at the page's audio output", loud)
     expect(abs(hz - 1000) <= 10, f"sound: the output's loudest frequency is {hz:.1f} Hz, expected 1000 Hz within 1 %")
     end_by_key(page, "sound")
