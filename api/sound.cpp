@@ -24,7 +24,7 @@ constexpr long LARGEST_FILE = 1L << 30;
 // What the program's side keeps: the loaded sounds, the music state, the stream's converter.
 struct SoundTable {
     std::mutex lock;
-    std::map<int32_t, std::shared_ptr<const MixSound>> sounds;
+    std::map<int32_t, SoundRef> sounds;
     int32_t next_handle = 1;
     MusicState music;
     std::unique_ptr<Resampler> stream_converter;
@@ -95,7 +95,7 @@ int32_t sound_load(const char* path) {
     SampledSound sound;
     if (!read_file(path, bytes, error) || !read_wav(bytes.data(), bytes.size(), sound, error))
         return set_error_text(1, "sound_load: %s: %s", path, error.c_str()), 0;
-    auto mixed = std::make_shared<MixSound>();
+    auto mixed = SoundRef::make();
     Resampler converter(sound.rate, sound.channels);
     converter.push(sound.samples.data(), static_cast<int64_t>(sound.samples.size()) / sound.channels, mixed->frames);
     converter.finish(mixed->frames);
@@ -109,7 +109,7 @@ int32_t sound_load(const char* path) {
 int32_t sound_start(int32_t sound, int32_t volume, int32_t loop) {
     if (volume < 0 || volume > PSCREEN_SOUND_FULL_VOLUME)
         return set_error_text(1, "sound_start: volume %d is outside 0 to 256", volume), 0;
-    std::shared_ptr<const MixSound> data;
+    SoundRef data;
     {
         std::lock_guard lock(table.lock);
         const auto found = table.sounds.find(sound);

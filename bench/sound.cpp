@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,8 +17,8 @@ using namespace pscreen;
 
 namespace {
 
-std::shared_ptr<MixSound> sine_sound(double hz, int32_t frames) {
-    auto s = std::make_shared<MixSound>();
+SoundRef sine_sound(double hz, int32_t frames) {
+    auto s = pscreen::SoundRef::make();
     for (int32_t i = 0; i < frames; ++i) {
         const auto v = static_cast<int16_t>(6000 * std::sin(2 * 3.14159265358979 * hz * i / MIX_RATE));
         s->frames.push_back(v);

@@ -41,7 +41,7 @@ void Mixer::set_speaker(int64_t frequency_mhz) {
     if (frequency_mhz != speaker_.frequency_mhz) speaker_.restart(frequency_mhz);
 }
 
-void Mixer::start_voice(int32_t voice, std::shared_ptr<const MixSound> sound, int32_t volume, bool loop) {
+void Mixer::start_voice(int32_t voice, SoundRef sound, int32_t volume, bool loop) {
     if (voice < 0 || voice >= MIX_VOICES) return;
     voices_[voice] = Voice{std::move(sound), 0, volume, loop};
 }

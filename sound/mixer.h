@@ -4,7 +4,8 @@
 
 #include <cstdint>
 #include <deque>
-#include <memory>
+#include <atomic>
+#include <utility>
 #include <vector>
 
 #include "sound/mix_format.h"
@@ -16,6 +17,40 @@ struct MixSound {
     std::vector<int16_t> frames;  // interleaved left, right
 };
 
+// A counted reference to a sound, shared by the program's table and the voices playing it; the
+// last one to let go frees it. (Not std::shared_ptr: its control block's type information is
+// shared with other libraries' copies, which the prelinked static library cannot keep apart.)
+class SoundRef {
+public:
+    SoundRef() = default;
+    static SoundRef make() {
+        SoundRef r;
+        r.block_ = new Block;
+        return r;
+    }
+    SoundRef(const SoundRef& other) : block_(other.block_) {
+        if (block_) block_->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    SoundRef(SoundRef&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+    SoundRef& operator=(SoundRef other) noexcept {
+        std::swap(block_, other.block_);
+        return *this;
+    }
+    ~SoundRef() {
+        if (block_ && block_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete block_;
+    }
+    MixSound* operator->() const { return &block_->sound; }
+    MixSound& operator*() const { return block_->sound; }
+    explicit operator bool() const { return block_ != nullptr; }
+
+private:
+    struct Block {
+        MixSound sound;
+        std::atomic<int32_t> refs{1};
+    };
+    Block* block_ = nullptr;
+};
+
 inline constexpr int32_t MIX_VOICES = 16;
 
 class Mixer {
@@ -25,7 +60,7 @@ public:
     void quiet();
     // The speaker's square wave at frequency_mhz; 0 silences it.
     void set_speaker(int64_t frequency_mhz);
-    void start_voice(int32_t voice, std::shared_ptr<const MixSound> sound, int32_t volume, bool loop);
+    void start_voice(int32_t voice, SoundRef sound, int32_t volume, bool loop);
     // False when the voice was idle already.
     bool stop_voice(int32_t voice);
     void append_stream(std::vector<int16_t>&& frames);
@@ -52,7 +87,7 @@ private:
         int32_t next();
     };
     struct Voice {
-        std::shared_ptr<const MixSound> sound;
+        SoundRef sound;
         size_t at = 0;  // frame
         int32_t volume = 0;
         bool loop = false;

@@ -30,7 +30,7 @@ constexpr bool SOUND_THREAD = true;
 
 struct StartVoice {
     int32_t voice;
-    std::shared_ptr<const MixSound> sound;
+    SoundRef sound;
     int32_t volume;
     bool loop;
 };
@@ -196,7 +196,7 @@ void sound_silence() { post(Quiet{}); }
 
 void sound_speaker(int64_t frequency_mhz) { post(Speaker{frequency_mhz}); }
 
-int32_t sound_claim_voice(std::shared_ptr<const MixSound> sound, int32_t volume, bool loop) {
+int32_t sound_claim_voice(SoundRef sound, int32_t volume, bool loop) {
     sound_begin();
     if (!SOUND_THREAD) return 0;
     for (int32_t v = 0; v < MIX_VOICES; ++v) {

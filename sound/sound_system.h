@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,7 @@ void sound_silence();
 // The speaker's tone (0: silent).
 void sound_speaker(int64_t frequency_mhz);
 // A voice (0 to MIX_VOICES - 1) claimed for the sound, or -1 when all are busy.
-int32_t sound_claim_voice(std::shared_ptr<const MixSound> sound, int32_t volume, bool loop);
+int32_t sound_claim_voice(SoundRef sound, int32_t volume, bool loop);
 void sound_release_voice(int32_t voice);
 // Appends stereo MIX_RATE frames to the stream; false when the stream would hold too many.
 bool sound_add_stream(std::vector<int16_t>&& frames);

@@ -4,7 +4,6 @@
 // mixer without reading or writing outside a buffer.
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,7 +44,7 @@ void wav(const uint8_t* data, size_t size) {
     if (sound.channels < 1 || sound.channels > 2 || sound.samples.size() % sound.channels) std::abort();
     // A few thousand frames at most: the converter's cost grows with the length, not its risk.
     const int64_t frames = std::min<int64_t>(static_cast<int64_t>(sound.samples.size()) / sound.channels, 4096);
-    auto mixed = std::make_shared<MixSound>();
+    auto mixed = pscreen::SoundRef::make();
     Resampler converter(sound.rate, sound.channels);
     converter.push(sound.samples.data(), frames, mixed->frames);
     converter.finish(mixed->frames);

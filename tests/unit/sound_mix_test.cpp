@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,7 +69,7 @@ TEST(SoundMix, SpeakerAddsToVoicesAndTheSumClampsAtSixteenBits) {
     std::vector<int16_t> speaker;
     reference_tone(speaker, 1000000, 1920);
     EXPECT_EQ(render(mixer, 960), std::vector<int16_t>(speaker.begin(), speaker.begin() + 1920));
-    auto loud = std::make_shared<MixSound>();
+    auto loud = pscreen::SoundRef::make();
     loud->frames.assign(2 * 960, 32000);
     mixer.start_voice(0, loud, 256, false);
     const std::vector<int16_t> got = render(mixer, 960);
@@ -79,9 +78,9 @@ TEST(SoundMix, SpeakerAddsToVoicesAndTheSumClampsAtSixteenBits) {
 
 TEST(SoundMix, SixteenVoicesMixAtTheirVolumesLoopAndStop) {
     Mixer mixer;
-    std::vector<std::shared_ptr<MixSound>> sounds;
+    std::vector<pscreen::SoundRef> sounds;
     for (int32_t v = 0; v < pscreen::MIX_VOICES; ++v) {
-        auto s = std::make_shared<MixSound>();
+        auto s = pscreen::SoundRef::make();
         for (int32_t i = 0; i < 100 + v; ++i) {
             s->frames.push_back(static_cast<int16_t>(100 * v + i));
             s->frames.push_back(static_cast<int16_t>(-(100 * v + i)));
