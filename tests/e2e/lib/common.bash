@@ -78,7 +78,10 @@ program_alive() { [ -z "$PROGRAM_PID" ] || kill -0 "$PROGRAM_PID" 2>/dev/null; }
 note() { echo "-- $*"; }
 
 # Remembers a process to be stopped at the end.
-started() { STARTED_PIDS+=("$1"); }
+started() {
+    STARTED_PIDS+=("$1")
+    remember_pid "$1"
+}
 
 # Starts Xvfb on a display of its own choosing and exports DISPLAY.
 start_xvfb() {
