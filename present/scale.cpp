@@ -60,6 +60,23 @@ ScaleSetting parse_scale_setting(const char* text) {
 
 ScaleSetting scale_setting_from_environment() { return parse_scale_setting(std::getenv(SCALE_ENV)); }
 
+AspectMode parse_aspect_setting(const char* text) {
+    if (!text) return AspectMode::square;
+    while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+    size_t length = std::strlen(text);
+    while (length > 0 && std::isspace(static_cast<unsigned char>(text[length - 1]))) --length;
+    return length == 3 && std::strncmp(text, "4:3", 3) == 0 ? AspectMode::four_three : AspectMode::square;
+}
+
+AspectMode aspect_setting_from_environment() { return parse_aspect_setting(std::getenv(ASPECT_ENV)); }
+
+int32_t aspect_height(int32_t width, int32_t height, AspectMode mode) {
+    width = clamp_size(width);
+    height = clamp_size(height);
+    if (mode != AspectMode::four_three || width == 0 || int64_t{width} * 5 != int64_t{height} * 8) return height;
+    return width * 3 / 4;
+}
+
 PixelRect place_picture(int32_t width, int32_t height, int32_t client_width, int32_t client_height, bool integer_only) {
     width = clamp_size(width);
     height = clamp_size(height);

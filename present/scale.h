@@ -29,6 +29,22 @@ ScaleSetting parse_scale_setting(const char* text);
 // The setting of the SCREEN_SCALE environment variable.
 ScaleSetting scale_setting_from_environment();
 
+// Name of the environment variable that chooses the shape of the pixels: "4:3" shows the PC's
+// 320 x 200 and 640 x 400 pictures (8:5, any other size keeps square pixels) with tall pixels, as
+// 4:3 pictures; unset, "1:1" and anything else keep square pixels.
+inline constexpr const char* ASPECT_ENV = "SCREEN_ASPECT";
+
+enum class AspectMode { square, four_three };
+
+// The mode a text names (blanks around it ignored); null and anything but "4:3" give square.
+AspectMode parse_aspect_setting(const char* text);
+// The mode of the SCREEN_ASPECT environment variable.
+AspectMode aspect_setting_from_environment();
+// How many lines tall a width x height picture is shown at factor 1: width * 3 / 4 for an 8:5
+// picture under four_three, height otherwise. Each picture line then takes a whole number of
+// display lines by the nearest-neighbour rule (320 x 200 at 4: 5, 5, 5, 5, 4 lines, repeating).
+int32_t aspect_height(int32_t width, int32_t height, AspectMode mode);
+
 // A rectangle in pixels; x and y are the top-left corner.
 struct PixelRect {
     int32_t x;

@@ -163,6 +163,7 @@ int32_t window_system_start(const WindowHooks* hooks, const char* title, int32_t
     ws.depth = depth < 8 ? 8 : depth;
     ws.refresh_rate = refresh_rate;
     ws.scale = scale_setting_from_environment();
+    ws.shown_height = aspect_height(ws.width, ws.height, aspect_setting_from_environment());
     ws.retrace_follows = hooks->display_wait_ms ? RetraceFollows::shown : RetraceFollows::shown_then_refresh;
     if (hooks->register_class && hooks->register_class() != 0) {
         // Nothing else exists yet; the following stop has nothing to undo but the flag.

@@ -108,6 +108,9 @@ struct WindowFields {
     int32_t refresh_rate;  // requested, 0 = any
     int32_t flags;         // the open flags; a switch toggles SCREEN_FULLSCREEN here
     ScaleSetting scale;    // SCREEN_SCALE as read at start: how large the picture is shown
+    // Lines the picture is shown tall at factor 1 (SCREEN_ASPECT as read at start): height, or
+    // more for tall pixels. Placing and planning use it; the scalers still read height lines.
+    int32_t shown_height;
     RetraceFollows retrace_follows;
     char class_name[WINDOW_CLASS_NAME_SIZE];
     const WindowHooks* hooks;  // the running back end's row; null before a start

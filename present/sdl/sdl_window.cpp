@@ -96,7 +96,7 @@ void sdl_place_with_frame() {
     sdl.framed = true;
     const WindowState& ws = window_state;
     const WindowPlan plan =
-        plan_window(ws.scale, ws.width, ws.height, work_area(), FrameExtents{left, right, top, bottom});
+        plan_window(ws.scale, ws.width, ws.shown_height, work_area(), FrameExtents{left, right, top, bottom});
     int w = 0, h = 0;
     SDL_GetWindowSize(sdl.window, &w, &h);
     if (w != plan.client_width || h != plan.client_height)
@@ -106,7 +106,7 @@ void sdl_place_with_frame() {
 
 bool sdl_open_window() {
     WindowState& ws = window_state;
-    const WindowPlan plan = plan_window(ws.scale, ws.width, ws.height, work_area(), FrameExtents{});
+    const WindowPlan plan = plan_window(ws.scale, ws.width, ws.shown_height, work_area(), FrameExtents{});
     sdl.fullscreen = open_asks(ws.flags, SCREEN_FULLSCREEN);
     uint32_t window_flags = SDL_WINDOW_RESIZABLE | (sdl.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (sdl.opengl) {
@@ -156,7 +156,7 @@ bool sdl_fit_surface() {
     if (!ws.converter) return false;
     sdl.display_bytes = s->format->BytesPerPixel;
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-    sdl.placed = place_picture(ws.width, ws.height, s->w, s->h, ws.scale.mode != ScaleMode::fit);
+    sdl.placed = place_picture(ws.width, ws.shown_height, s->w, s->h, ws.scale.mode != ScaleMode::fit);
     sdl.page_pixels.clear();
     if (sdl.placed.width < 1 || sdl.placed.height < 1) return false;
     if (sdl.placed.width != ws.width || sdl.placed.height != ws.height) {
@@ -192,7 +192,7 @@ PixelRect sdl_picture_rect() {
     if (sdl.surface) return sdl.placed;
     int32_t w = 0, h = 0, pw = 0, ph = 0;
     if (sdl.window) window_sizes(&w, &h, &pw, &ph);
-    return place_picture(ws.width, ws.height, pw, ph, ws.scale.mode != ScaleMode::fit);
+    return place_picture(ws.width, ws.shown_height, pw, ph, ws.scale.mode != ScaleMode::fit);
 }
 
 void sdl_window_to_pixels(int32_t x, int32_t y, int32_t* px, int32_t* py) {

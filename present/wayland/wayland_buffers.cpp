@@ -56,7 +56,7 @@ bool wayland_make_buffers(int32_t width, int32_t height, int32_t scale) {
     if (wl_surface_get_version(w.surface) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION)
         wl_surface_set_buffer_scale(w.surface, scale);
     const bool integer_only = window_state.scale.mode != ScaleMode::fit;
-    w.placed = place_picture(window_state.width, window_state.height, bw, bh, integer_only);
+    w.placed = place_picture(window_state.width, window_state.shown_height, bw, bh, integer_only);
     if (!scaler_setup(w.scaler, window_state.width, window_state.height, w.placed.width, w.placed.height, 4))
         return false;
     if (!w.picture) {

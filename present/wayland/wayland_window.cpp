@@ -27,14 +27,15 @@ void preferred_size(int32_t* width, int32_t* height) {
     const ScaleSetting setting = window_state.scale;
     if (w.output_width > 0 && w.output_height > 0) {
         const PixelRect area{0, 0, w.output_width / w.output_scale, w.output_height / w.output_scale};
-        const WindowPlan plan = plan_window(setting, window_state.width, window_state.height, area, FrameExtents{});
+        const WindowPlan plan =
+            plan_window(setting, window_state.width, window_state.shown_height, area, FrameExtents{});
         *width = plan.client_width;
         *height = plan.client_height;
         return;
     }
     const int32_t factor = setting.mode == ScaleMode::fixed ? setting.factor : 1;
     *width = window_state.width * factor;
-    *height = window_state.height * factor;
+    *height = window_state.shown_height * factor;
 }
 
 void shell_surface_configure(void*, xdg_surface* surface, uint32_t serial) {

@@ -206,7 +206,7 @@ PixelRect window_picture(HWND window) {
     const WindowState& ws = window_state;
     RECT client{0, 0, 0, 0};
     if (window) GetClientRect(window, &client);
-    return place_picture(ws.width, ws.height, client.right - client.left, client.bottom - client.top,
+    return place_picture(ws.width, ws.shown_height, client.right - client.left, client.bottom - client.top,
                          ws.scale.mode != ScaleMode::fit);
 }
 
@@ -245,7 +245,7 @@ HWND create_framed_window(bool with_maximize) {
     if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &desktop_work, 0) && desktop_work.right > desktop_work.left &&
         desktop_work.bottom > desktop_work.top)
         work = desktop_work;
-    const WindowPlacement p = window_placement(ws.scale, ws.width, ws.height, frame, work);
+    const WindowPlacement p = window_placement(ws.scale, ws.width, ws.shown_height, frame, work);
     windows_window.window = CreateWindowExA(0, ws.class_name, ws.title ? ws.title : "", style, p.x, p.y, p.width,
                                             p.height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     return windows_window.window;

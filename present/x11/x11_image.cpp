@@ -232,8 +232,8 @@ bool x11_fit_picture(int32_t window_width, int32_t window_height) {
     // clear of a moved picture): it must be done before them, or it lands in the new bars. The
     // server may also still be reading the image that a new size replaces.
     if (x11.put_pending) wait_put_done();
-    const PixelRect placed =
-        place_picture(ws.width, ws.height, window_width, window_height, window_state.scale.mode != ScaleMode::fit);
+    const PixelRect placed = place_picture(ws.width, ws.shown_height, window_width, window_height,
+                                           window_state.scale.mode != ScaleMode::fit);
     const bool moved = placed.x != x11.origin_x || placed.y != x11.origin_y;
     // A new size or place comes with requests on the window's connection (the window cleared).
     x11.sync_before_put = true;
@@ -269,7 +269,8 @@ bool x11_fit_picture(int32_t window_width, int32_t window_height) {
 
 PixelRect x11_picture_rect() {
     const WindowState& ws = window_state;
-    return place_picture(ws.width, ws.height, x11.window_width, x11.window_height, ws.scale.mode != ScaleMode::fit);
+    return place_picture(ws.width, ws.shown_height, x11.window_width, x11.window_height,
+                         ws.scale.mode != ScaleMode::fit);
 }
 
 void x11_note_completion(const XEvent& event) {

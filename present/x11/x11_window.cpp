@@ -145,7 +145,7 @@ PixelRect work_area() {
 // Sizes and places the window by the scale rules for a frame of the given extents.
 void place_window(FrameExtents frame) {
     const WindowPlan plan =
-        plan_window(window_state.scale, window_state.width, window_state.height, work_area(), frame);
+        plan_window(window_state.scale, window_state.width, window_state.shown_height, work_area(), frame);
     // With the default gravity the manager puts the frame's corner where the window asks to be.
     XMoveResizeWindow(x11.display, x11.window, plan.frame_x, plan.frame_y, static_cast<unsigned>(plan.client_width),
                       static_cast<unsigned>(plan.client_height));
@@ -242,7 +242,7 @@ bool create_window() {
     int32_t x = 0, y = 0, w = DisplayWidth(d, x11.screen), h = DisplayHeight(d, x11.screen);
     if (!x11.fullscreen) {
         // Placed again once the manager has told its frame (place_frame).
-        const WindowPlan plan = plan_window(ws.scale, ws.width, ws.height, work_area(), {});
+        const WindowPlan plan = plan_window(ws.scale, ws.width, ws.shown_height, work_area(), {});
         x = plan.frame_x;
         y = plan.frame_y;
         w = plan.client_width;

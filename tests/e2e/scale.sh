@@ -1,9 +1,31 @@
 # Scaling: the window's size and place by the scale rules; screenshots in which every block is one
 # colour and the picture sits where the rules put it, with black around it; a resize; Alt+Enter.
-# At 1920 x 1080 with and without a window manager (openbox), and 1024 x 768 without.
+# At 1920 x 1080 with and without a window manager (openbox), and 1024 x 768 without. A 320 x 200
+# screen (palette_cycle, built next to cube) opens at 4, and with SCREEN_ASPECT=4:3 as 4:3, each
+# page row a whole number of display rows (5, 5, 5, 5, 4, over and over).
 # Usage: scale.sh CUBE
 source "$(dirname "$0")/lib/common.bash"
 CUBE=$1
+CYCLE=$(dirname "$1")/palette_cycle
+
+# rows_as_ruled WINDOW ROWS: the window's screenshot changes from one display row to the next
+# only where the nearest-neighbour rule moves to the next of the page's ROWS rows.
+rows_as_ruled() {
+    screenshot "$1" "$E2E_TMP/rows.png" 2>/dev/null || return 1
+    read -r _ _ w h <<<"$(window_geometry "$1")"
+    "$CONVERT" "$E2E_TMP/rows.png" -depth 8 rgb:- | "$PY" -c '
+import sys
+w, h, rows = (int(a) for a in sys.argv[1:4])
+data = sys.stdin.buffer.read()
+line = [data[y * w * 3:(y + 1) * w * 3] for y in range(h)]
+changes = 0
+for y in range(h - 1):
+    if line[y] != line[y + 1]:
+        changes += 1
+        if y * rows // h == (y + 1) * rows // h:
+            sys.exit(f"display rows {y} and {y + 1} show page row {y * rows // h} differently")
+sys.exit(0 if changes > 10 else f"only {changes} changes from row to row")' "$w" "$h" "$2" >"$E2E_TMP/rows.out" 2>&1
+}
 
 # check_picture WINDOW PX PY PW PH FACTOR: the window's screenshot shows the 640 x 480 page at
 # PX,PY in PW x PH, N x N blocks at FACTOR N (0: fractional), black elsewhere, the cube where the
@@ -58,6 +80,17 @@ expect_window fit "240 0 1440 1080" 0 0 1440 1080 0
 expect_window 1 "640 300 640 480"
 expect_window -3 "320 60 1280 960"  # a bad setting is auto
 expect_window 17 "320 60 1280 960"
+
+note "320x200: factor 4 (5 would cover 77 % of the desktop); with SCREEN_ASPECT=4:3 shown 4:3"
+start_program "$CYCLE"
+w=$(wait_window palette_cycle)
+wait_geometry "$w" "320 140 1280 800"
+press_until_exit q
+SCREEN_ASPECT=4:3 start_program "$CYCLE"
+w=$(wait_window palette_cycle)
+wait_geometry "$w" "320 60 1280 960"
+wait_until "the 4:3 picture's rows: $(cat "$E2E_TMP/rows.out" 2>/dev/null)" rows_as_ruled "$w" 200
+press_until_exit q
 stop_pid "$XVFB_PID"
 
 note "1920x1080, openbox: factor 2 with the frame inside the work area; Alt+Enter fills the screen"

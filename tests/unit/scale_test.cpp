@@ -41,6 +41,46 @@ TEST(ScaleSetting, ReadsTheEnvironment) {
     EXPECT_EQ(scale_setting_from_environment().mode, ScaleMode::automatic);
 }
 
+TEST(AspectSetting, TallPixelsOnlyFor8To5PicturesAndOnlyWhenAsked) {
+    const AspectMode S = AspectMode::square, T = AspectMode::four_three;
+    const struct {
+        const char* text;
+        AspectMode mode;
+    } texts[] = {{nullptr, S}, {"", S}, {"4:3", T}, {" 4:3\n", T}, {"1:1", S}, {"4:3:", S}, {"43", S}, {"16:9", S}};
+    for (const auto& c : texts) EXPECT_EQ(parse_aspect_setting(c.text), c.mode) << (c.text ? c.text : "(null)");
+    const struct {
+        int32_t width, height;
+        AspectMode mode;
+        int32_t shown;
+    } heights[] = {
+        {320, 200, T, 240}, {640, 400, T, 480}, {320, 200, S, 200}, {640, 480, T, 480},
+        {640, 350, T, 350}, {1280, 1024, T, 1024}, {0, 0, T, 0},   {INT32_MAX, INT32_MAX, T, 1 << 20},
+    };
+    for (const auto& c : heights)
+        EXPECT_EQ(aspect_height(c.width, c.height, c.mode), c.shown) << c.width << "x" << c.height;
+    setenv(ASPECT_ENV, "4:3", 1);
+    EXPECT_EQ(aspect_setting_from_environment(), T);
+    unsetenv(ASPECT_ENV);
+    EXPECT_EQ(aspect_setting_from_environment(), S);
+
+    // 320 x 200 with tall pixels on full HD: planned as 320 x 240, at factor 4 (1280 x 960); each
+    // page line takes 5, 5, 5, 5, 4 display lines, over and over, and the pointer maps back.
+    const WindowPlan plan = plan_window({ScaleMode::automatic, 0}, 320, 240, {0, 0, 1920, 1080}, {});
+    EXPECT_EQ(plan.client_width, 1280);
+    EXPECT_EQ(plan.client_height, 960);
+    const PixelRect placed = place_picture(320, 240, 1280, 960, true);
+    EXPECT_EQ(placed.height, 960);
+    std::vector<int32_t> lines(200, 0);
+    for (int32_t y = 0; y < placed.height; ++y) ++lines[scaled_source_index(y, 200, placed.height)];
+    for (int32_t row = 0; row < 200; ++row) EXPECT_EQ(lines[row], row % 5 == 4 ? 4 : 5) << "row " << row;
+    int32_t px = -1, py = -1;
+    EXPECT_TRUE(window_to_picture(placed, 320, 200, 700, 959, &px, &py));
+    EXPECT_EQ(px, 175);
+    EXPECT_EQ(py, 199);
+    EXPECT_TRUE(window_to_picture(placed, 320, 200, 0, 24, &px, &py));
+    EXPECT_EQ(py, 5);  // lines 0..23 show rows 0..4 (5 + 5 + 5 + 5 + 4)
+}
+
 TEST(ScaleRules, WindowPlans) {
     struct Case {
         const char* what;
