@@ -24,6 +24,20 @@ constexpr int64_t PRESENT_LOST_MS = 2000;
 // While the window cannot be presented to, the update thread looks again this often.
 constexpr int32_t UNUSABLE_WAIT_MS = 50;
 
+// Bytes a line of a pixmap of the window's depth and the given width takes on the server.
+int32_t pixmap_pitch(int32_t width) {
+    int count = 0;
+    int32_t pitch = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(x11.display, &count);
+    for (int i = 0; i < count; ++i)
+        if (formats[i].depth == x11.visual_depth) {
+            const int32_t bits = width * formats[i].bits_per_pixel, pad = formats[i].scanline_pad;
+            pitch = (bits + pad - 1) / pad * pad / 8;
+        }
+    if (formats) XFree(formats);
+    return pitch;
+}
+
 bool allowed_by_setting() {
     const char* setting = std::getenv("SCREEN_X11_PRESENT");
     return !setting || std::strcmp(setting, "0") != 0;
@@ -46,12 +60,26 @@ void x11_present_select(Window window) {
 bool x11_present_make_pixmap(int32_t width, int32_t height) {
     x11_present_free_pixmap();
     if (!x11.present_usable) return false;
-    x11.present_pixmap = XCreatePixmap(x11.display, x11.window, static_cast<unsigned>(width),
-                                       static_cast<unsigned>(height), static_cast<unsigned>(x11.visual_depth));
+    Display* d = x11.display;
+    const auto w = static_cast<unsigned>(width), h = static_cast<unsigned>(height);
+    int major = 0, minor = 0;
+    Bool shared = False;
+    // Where the server can, the pixmap is the shared image itself: the frame is converted straight
+    // into what the server copies into the window, with no put between. Its lines must be laid
+    // out as the server lays out a pixmap's.
+    if (x11.shm_attached && XShmQueryVersion(d, &major, &minor, &shared) && shared && XShmPixmapFormat(d) == ZPixmap &&
+        x11.image->bytes_per_line == pixmap_pitch(width)) {
+        x11.present_pixmap =
+            XShmCreatePixmap(d, x11.window, x11.shm.shmaddr, &x11.shm, w, h, static_cast<unsigned>(x11.visual_depth));
+        x11.present_shared = x11.present_pixmap != 0;
+        if (x11.present_shared) return true;
+    }
+    x11.present_pixmap = XCreatePixmap(d, x11.window, w, h, static_cast<unsigned>(x11.visual_depth));
     return x11.present_pixmap != 0;
 }
 
 void x11_present_free_pixmap() {
+    x11.present_shared = false;
     // The server keeps a pixmap that a pending presentation still names until it is done.
     if (Pixmap p = std::exchange(x11.present_pixmap, 0)) XFreePixmap(x11.display, p);
 }
