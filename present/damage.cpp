@@ -32,6 +32,37 @@ struct PresentedCopy {
 
 PresentedCopy presented;
 
+// Frames that change nearly everything (a plasma, a video) gain nothing from the compare, which
+// reads the page and the copy and writes the copy for each of them. After FULL_CHANGE_PRESENTS
+// presents in a row that found at least 7/8 of the rows they compared changed, marked rows are
+// converted whole without it (the copy forgets them), except two presents in every
+// FULL_CHANGE_RECHECK, which learn the copy again and measure.
+constexpr int32_t FULL_CHANGE_PRESENTS = 3;
+constexpr int32_t FULL_CHANGE_RECHECK = 16;
+
+struct ChangeRate {
+    int32_t mostly_changed = 0;  // presents in a row that changed at least 7/8 of the rows compared
+    int32_t skipped = 0;         // presents without the compare since the last measure
+    bool skip = false;           // the present under way skips the compare
+    int32_t compared = 0;        // in the present under way: rows the copy knew, and those changed
+    int32_t changed = 0;
+};
+
+ChangeRate rate;
+
+void begin_present() {
+    rate.skip = rate.mostly_changed >= FULL_CHANGE_PRESENTS && rate.skipped < FULL_CHANGE_RECHECK - 2;
+    if (rate.skip) ++rate.skipped;
+    rate.compared = rate.changed = 0;
+}
+
+void end_present() {
+    // A present that only learned the copy (it knew no row) measures nothing.
+    if (rate.skip || rate.compared == 0) return;
+    rate.mostly_changed = rate.changed * 8 >= rate.compared * 7 ? rate.mostly_changed + 1 : 0;
+    rate.skipped = 0;
+}
+
 // Fits the copy to the screen; a new geometry or palette makes every row unknown.
 void fit_copy(const GraphicsContext& ctx) {
     const int32_t bytes = std::max(ctx.bytes_per_pixel, 1);
@@ -91,6 +122,13 @@ VisibleFill visible_fill(const GraphicsContext* ctx) {
 // updated over them and the row's display lines added to damage; none when the row is equal.
 ColumnSpan take_row(Damage& damage, int32_t row, const uint8_t* page, const VisibleFill& fill) {
     const size_t row_bytes = static_cast<size_t>(presented.width) * presented.bytes;
+    const int32_t m = presented.multiplier;
+    if (rate.skip) {
+        presented.known[row] = 0;
+        add_lines(damage, row * m, row * m + m, 0, presented.width);
+        return {0, presented.width};
+    }
+    if (presented.known[row]) ++rate.compared;
     uint8_t* kept = presented.pixels.data() + row * row_bytes;
     const bool page_filled = fill.holds(row);
     // Both hold only the same value: equal without reading either.
@@ -106,11 +144,11 @@ ColumnSpan take_row(Damage& damage, int32_t row, const uint8_t* page, const Visi
         first = span.first;
         end = span.end;
     }
+    if (presented.known[row]) ++rate.changed;
     std::memcpy(kept + first, page + first, end - first);
     presented.known[row] = 1;
     const auto bytes = static_cast<size_t>(presented.bytes);
     const ColumnSpan columns{static_cast<int32_t>(first / bytes), static_cast<int32_t>((end + bytes - 1) / bytes)};
-    const int32_t m = presented.multiplier;
     add_lines(damage, row * m, row * m + m, columns.first, columns.end);
     return columns;
 }
@@ -129,12 +167,11 @@ ColumnSpan find_changed_columns(void* state, int32_t row, const uint8_t* page) {
 
 }  // namespace
 
-Damage damage_take() {
+namespace {
+
+// Every marked row against the copy, as damage_take does (without its frame and rate keeping).
+Damage take_marked_rows(GraphicsContext* ctx) {
     Damage damage{};
-    GraphicsContext* ctx = current_context;
-    if (!comparable(ctx)) return damage;
-    frame_taken();
-    fit_copy(*ctx);
     const VisibleFill fill = visible_fill(ctx);
     const int32_t m = ctx->line_multiplier;
     for (int32_t row = 0; row < presented.rows; ++row) {
@@ -147,14 +184,33 @@ Damage damage_take() {
     return damage;
 }
 
-void damage_forget() { std::fill(presented.known.begin(), presented.known.end(), uint8_t{0}); }
+}  // namespace
+
+Damage damage_take() {
+    GraphicsContext* ctx = current_context;
+    if (!comparable(ctx)) return Damage{};
+    frame_taken();
+    fit_copy(*ctx);
+    begin_present();
+    const Damage damage = take_marked_rows(ctx);
+    end_present();
+    return damage;
+}
+
+void damage_forget() {
+    std::fill(presented.known.begin(), presented.known.end(), uint8_t{0});
+    rate = ChangeRate{};  // a new window: measured afresh
+}
 
 void damage_repaint_all() {
     damage_forget();
     mark_all_dirty();
 }
 
-void damage_release() { presented = PresentedCopy{}; }
+void damage_release() {
+    presented = PresentedCopy{};
+    rate = ChangeRate{};
+}
 
 void damage_convert(const Damage& damage, Converter converter, int32_t display_bytes, uint8_t* destination,
                     int32_t destination_pitch) {
@@ -167,14 +223,16 @@ Damage present_changes(Converter converter, int32_t display_bytes, uint8_t* dest
     if (!comparable(ctx)) return Damage{};
     frame_taken();
     fit_copy(*ctx);
+    begin_present();
     OnePass pass;
     pass.fill = visible_fill(ctx);
     convert_changed_spans(converter, display_bytes, destination, destination_pitch, find_changed_columns, &pass);
     if (!pass.visited) {
         // Nothing marked, or nothing the converter could walk: the copy still learns the page.
-        pass.damage = damage_take();
+        pass.damage = take_marked_rows(ctx);
         damage_convert(pass.damage, converter, display_bytes, destination, destination_pitch);
     }
+    end_present();
     clear_dirty_marks();
     return pass.damage;
 }

@@ -233,4 +233,38 @@ TEST(DamageTest, OnePassConvertsAndSendsWhatTwoPassesDoAndKeepsTheCopyOfThePage)
     }
 }
 
+// Frames that change every row: after a few, the compare is skipped (every marked row is sent
+// whole, an unchanged one too); once changes shrink, within the recheck the compare is back and
+// sends only what changed. The window always equals a full conversion.
+TEST(DamageTest, FramesThatChangeEverythingSkipTheCompareUntilChangesShrink) {
+    ASSERT_EQ(screen_open_size(W, H, 8, 2, SCREEN_NO_WINDOW, 0), 0);
+    screen_set_pages(1, 0);
+    RecordingBackEnd back_end;
+    back_end.start(W, H);
+    const auto frame = [&](int32_t n, int32_t first_row) {
+        for (int32_t y = first_row; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x) pixel(0, x, y) = static_cast<uint8_t>(n + x + y);
+        mark_all_dirty();
+        back_end.present();
+        ASSERT_EQ(back_end.window, full_conversion(W, H)) << "frame " << n;
+    };
+    for (int32_t n = 1; n <= 10; ++n) frame(n, 0);
+    // Row 0 unchanged, every row marked: the compare would leave it out; skipped, it is sent.
+    frame(11, 1);
+    ASSERT_EQ(back_end.sent.size(), 1u);
+    EXPECT_EQ(back_end.sent[0].top, 0);
+    EXPECT_EQ(back_end.sent[0].bottom, H);
+    // One pixel a frame from now on: the compare comes back by itself.
+    bool compared = false;
+    for (int32_t n = 12; n < 12 + 40 && !compared; ++n) {
+        pixel(0, n, 60) = static_cast<uint8_t>(n * 3);
+        mark_all_dirty();
+        back_end.present();
+        ASSERT_EQ(back_end.window, full_conversion(W, H)) << "frame " << n;
+        compared = back_end.sent.size() == 1 && back_end.sent[0].top == 60 && back_end.sent[0].bottom == 61;
+    }
+    EXPECT_TRUE(compared);
+    screen_close();
+}
+
 }  // namespace
