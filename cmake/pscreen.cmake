@@ -150,6 +150,7 @@ if(EMSCRIPTEN)
         ${PSCREEN_ROOT}/present/web/web_page.cpp
         ${PSCREEN_ROOT}/input/pads/pads_page.cpp
         ${PSCREEN_ROOT}/sound/web/sound_driver_list.cpp
+        ${PSCREEN_ROOT}/sound/web/sound_thread_priority.cpp
         ${PSCREEN_ROOT}/sound/web/web_audio_driver.cpp
         ${PSCREEN_ROOT}/input/console/console_posix.cpp
         ${PSCREEN_ROOT}/input/console/startup_posix.cpp)
@@ -165,6 +166,7 @@ elseif(WIN32)
         ${PSCREEN_ROOT}/present/windows/win_window.cpp
         ${PSCREEN_ROOT}/input/pads/pads_xinput.cpp
         ${PSCREEN_ROOT}/sound/windows/sound_driver_list.cpp
+        ${PSCREEN_ROOT}/sound/windows/sound_thread_priority.cpp
         ${PSCREEN_ROOT}/sound/windows/wasapi_driver.cpp
         ${PSCREEN_ROOT}/sound/windows/waveout_driver.cpp
         ${PSCREEN_ROOT}/input/console/console_windows.cpp
@@ -196,6 +198,7 @@ else()
         ${PSCREEN_ROOT}/present/posix/thread_priority.cpp
         ${PSCREEN_ROOT}/input/pads/pads_evdev.cpp
         ${PSCREEN_ROOT}/sound/linux/sound_driver_list.cpp
+        ${PSCREEN_ROOT}/sound/linux/sound_thread_priority.cpp
         ${PSCREEN_ROOT}/input/console/console_posix.cpp
         ${PSCREEN_ROOT}/input/console/startup_posix.cpp)
     pscreen_backend(LINUX SOURCES ${linux_sources} LIBS m)

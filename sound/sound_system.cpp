@@ -14,6 +14,7 @@
 
 #include "pscreen/sound.h"
 #include "sound/device_choice.h"
+#include "sound/thread_priority.h"
 
 namespace pscreen {
 
@@ -127,6 +128,7 @@ struct Pacer {
 };
 
 void run() {
+    raise_sound_thread_priority();
     Mixer mixer;
     std::vector<Command> taken;
     int16_t block[MIX_BLOCK_FRAMES * MIX_CHANNELS];

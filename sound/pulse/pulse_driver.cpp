@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "sound/mix_format.h"
+#include "sound/thread_priority.h"
 
 namespace pscreen {
 
@@ -27,6 +28,9 @@ void stream_changed(pa_stream*, void* loop) { signal_loop(loop); }
 void stream_writable(pa_stream*, size_t, void* loop) { signal_loop(loop); }
 void stream_underflow(pa_stream*, void* state) { static_cast<PulseState*>(state)->underruns.fetch_add(1); }
 void drained(pa_stream*, int, void* loop) { signal_loop(loop); }
+// The main loop's thread passes the server's requests on to write: it is raised as the sound
+// thread is, or a loaded machine starves it and the stream runs dry.
+void raise_loop_thread(pa_threaded_mainloop*, void*) { raise_sound_thread_priority(); }
 
 void release(PulseState* s) {
     if (s->loop) pa_threaded_mainloop_stop(s->loop);
@@ -91,6 +95,7 @@ void* pulse_open(int32_t buffer_frames, std::string& why) {
         release(s);
         return nullptr;
     }
+    pa_threaded_mainloop_once_unlocked(s->loop, raise_loop_thread, nullptr);
     pa_threaded_mainloop_lock(s->loop);
     const bool ok = connect_context(s, why) && connect_stream(s, buffer_frames, why);
     pa_threaded_mainloop_unlock(s->loop);
