@@ -175,10 +175,11 @@ bool sdl_fit_surface() {
 void sdl_switch() {
     WindowState& ws = window_state;
     if (!ws.focused.load(std::memory_order_relaxed) || open_asks(ws.flags, SCREEN_NO_SWITCH)) return;
-    const bool full = !sdl.fullscreen;
+    // The window manager or compositor may have made the window full screen itself.
+    const bool full = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN) == 0;
     if (SDL_SetWindowFullscreen(sdl.window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    if (full != open_asks(ws.flags, SCREEN_FULLSCREEN)) ws.flags ^= SCREEN_FULLSCREEN;
     sdl.fullscreen = full;
-    ws.flags ^= SCREEN_FULLSCREEN;
     // A window that went full screen by its maximise comes back at its own size.
     if (!full && sdl.maximized) SDL_RestoreWindow(sdl.window);
     sdl.maximized = false;
