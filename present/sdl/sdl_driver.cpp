@@ -58,8 +58,9 @@ void present_now() {
     sdl.next_present_ns = now_ns() + TICK_NS;
 }
 
-// One turn of the host: the window's events, then a present when one is due (at most one per
-// TICK_MS, so a program that draws on the shown page between polls is not slowed to its pace).
+// One turn of the host: the window's events, then a present when one is due: at once for a frame
+// the program finished (a new visible page, an unlock, a flip), else at most one per TICK_MS, so
+// a program that draws on the shown page between polls is not slowed to its pace.
 void turn(bool force) {
     if (!sdl.window) return;
     const int64_t now = now_ns();
@@ -69,7 +70,7 @@ void turn(bool force) {
     PresentationLock lock;
     sdl_handle_events();
     sdl_apply_capture();  // a focus change asks for the capture anew
-    if (may_present && now >= sdl.next_present_ns && lines_marked()) present_now();
+    if (may_present && (now >= sdl.next_present_ns || frame_waiting()) && lines_marked()) present_now();
 }
 
 void host_turn() { turn(false); }

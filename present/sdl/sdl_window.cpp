@@ -113,8 +113,12 @@ bool sdl_open_window() {
         ask_for_opengl_format(ws.flags);
         window_flags |= SDL_WINDOW_OPENGL;
     }
-    sdl.window = SDL_CreateWindow(ws.title ? ws.title : "", plan.frame_x, plan.frame_y, plan.client_width,
-                                  plan.client_height, window_flags);
+    // Full screen starts on the display's whole area, where the window is even when no window manager
+    // makes it full screen.
+    SDL_Rect r{plan.frame_x, plan.frame_y, plan.client_width, plan.client_height};
+    if (sdl.fullscreen && SDL_GetDisplayBounds(0, &r) != 0)
+        r = SDL_Rect{plan.frame_x, plan.frame_y, plan.client_width, plan.client_height};
+    sdl.window = SDL_CreateWindow(ws.title ? ws.title : "", r.x, r.y, r.w, r.h, window_flags);
     if (!sdl.window) {
         start_failure("cannot make %s: %s", sdl.opengl ? "an OpenGL window" : "a window", SDL_GetError());
         return false;
