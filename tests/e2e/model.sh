@@ -4,6 +4,7 @@
 # Wayland, each at scales 1 and 2. A failure prints its seed and sequence and the shortest sequence
 # that still fails, with the command that runs it again.
 # Usage: model.sh CUBE [--long]   (the probe model_probe is built in tests/ next to cube)
+#   SCREEN_DRIVER=SDL runs the SDL back end instead (below).
 #   MODEL_COUNT sequences per configuration (25 on X11 and 15 on Wayland; 600 and 300 with --long),
 #   MODEL_LENGTH operations each (30), MODEL_SEED the first seed (fixed in the test command; with
 #   --long drawn from the clock, and printed).
@@ -27,6 +28,21 @@ model() {
     SEED=$((SEED + 1000000))
     env "$@" "$PY" "$DRIVER" "$kind" "$PROBE" "$SEED" "$count" "$LENGTH" "$name" || failed=1
 }
+
+# SCREEN_DRIVER=SDL: the SDL back end instead, through SDL's x11 driver on Xvfb and its wayland
+# driver on sway, each at scales 1 and 2.
+if [ "${SCREEN_DRIVER:-}" = SDL ]; then
+    start_xvfb
+    for scale in 1 2; do model x11 "SDL-x11-scale-$scale" "$X11_COUNT" SDL_VIDEODRIVER=x11 SCREEN_SCALE=$scale; done
+    stop_pid "$XVFB_PID"
+    start_sway 'for_window [app_id=".*"] floating enable'
+    for scale in 1 2; do
+        model wayland "SDL-wayland-scale-$scale" "$WAYLAND_COUNT" SDL_VIDEODRIVER=wayland SCREEN_SCALE=$scale SWAY_IPC="$SWAY_IPC"
+    done
+    [ "$failed" = 0 ] || fail "the window differed from the model (above)"
+    echo "PASS"
+    exit 0
+fi
 
 start_xvfb
 for scale in 1 2; do

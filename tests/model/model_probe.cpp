@@ -32,6 +32,8 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#else
+#include <poll.h>
 #endif
 
 namespace model {
@@ -87,6 +89,10 @@ bool driver_says_go_on() {
 #ifdef __EMSCRIPTEN__
     return key_wait() != 's';
 #else
+    // Waits through the library's pauses, so that a back end whose program thread presents (SDL)
+    // shows the picture and takes the window's events (a resize) while the driver looks.
+    pollfd in{0, POLLIN, 0};
+    while (poll(&in, 1, 0) == 0) pause_ms(5);
     char line[64];
     if (!std::fgets(line, sizeof line, stdin)) return false;
     return std::strncmp(line, "ok", 2) == 0;
