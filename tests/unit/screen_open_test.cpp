@@ -1,6 +1,7 @@
 // Opening and closing screens: the record an open builds, the depth rules, every mode of the table,
 // bad arguments, sizes, memory limits and the exit path.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 #endif
 
 #include "pscreen/errors.h"
+#include "pscreen/sound.h"
 #include "screen/builtin_data.h"
 #include "screen/operation_switch.h"
 #include "screen_fixture.h"
@@ -412,6 +414,9 @@ TEST_F(OpenTest, TinyScreenWithoutTextCells) {
 // neither a context nor the graphics operations are left in place.
 // Runs in the child: exits 0 when the open failed cleanly, otherwise with a code naming the fault.
 void open_under_memory_cap() {
+    // The sound thread the open starts must not free memory after the cap is measured (a sound
+    // server's client maps a 64 MiB pool and drops it when no server answers).
+    setenv(PSCREEN_AUDIO_ENV, "none", 1);
     if (screen_open(18, 8, 2, SCREEN_NO_WINDOW, 0) != 0) std::_Exit(10);
     long vm_pages = 0;
     std::ifstream("/proc/self/statm") >> vm_pages;
