@@ -237,7 +237,7 @@ else()
             ${PSCREEN_ROOT}/present/x11/x11_saver.cpp
             ${PSCREEN_ROOT}/present/x11/x11_window.cpp)
         pscreen_backend(X11 SOURCES ${x11_sources} TARGETS X11::X11 X11::Xext X11::Xss X11::Xrandr
-            X11::Xpresent X11::Xi LIBS X11 Xext Xss Xrandr Xpresent Xi)
+            X11::Xpresent X11::Xi X11::Xfixes LIBS X11 Xext Xss Xrandr Xpresent Xi Xfixes)
     endif()
     if(PSCREEN_OPENGL)
         # GLX as Debian ships it (libglvnd's libGL).

@@ -6,7 +6,7 @@ what=${1:-test}
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 
-packages=(cmake ninja-build gcc g++ binutils pkg-config libx11-dev libxext-dev libxss-dev libxrandr-dev libxpresent-dev libxi-dev libgl-dev
+packages=(cmake ninja-build gcc g++ binutils pkg-config libx11-dev libxext-dev libxss-dev libxrandr-dev libxpresent-dev libxfixes-dev libxi-dev libgl-dev
           libwayland-dev wayland-protocols libxkbcommon-dev libpng-dev)
 # Sound: the PulseAudio client library and ALSA's.
 packages+=(libpulse-dev libasound2-dev)

@@ -73,7 +73,10 @@ struct X11WindowData {
     bool present_usable;  // the server has the extension and the setting allows it
     int present_opcode;   // major opcode: the extension of its generic events
     Pixmap present_pixmap;
-    bool present_shared;      // present_pixmap is the shared image's memory: nothing is put into it
+    bool present_shared;            // present_pixmap is the shared image's memory: nothing is put into it
+    bool present_regions;           // the server has XFixes: a presentation copies only what changed
+    XRectangle present_changed[4];  // the rectangles of the presentation being made, pixmap coordinates
+    int present_changed_count;
     uint32_t present_serial;  // serial of the latest presentation
     bool present_in_flight;   // the latest presentation has not completed yet
     // The picture moved or changed size: a presentation at the old place may have landed after

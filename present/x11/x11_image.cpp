@@ -163,6 +163,7 @@ void put_rect(PixelRect r) {
     Display* d = x11.display;
     const unsigned w = static_cast<unsigned>(r.width), h = static_cast<unsigned>(r.height);
     if (x11.present_pixmap) {
+        x11_present_note_change(r.x, r.y, r.width, r.height);
         if (x11.present_shared) return;  // the pixmap is the image
         if (x11.shm_attached) XShmPutImage(d, x11.present_pixmap, x11.gc, x11.image, r.x, r.y, r.x, r.y, w, h, False);
         else XPutImage(d, x11.present_pixmap, x11.gc, x11.image, r.x, r.y, r.x, r.y, w, h);

@@ -49,6 +49,8 @@ void x11_present_probe(Display* d) {
     int event_base = 0, error_base = 0;
     x11.present_usable =
         allowed_by_setting() && XPresentQueryExtension(d, &x11.present_opcode, &event_base, &error_base);
+    int fixes_event = 0, fixes_error = 0;
+    x11.present_regions = x11.present_usable && XFixesQueryExtension(d, &fixes_event, &fixes_error);
 }
 
 void x11_present_select(Window window) {
@@ -84,10 +86,25 @@ void x11_present_free_pixmap() {
     if (Pixmap p = std::exchange(x11.present_pixmap, 0)) XFreePixmap(x11.display, p);
 }
 
+void x11_present_note_change(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (x11.present_changed_count >= 4) return;
+    x11.present_changed[x11.present_changed_count++] =
+        XRectangle{static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(width),
+                   static_cast<unsigned short>(height)};
+}
+
 void x11_present_pixmap() {
-    if (std::exchange(x11.present_clear, false)) XClearWindow(x11.display, x11.window);
-    XPresentPixmap(x11.display, x11.window, x11.present_pixmap, ++x11.present_serial, None, None, x11.origin_x,
-                   x11.origin_y, None, None, None, PresentOptionNone, 0, 0, 0, nullptr, 0);
+    Display* d = x11.display;
+    // After a clear the window needs the whole picture; else only what changed is copied.
+    const bool whole = std::exchange(x11.present_clear, false);
+    if (whole) XClearWindow(d, x11.window);
+    XserverRegion update = None;
+    if (!whole && x11.present_regions && x11.present_changed_count > 0)
+        update = XFixesCreateRegion(d, x11.present_changed, x11.present_changed_count);
+    x11.present_changed_count = 0;
+    XPresentPixmap(d, x11.window, x11.present_pixmap, ++x11.present_serial, None, update, x11.origin_x, x11.origin_y,
+                   None, None, None, PresentOptionNone, 0, 0, 0, nullptr, 0);
+    if (update) XFixesDestroyRegion(d, update);  // the presentation keeps a copy of its own
     x11.present_in_flight = true;
     x11.present_started_ms = static_cast<int64_t>(ticks_ms());
 }

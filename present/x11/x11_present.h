@@ -16,6 +16,9 @@ void x11_present_select(Window window);
 // into the window directly).
 bool x11_present_make_pixmap(int32_t width, int32_t height);
 void x11_present_free_pixmap();
+// Notes a changed rectangle of the pixmap for the next presentation, which copies only those (all
+// of it without XFixes, or after the window was cleared).
+void x11_present_note_change(int32_t x, int32_t y, int32_t width, int32_t height);
 // Hands the pixmap, placed at the picture's corner, to the server for the next vertical blank.
 void x11_present_pixmap();
 // Takes a completion report of the extension; false for any other event.
