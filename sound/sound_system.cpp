@@ -173,7 +173,7 @@ void sound_begin() {
             sound_thread.opened.store(true);
             return;
         }
-        sound_thread.thread = std::thread(run);
+        sound_thread.thread = start_sound_thread(run);
         std::atexit(stop_at_exit);
     });
 }

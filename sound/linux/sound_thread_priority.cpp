@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
 
 #include "sound/thread_priority.h"
@@ -21,6 +22,15 @@ void raise_sound_thread_priority() {
     if (errno != 0) return;
     for (int step = 10; step > 0; --step)
         if (setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice_value - step) == 0) return;
+}
+
+std::thread start_sound_thread(void (*run)()) {
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);  // a new thread starts with its creator's mask
+    std::thread thread(run);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return thread;
 }
 
 }  // namespace pscreen

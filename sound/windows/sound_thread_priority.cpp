@@ -7,4 +7,7 @@ namespace pscreen {
 
 void raise_sound_thread_priority() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL); }
 
+// Windows sends no signals to threads of its choosing.
+std::thread start_sound_thread(void (*run)()) { return std::thread(run); }
+
 }  // namespace pscreen

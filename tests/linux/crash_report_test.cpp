@@ -9,7 +9,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -83,6 +86,43 @@ void own_handler_then_killed() {
 
 TEST_F(CrashReport, AHandlerOfTheProgramStaysInCharge) {
     EXPECT_EXIT(own_handler_then_killed(), ::testing::ExitedWithCode(12), "^the program's own handler\n$");
+}
+
+#if defined(__SANITIZE_THREAD__)
+#define THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define THREAD_SANITIZER 1
+#endif
+#endif
+
+// The signals a thread blocks, from the kernel's account of it.
+uint64_t blocked_signals(const std::string& task) {
+    std::ifstream status("/proc/self/task/" + task + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigBlk:", 0) == 0) return std::stoull(line.substr(7), nullptr, 16);
+    return 0;
+}
+
+// A signal sent to the process goes to a thread that does not block it: were it one of the
+// library's, the program's handler would run there while its own thread went on.
+TEST(LibraryThreads, BlockEverySignalTheProgramMayHandle) {
+#ifdef THREAD_SANITIZER
+    GTEST_SKIP() << "ThreadSanitizer keeps a thread of its own";
+#endif
+    if (screen_open(PSCREEN_MODE_640X480X8, 8, 1, PSCREEN_NO_WINDOW, 0) != 0) FAIL() << pscreen_error_text();
+    sound_tone(0, 1);  // the sound thread runs from the first open or sound call
+    int others = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        const std::string task = entry.path().filename();
+        if (task == std::to_string(getpid())) continue;
+        ++others;
+        const uint64_t blocked = blocked_signals(task);
+        for (int number : {SIGABRT, SIGINT, SIGTERM, SIGUSR1, SIGCHLD})
+            EXPECT_TRUE(blocked >> (number - 1) & 1) << "thread " << task << " takes signal " << number;
+    }
+    EXPECT_GE(others, 1);
+    screen_close();
 }
 
 }  // namespace
