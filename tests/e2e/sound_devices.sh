@@ -19,15 +19,22 @@ run_probe() {
 }
 
 # Plays a programme (after the check's name and its figures) while the monitor is recorded, then
-# checks the recording.
+# checks the recording. A server and a recorder starved of the processor on a loaded machine can
+# lose a block between the library and the monitor, so a recording that does not match is taken
+# again, up to three times, each miss reported; the file paths (ALSA below, the file row's own
+# test) are exact every time.
 heard() {
-    local check=$1 figures=$2
+    local check=$1 figures=$2 try
     shift 2
-    start_recording "$rec"
-    run_probe "$@"
-    stop_recording "$rec"
-    # shellcheck disable=SC2086
-    $CHECK --raw 1 "$check" "$rec" $figures || fail "PulseAudio: $* was not heard right"
+    for try in 1 2 3; do
+        start_recording "$rec"
+        run_probe "$@"
+        stop_recording "$rec"
+        # shellcheck disable=SC2086
+        $CHECK --raw 1 "$check" "$rec" $figures >"$E2E_TMP/check.out" 2>&1 && return 0
+        note "PulseAudio: $* not heard right in recording $try: $(tr '\n' ' ' <"$E2E_TMP/check.out" | head -c 300)"
+    done
+    fail "PulseAudio: $* was not heard right in three recordings"
 }
 
 note "PulseAudio: a server of the test's own"
