@@ -282,6 +282,10 @@ else()
             ${PSCREEN_ROOT}/present/sdl/sdl_present.cpp
             ${PSCREEN_ROOT}/present/sdl/sdl_window.cpp)
         pscreen_backend(SDL SOURCES ${sdl_sources} TARGETS SDL2::SDL2 LIBS SDL2)
+        # SDL2's audio stands in where the native sound back ends are not built.
+        if(NOT PSCREEN_PULSEAUDIO AND NOT PSCREEN_ALSA)
+            pscreen_backend(SDL_SOUND SOURCES ${PSCREEN_ROOT}/sound/sdl/sdl_sound_driver.cpp)
+        endif()
     endif()
 endif()
 

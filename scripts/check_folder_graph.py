@@ -40,7 +40,8 @@ ALLOWED = {
     "sound/alsa": {"sound"},
     "sound/windows": {"sound"},
     "sound/web": {"sound"},
-    "sound/linux": {"sound/pulse", "sound/alsa", "sound"},
+    "sound/sdl": {"sound"},
+    "sound/linux": {"sound/pulse", "sound/alsa", "sound/sdl", "sound"},
     "api": {"screen", "input", "input/console", "image", "sound", "include/pscreen"},
     "app": {"include", "include/pscreen"},
     # The BGI layer is a client of the public interface alone.
