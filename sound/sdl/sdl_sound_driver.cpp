@@ -7,6 +7,10 @@
 
 #include <new>
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
 #include "sound/mix_format.h"
 
 namespace pscreen {
@@ -27,7 +31,29 @@ struct SdlSound {
     bool started;
 };
 
+#if defined(__linux__)
+void quiet_handler(const char*, int, const char*, int, const char*, ...) {}
+
+// SDL's ALSA driver loads libasound, which prints to stderr when it finds no card; what the program
+// would print there is its own. The handler is libasound's, set through the library SDL loads.
+struct QuietAlsa {
+    using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+    void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    SetHandler set = library ? reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler")) : nullptr;
+    QuietAlsa() {
+        if (set) set(quiet_handler);
+    }
+    ~QuietAlsa() {
+        if (set) set(nullptr);
+        if (library) dlclose(library);
+    }
+};
+#else
+struct QuietAlsa {};
+#endif
+
 void* sdl_sound_open(int32_t buffer_frames, std::string& why) {
+    const QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = std::string("SDL's audio: ") + SDL_GetError();
         return nullptr;
