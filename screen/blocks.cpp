@@ -14,6 +14,7 @@
 #include "screen/images.h"
 #include "screen/presentation.h"
 #include "screen/page_fill.h"
+#include "screen/write_ops.h"
 
 namespace pscreen {
 
@@ -32,31 +33,7 @@ void store(uint8_t* at, P v) {
     std::memcpy(at, &v, sizeof(P));
 }
 
-// The ways a block pixel s meets the page pixel d under it, for any width of unsigned integer.
-struct Copy {
-    template <typename T>
-    static T op(T, T s) {
-        return s;
-    }
-};
-struct Xor {
-    template <typename T>
-    static T op(T d, T s) {
-        return static_cast<T>(d ^ s);
-    }
-};
-struct Or {
-    template <typename T>
-    static T op(T d, T s) {
-        return static_cast<T>(d | s);
-    }
-};
-struct And {
-    template <typename T>
-    static T op(T d, T s) {
-        return static_cast<T>(d & s);
-    }
-};
+// A block pixel inverted; the other ways a block pixel meets the page pixel are the write modes'.
 struct Not {
     template <typename T>
     static T op(T, T s) {
@@ -85,7 +62,7 @@ void bitwise_row(uint8_t* to, const uint8_t* from, size_t n, uint32_t mask) {
         return;
     }
     const size_t bytes = n * sizeof(P);
-    if constexpr (std::is_same_v<Op, Copy>) {
+    if constexpr (std::is_same_v<Op, CopyOp>) {
         mem_copy(to, from, bytes);
         return;
     }
@@ -99,7 +76,7 @@ void bitwise_row(uint8_t* to, const uint8_t* from, size_t n, uint32_t mask) {
 // page's bytes there.
 void transparent_bytes(uint8_t* to, const uint8_t* from, size_t n, uint32_t mask) {
     if ((mask & 0xFF) != 0xFF) {
-        put_row<uint8_t, Copy, true>(to, from, n, mask);
+        put_row<uint8_t, CopyOp, true>(to, from, n, mask);
         return;
     }
     constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Full;
@@ -111,13 +88,13 @@ void transparent_bytes(uint8_t* to, const uint8_t* from, size_t n, uint32_t mask
         const uint64_t zero = (zero_top >> 7) * 0xFF;
         store<uint64_t>(to + i, (load<uint64_t>(to + i) & zero) | (s & ~zero));
     }
-    put_row<uint8_t, Copy, true>(to + i, from + i, n - i, mask);
+    put_row<uint8_t, CopyOp, true>(to + i, from + i, n - i, mask);
 }
 
 template <typename P>
 constexpr PutRow PUT_ROWS[BLOCK_PUT_MODES] = {
-    bitwise_row<P, Copy>, bitwise_row<P, Xor>, bitwise_row<P, Or>,
-    bitwise_row<P, And>,  bitwise_row<P, Not>, put_row<P, Copy, true>,
+    bitwise_row<P, CopyOp>, bitwise_row<P, XorOp>, bitwise_row<P, OrOp>,
+    bitwise_row<P, AndOp>,  bitwise_row<P, Not>,   put_row<P, CopyOp, true>,
 };
 
 PutRow put_row_for(int32_t bytes_per_pixel, int32_t mode) {
