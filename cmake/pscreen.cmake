@@ -196,11 +196,17 @@ else()
         ${PSCREEN_ROOT}/present/linux/driver_list.cpp
         ${PSCREEN_ROOT}/present/linux/executable_path.cpp
         ${PSCREEN_ROOT}/present/posix/thread_priority.cpp
-        ${PSCREEN_ROOT}/input/pads/pads_evdev.cpp
         ${PSCREEN_ROOT}/sound/linux/sound_driver_list.cpp
         ${PSCREEN_ROOT}/sound/linux/sound_thread_priority.cpp
         ${PSCREEN_ROOT}/input/console/console_posix.cpp
         ${PSCREEN_ROOT}/input/console/startup_posix.cpp)
+    # Pads: the kernel's event devices; where SDL is the only screen row (the shape of a macOS
+    # build), SDL's game controllers.
+    if(PSCREEN_SDL AND NOT PSCREEN_X11 AND NOT PSCREEN_WAYLAND)
+        list(APPEND linux_sources ${PSCREEN_ROOT}/input/pads/pads_sdl.cpp)
+    else()
+        list(APPEND linux_sources ${PSCREEN_ROOT}/input/pads/pads_evdev.cpp)
+    endif()
     pscreen_backend(LINUX SOURCES ${linux_sources} LIBS m)
     if(PSCREEN_X11)
         find_package(X11 REQUIRED)

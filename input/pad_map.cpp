@@ -173,6 +173,41 @@ void xinput_pad_read(const XInputPadState& s, PscreenPad& pad) {
     a[PSCREEN_PAD_AXIS_RIGHT_TRIGGER] = static_cast<float>(s.right_trigger) / 255.0f;
 }
 
+void sdl_pad_read(const SdlPadState& s, PscreenPad& pad) {
+    static constexpr uint32_t BITS[SDL_PAD_BUTTONS] = {
+        PSCREEN_PAD_A,
+        PSCREEN_PAD_B,
+        PSCREEN_PAD_X,
+        PSCREEN_PAD_Y,
+        PSCREEN_PAD_BACK,
+        PSCREEN_PAD_GUIDE,
+        PSCREEN_PAD_START,
+        PSCREEN_PAD_LEFT_STICK,
+        PSCREEN_PAD_RIGHT_STICK,
+        PSCREEN_PAD_LEFT_SHOULDER,
+        PSCREEN_PAD_RIGHT_SHOULDER,
+        PSCREEN_PAD_UP,
+        PSCREEN_PAD_DOWN,
+        PSCREEN_PAD_LEFT,
+        PSCREEN_PAD_RIGHT,
+    };
+    pad.buttons = 0;
+    for (int b = 0; b < SDL_PAD_BUTTONS; ++b)
+        if (s.buttons[b]) pad.buttons |= BITS[b];
+    // SDL's sticks already grow downwards, as the layout's do; -32768 reads as -1.
+    auto unit = [](int16_t v) { return clamp_unit(static_cast<float>(v) / 32767.0f); };
+    float* a = pad.axes;
+    a[PSCREEN_PAD_AXIS_LEFT_X] = unit(s.axes[0]);
+    a[PSCREEN_PAD_AXIS_LEFT_Y] = unit(s.axes[1]);
+    a[PSCREEN_PAD_AXIS_RIGHT_X] = unit(s.axes[2]);
+    a[PSCREEN_PAD_AXIS_RIGHT_Y] = unit(s.axes[3]);
+    pad_dead_zone(a[PSCREEN_PAD_AXIS_LEFT_X], a[PSCREEN_PAD_AXIS_LEFT_Y]);
+    pad_dead_zone(a[PSCREEN_PAD_AXIS_RIGHT_X], a[PSCREEN_PAD_AXIS_RIGHT_Y]);
+    // Triggers 0..32767 (a value below 0 is no pull).
+    a[PSCREEN_PAD_AXIS_LEFT_TRIGGER] = s.axes[4] > 0 ? unit(s.axes[4]) : 0.0f;
+    a[PSCREEN_PAD_AXIS_RIGHT_TRIGGER] = s.axes[5] > 0 ? unit(s.axes[5]) : 0.0f;
+}
+
 void standard_pad_read(const float* buttons, int button_count, const float* axes, int axis_count, PscreenPad& pad) {
     // The standard mapping's button order: A B X Y, shoulders, triggers, back, start, the stick
     // buttons, the d-pad (up down left right), guide.

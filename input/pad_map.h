@@ -66,6 +66,19 @@ struct XInputPadState {
 };
 void xinput_pad_read(const XInputPadState& state, PscreenPad& pad);
 
+// --- SDL2's game controller API ---
+// A controller's state as SDL_GameControllerGetButton and SDL_GameControllerGetAxis give it,
+// without SDL's header: buttons indexed as SDL_GameControllerButton (A B X Y by place, back,
+// guide, start, the stick buttons, shoulders, the d-pad up down left right), axes as
+// SDL_GameControllerAxis (the sticks -32768..32767 with down positive, the triggers 0..32767).
+inline constexpr int SDL_PAD_BUTTONS = 15;
+inline constexpr int SDL_PAD_AXES = 6;
+struct SdlPadState {
+    uint8_t buttons[SDL_PAD_BUTTONS];  // nonzero: held
+    int16_t axes[SDL_PAD_AXES];
+};
+void sdl_pad_read(const SdlPadState& state, PscreenPad& pad);
+
 // --- The browser's Gamepad API, standard mapping ---
 inline constexpr int STANDARD_PAD_BUTTONS = 17;
 inline constexpr int STANDARD_PAD_AXES = 4;

@@ -17,11 +17,32 @@ namespace {
 
 // linux/input-event-codes.h
 enum : uint16_t {
-    EV_KEY = 1, EV_ABS = 3, EV_SYN = 0,
-    ABS_X = 0, ABS_Y = 1, ABS_Z = 2, ABS_RX = 3, ABS_RY = 4, ABS_RZ = 5, ABS_HAT0X = 0x10, ABS_HAT0Y = 0x11,
-    BTN_SOUTH = 0x130, BTN_EAST = 0x131, BTN_NORTH = 0x133, BTN_WEST = 0x134, BTN_TL = 0x136, BTN_TR = 0x137,
-    BTN_TL2 = 0x138, BTN_TR2 = 0x139, BTN_SELECT = 0x13a, BTN_START = 0x13b, BTN_MODE = 0x13c,
-    BTN_THUMBL = 0x13d, BTN_THUMBR = 0x13e, BTN_DPAD_UP = 0x220, BTN_DPAD_LEFT = 0x222,
+    EV_KEY = 1,
+    EV_ABS = 3,
+    EV_SYN = 0,
+    ABS_X = 0,
+    ABS_Y = 1,
+    ABS_Z = 2,
+    ABS_RX = 3,
+    ABS_RY = 4,
+    ABS_RZ = 5,
+    ABS_HAT0X = 0x10,
+    ABS_HAT0Y = 0x11,
+    BTN_SOUTH = 0x130,
+    BTN_EAST = 0x131,
+    BTN_NORTH = 0x133,
+    BTN_WEST = 0x134,
+    BTN_TL = 0x136,
+    BTN_TR = 0x137,
+    BTN_TL2 = 0x138,
+    BTN_TR2 = 0x139,
+    BTN_SELECT = 0x13a,
+    BTN_START = 0x13b,
+    BTN_MODE = 0x13c,
+    BTN_THUMBL = 0x13d,
+    BTN_THUMBR = 0x13e,
+    BTN_DPAD_UP = 0x220,
+    BTN_DPAD_LEFT = 0x222,
 };
 
 struct Event {
@@ -52,7 +73,8 @@ void play(const EvdevPadLayout& layout, EvdevPadInput start,
         PscreenPad pad{};
         evdev_pad_read(input, layout, pad);
         EXPECT_EQ(pad.buttons, want.buttons) << "step " << n;
-        for (int a = 0; a < PSCREEN_PAD_AXES; ++a) EXPECT_NEAR(pad.axes[a], want.axes[a], 0.01) << "step " << n << " axis " << a;
+        for (int a = 0; a < PSCREEN_PAD_AXES; ++a)
+            EXPECT_NEAR(pad.axes[a], want.axes[a], 0.01) << "step " << n << " axis " << a;
         ++n;
     }
 }
@@ -62,8 +84,14 @@ void play(const EvdevPadLayout& layout, EvdevPadInput start,
 // BTN_X (= BTN_NORTH), Y as BTN_Y (= BTN_WEST).
 TEST(PadMap, Xbox360ThroughXpad) {
     const EvdevAxisRange stick{true, -32768, 32767}, trigger{true, 0, 255}, hat{true, -1, 1};
-    const EvdevPadLayout layout = layout_of({{ABS_X, stick}, {ABS_Y, stick}, {ABS_RX, stick}, {ABS_RY, stick},
-                                             {ABS_Z, trigger}, {ABS_RZ, trigger}, {ABS_HAT0X, hat}, {ABS_HAT0Y, hat}},
+    const EvdevPadLayout layout = layout_of({{ABS_X, stick},
+                                             {ABS_Y, stick},
+                                             {ABS_RX, stick},
+                                             {ABS_RY, stick},
+                                             {ABS_Z, trigger},
+                                             {ABS_RZ, trigger},
+                                             {ABS_HAT0X, hat},
+                                             {ABS_HAT0Y, hat}},
                                             0x03, 0x045e);
     EvdevPadInput rest{};  // the sticks at rest report about 0: inside the dead zone
     rest.axes[ABS_X] = 1200;
@@ -76,8 +104,14 @@ TEST(PadMap, Xbox360ThroughXpad) {
              {{{EV_KEY, BTN_NORTH, 0}, {EV_KEY, BTN_WEST, 1}}, {PSCREEN_PAD_Y, {0, 0, 0, 0, 0, 0}}},
              {{{EV_KEY, BTN_WEST, 0}, {EV_KEY, BTN_MODE, 1}, {EV_KEY, BTN_SELECT, 1}, {EV_KEY, BTN_START, 1}},
               {PSCREEN_PAD_GUIDE | PSCREEN_PAD_BACK | PSCREEN_PAD_START, {0, 0, 0, 0, 0, 0}}},
-             {{{EV_KEY, BTN_MODE, 0}, {EV_KEY, BTN_SELECT, 0}, {EV_KEY, BTN_START, 0}, {EV_ABS, ABS_X, 32767},
-               {EV_ABS, ABS_Y, 0}, {EV_ABS, ABS_RY, -32768}, {EV_ABS, ABS_Z, 255}, {EV_ABS, ABS_RZ, 128}},
+             {{{EV_KEY, BTN_MODE, 0},
+               {EV_KEY, BTN_SELECT, 0},
+               {EV_KEY, BTN_START, 0},
+               {EV_ABS, ABS_X, 32767},
+               {EV_ABS, ABS_Y, 0},
+               {EV_ABS, ABS_RY, -32768},
+               {EV_ABS, ABS_Z, 255},
+               {EV_ABS, ABS_RZ, 128}},
               {0, {1, 0, 0, -1, 1, 0.502f}}},
              {{{EV_ABS, ABS_HAT0X, -1}, {EV_ABS, ABS_HAT0Y, 1}, {EV_KEY, BTN_TL, 1}, {EV_KEY, BTN_THUMBR, 1}},
               {PSCREEN_PAD_LEFT | PSCREEN_PAD_DOWN | PSCREEN_PAD_LEFT_SHOULDER | PSCREEN_PAD_RIGHT_STICK,
@@ -90,8 +124,14 @@ TEST(PadMap, Xbox360ThroughXpad) {
 // triggers 0..255 besides their digital BTN_TL2 and BTN_TR2.
 TEST(PadMap, DualSenseThroughHidPlaystation) {
     const EvdevAxisRange byte{true, 0, 255}, hat{true, -1, 1};
-    const EvdevPadLayout layout = layout_of({{ABS_X, byte}, {ABS_Y, byte}, {ABS_RX, byte}, {ABS_RY, byte},
-                                             {ABS_Z, byte}, {ABS_RZ, byte}, {ABS_HAT0X, hat}, {ABS_HAT0Y, hat}},
+    const EvdevPadLayout layout = layout_of({{ABS_X, byte},
+                                             {ABS_Y, byte},
+                                             {ABS_RX, byte},
+                                             {ABS_RY, byte},
+                                             {ABS_Z, byte},
+                                             {ABS_RZ, byte},
+                                             {ABS_HAT0X, hat},
+                                             {ABS_HAT0Y, hat}},
                                             0x03, 0x054c);
     EvdevPadInput rest{};
     for (uint16_t axis : {ABS_X, ABS_Y, ABS_RX, ABS_RY}) rest.axes[axis] = 128;
@@ -102,8 +142,12 @@ TEST(PadMap, DualSenseThroughHidPlaystation) {
              {{{EV_KEY, BTN_NORTH, 0}, {EV_KEY, BTN_WEST, 1}, {EV_KEY, BTN_EAST, 1}},
               {PSCREEN_PAD_X | PSCREEN_PAD_B, {0, 0, 0, 0, 0, 0}}},
              // A digital trigger press comes with its analog value, which counts.
-             {{{EV_KEY, BTN_WEST, 0}, {EV_KEY, BTN_EAST, 0}, {EV_KEY, BTN_TL2, 1}, {EV_ABS, ABS_Z, 255},
-               {EV_ABS, ABS_RX, 255}, {EV_ABS, ABS_RY, 0}},
+             {{{EV_KEY, BTN_WEST, 0},
+               {EV_KEY, BTN_EAST, 0},
+               {EV_KEY, BTN_TL2, 1},
+               {EV_ABS, ABS_Z, 255},
+               {EV_ABS, ABS_RX, 255},
+               {EV_ABS, ABS_RY, 0}},
               {0, {0, 0, 0.707f, -0.707f, 1, 0}}},
              {{{EV_ABS, ABS_X, 0}, {EV_ABS, ABS_HAT0Y, -1}, {EV_KEY, BTN_THUMBL, 1}},
               {PSCREEN_PAD_UP | PSCREEN_PAD_LEFT_STICK, {-1, 0, 0.707f, -0.707f, 1, 0}}},
@@ -120,8 +164,12 @@ TEST(PadMap, SwitchProThroughHidNintendo) {
          {
              {{{EV_KEY, BTN_SOUTH, 1}, {EV_KEY, BTN_DPAD_UP, 1}, {EV_KEY, BTN_DPAD_LEFT, 1}},
               {PSCREEN_PAD_A | PSCREEN_PAD_UP | PSCREEN_PAD_LEFT, {0, 0, 0, 0, 0, 0}}},
-             {{{EV_KEY, BTN_SOUTH, 0}, {EV_KEY, BTN_DPAD_UP, 0}, {EV_KEY, BTN_DPAD_LEFT, 0}, {EV_KEY, BTN_TL2, 1},
-               {EV_KEY, BTN_TR2, 1}, {EV_KEY, BTN_TR, 1}},
+             {{{EV_KEY, BTN_SOUTH, 0},
+               {EV_KEY, BTN_DPAD_UP, 0},
+               {EV_KEY, BTN_DPAD_LEFT, 0},
+               {EV_KEY, BTN_TL2, 1},
+               {EV_KEY, BTN_TR2, 1},
+               {EV_KEY, BTN_TR, 1}},
               {PSCREEN_PAD_RIGHT_SHOULDER, {0, 0, 0, 0, 1, 1}}},
              {{{EV_KEY, BTN_TL2, 0}, {EV_KEY, BTN_TR2, 2}, {EV_ABS, ABS_Y, 32767}},
               {PSCREEN_PAD_RIGHT_SHOULDER, {0, 1, 0, 0, 0, 1}}},
@@ -133,8 +181,13 @@ TEST(PadMap, TheDeadZoneIsRoundAndTheRestStretchesToTheEdge) {
         float x, y, want_x, want_y;
     };
     const Case cases[] = {
-        {0.1f, 0.1f, 0, 0},           {0.19f, 0, 0, 0},   {0.6f, 0, 0.5f, 0},       {1, 0, 1, 0},
-        {-1, 0, -1, 0},               {0.7071f, 0.7071f, 0.7071f, 0.7071f},          {2, -3, 0.7071f, -0.7071f},  // each axis clamped first
+        {0.1f, 0.1f, 0, 0},
+        {0.19f, 0, 0, 0},
+        {0.6f, 0, 0.5f, 0},
+        {1, 0, 1, 0},
+        {-1, 0, -1, 0},
+        {0.7071f, 0.7071f, 0.7071f, 0.7071f},
+        {2, -3, 0.7071f, -0.7071f},  // each axis clamped first
         {std::numeric_limits<float>::infinity(), 0, 1, 0},
     };
     for (const Case& c : cases) {
@@ -152,8 +205,8 @@ TEST(PadMap, XInputStatesWithTheirYTurnedDown) {
     const float want[PSCREEN_PAD_AXES] = {0.707f, -0.707f, -1, 0, 1, 0};
     for (int a = 0; a < PSCREEN_PAD_AXES; ++a) EXPECT_NEAR(pad.axes[a], want[a], 0.01) << a;
     xinput_pad_read({0x8000 | 0x4000 | 0x2000 | 0x0020 | 0x0010 | 0x0008, 0, 128, 3000, -3000, 0, 0}, pad);
-    EXPECT_EQ(pad.buttons, uint32_t{PSCREEN_PAD_Y | PSCREEN_PAD_X | PSCREEN_PAD_B | PSCREEN_PAD_BACK | PSCREEN_PAD_START |
-                                    PSCREEN_PAD_RIGHT});
+    EXPECT_EQ(pad.buttons, uint32_t{PSCREEN_PAD_Y | PSCREEN_PAD_X | PSCREEN_PAD_B | PSCREEN_PAD_BACK |
+                                    PSCREEN_PAD_START | PSCREEN_PAD_RIGHT});
     EXPECT_EQ(pad.axes[PSCREEN_PAD_AXIS_LEFT_X], 0);  // inside the dead zone
     EXPECT_NEAR(pad.axes[PSCREEN_PAD_AXIS_RIGHT_TRIGGER], 0.502, 0.01);
 }
@@ -181,6 +234,35 @@ TEST(PadMap, TheGamepadApisStandardMapping) {
     for (int a = 1; a < PSCREEN_PAD_AXES; ++a) EXPECT_EQ(pad.axes[a], 0) << a;
     standard_pad_read(nullptr, 0, nullptr, 0, pad);
     EXPECT_EQ(pad.buttons, 0u);
+}
+
+// States as SDL 2.26 reports an Xbox 360 pad (A pressed, left stick pushed up-left, right trigger
+// pulled) and a DualSense (its cross is SDL's A, its triangle Y; the guide and a d-pad diagonal).
+TEST(PadMap, SdlGameControllerStates) {
+    struct Case {
+        SdlPadState state;
+        uint32_t buttons;
+        float axes[PSCREEN_PAD_AXES];
+    };
+    const Case cases[] = {
+        {{{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, {-32768, -32768, 0, 0, 0, 32767}},
+         PSCREEN_PAD_A | PSCREEN_PAD_RIGHT_SHOULDER,
+         {-0.707f, -0.707f, 0, 0, 0, 1}},
+        {{{0, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 0, 1}, {3000, -3000, 32767, 0, 16384, 0}},
+         PSCREEN_PAD_Y | PSCREEN_PAD_GUIDE | PSCREEN_PAD_START | PSCREEN_PAD_RIGHT_STICK | PSCREEN_PAD_UP |
+             PSCREEN_PAD_RIGHT,
+         {0, 0, 1, 0, 0.5f, 0}},
+        {{{0, 1, 1, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0}, {0, 32767, 0, -32768, -5, 0}},
+         PSCREEN_PAD_B | PSCREEN_PAD_X | PSCREEN_PAD_BACK | PSCREEN_PAD_LEFT_STICK | PSCREEN_PAD_LEFT_SHOULDER |
+             PSCREEN_PAD_DOWN | PSCREEN_PAD_LEFT,
+         {0, 1, 0, -1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        PscreenPad pad{};
+        sdl_pad_read(c.state, pad);
+        EXPECT_EQ(pad.buttons, c.buttons);
+        for (int a = 0; a < PSCREEN_PAD_AXES; ++a) EXPECT_NEAR(pad.axes[a], c.axes[a], 0.01) << a;
+    }
 }
 
 TEST(PadSlots, ReadsOfSlotsAndOfIndicesOutsideThem) {
