@@ -418,6 +418,7 @@ void open_under_memory_cap() {
     // server's client maps a 64 MiB pool and drops it when no server answers).
     setenv(PSCREEN_AUDIO_ENV, "none", 1);
     if (screen_open(18, 8, 2, SCREEN_NO_WINDOW, 0) != 0) std::_Exit(10);
+    (void)sound_device_name();  // waits until the thread has opened its device and settled
     long vm_pages = 0;
     std::ifstream("/proc/self/statm") >> vm_pages;
     const rlim_t cap = static_cast<rlim_t>(vm_pages) * 4096 + (96u << 20);
