@@ -18,7 +18,20 @@
 
 namespace pscreen {
 
-WindowState window_state;
+namespace {
+
+// Never destroyed: a thread of the program may still draw, and take the lock, while the process
+// ends and its static objects go (program_end from another thread), so the state outlives them.
+union WindowStateStorage {
+    WindowState state;
+    WindowStateStorage() : state() {}
+    ~WindowStateStorage() {}
+};
+WindowStateStorage window_state_storage;
+
+}  // namespace
+
+WindowState& window_state = window_state_storage.state;
 
 namespace {
 

@@ -147,8 +147,8 @@ struct WindowState : WindowFields {
     std::mutex stop_mutex;
 };
 
-// The process's one window state.
-extern WindowState window_state;
+// The process's one window state, never destroyed.
+extern WindowState& window_state;
 
 // Sets every field of window_state to zero or null; a back end calls it first in its start.
 // Must not be called while an update thread runs.
