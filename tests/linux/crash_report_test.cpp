@@ -88,11 +88,11 @@ TEST_F(CrashReport, AHandlerOfTheProgramStaysInCharge) {
     EXPECT_EXIT(own_handler_then_killed(), ::testing::ExitedWithCode(12), "^the program's own handler\n$");
 }
 
-#if defined(__SANITIZE_THREAD__)
-#define THREAD_SANITIZER 1
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define SANITIZER_THREADS 1
 #elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define THREAD_SANITIZER 1
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+#define SANITIZER_THREADS 1
 #endif
 #endif
 
@@ -107,8 +107,8 @@ uint64_t blocked_signals(const std::string& task) {
 // A signal sent to the process goes to a thread that does not block it: were it one of the
 // library's, the program's handler would run there while its own thread went on.
 TEST(LibraryThreads, BlockEverySignalTheProgramMayHandle) {
-#ifdef THREAD_SANITIZER
-    GTEST_SKIP() << "ThreadSanitizer keeps a thread of its own";
+#ifdef SANITIZER_THREADS
+    GTEST_SKIP() << "a sanitizer's runtime may keep threads of its own";
 #endif
     if (screen_open(PSCREEN_MODE_640X480X8, 8, 1, PSCREEN_NO_WINDOW, 0) != 0) FAIL() << pscreen_error_text();
     sound_tone(0, 1);  // the sound thread runs from the first open or sound call
