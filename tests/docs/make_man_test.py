@@ -6,7 +6,6 @@ public function.
   make_man_test.py SOURCE_DIR GENERATED_INCLUDE_DIR
 """
 import glob
-import importlib.util
 import os
 import re
 import shutil
@@ -17,9 +16,8 @@ import unittest
 
 SOURCE, GENERATED = sys.argv[1], sys.argv[2]
 del sys.argv[1:]
-loader_source = importlib.util.spec_from_file_location("make_man", os.path.join(SOURCE, "scripts", "make_man.py"))
-make_man = importlib.util.module_from_spec(loader_source)
-loader_source.loader.exec_module(make_man)
+sys.path.insert(0, os.path.join(SOURCE, "scripts"))
+import make_man  # noqa: E402  (found through the path set just above)
 
 FIXTURE = """/* Widgets on the screen. Every call here belongs to the program's thread: it owns the widgets. */
 #ifndef W_H
