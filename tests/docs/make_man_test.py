@@ -16,6 +16,7 @@ import unittest
 
 SOURCE, GENERATED = sys.argv[1], sys.argv[2]
 del sys.argv[1:]
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
 sys.path.insert(0, os.path.join(SOURCE, "scripts"))
 import make_man  # noqa: E402  (found through the path set just above)
 
