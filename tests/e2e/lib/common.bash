@@ -77,6 +77,14 @@ program_alive() { [ -z "$PROGRAM_PID" ] || kill -0 "$PROGRAM_PID" 2>/dev/null; }
 
 note() { echo "-- $*"; }
 
+# Creates the unprivileged user $1 once (servers that refuse root run as it); it owns no home and
+# cannot log in.
+ensure_test_user() {
+    id -u "$1" >/dev/null 2>&1 && return 0
+    useradd -M -s /usr/sbin/nologin "$1" 2>/dev/null || id -u "$1" >/dev/null 2>&1 ||
+        fail "cannot create the user $1"
+}
+
 # Remembers a process to be stopped at the end.
 started() {
     STARTED_PIDS+=("$1")

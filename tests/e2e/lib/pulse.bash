@@ -7,15 +7,9 @@ PULSE_PID=
 PULSE_DIR=
 RECORD_PID=
 
-ensure_pulse_user() {
-    id -u "$PULSE_USER" >/dev/null 2>&1 && return 0
-    useradd -M -s /usr/sbin/nologin "$PULSE_USER" 2>/dev/null || id -u "$PULSE_USER" >/dev/null 2>&1 ||
-        fail "cannot create the user $PULSE_USER"
-}
-
 # Starts the server and exports PULSE_SERVER.
 start_pulse() {
-    ensure_pulse_user
+    ensure_test_user "$PULSE_USER"
     PULSE_DIR=$E2E_TMP/pulse
     mkdir -m 700 "$PULSE_DIR"
     chown "$PULSE_USER" "$PULSE_DIR"

@@ -8,17 +8,10 @@ SWAY_PID=
 SWAY_DIR=
 SWAY_IPC=
 
-# Creates the test user once; it owns no home and cannot log in.
-ensure_sway_user() {
-    id -u "$SWAY_USER" >/dev/null 2>&1 && return 0
-    useradd -M -s /usr/sbin/nologin "$SWAY_USER" 2>/dev/null || id -u "$SWAY_USER" >/dev/null 2>&1 ||
-        fail "cannot create the user $SWAY_USER"
-}
-
 # Starts sway with a 1024 x 768 output and exports WAYLAND_DISPLAY (absolute socket path) and
 # SWAY_IPC. Extra config lines may be given as arguments. No X display is left for the program.
 start_sway() {
-    ensure_sway_user
+    ensure_test_user "$SWAY_USER"
     SWAY_DIR=$E2E_TMP/runtime
     mkdir -m 700 "$SWAY_DIR"
     chown "$SWAY_USER" "$SWAY_DIR"
