@@ -1,9 +1,12 @@
 // A full-change workload (full_change.h) shown the cheapest way an SDL2 program can, for
-// scripts/compare-full-change.sh: 8-bit frames drawn into an INDEX8 surface and put on the window
-// surface by SDL_BlitScaled (converted and scaled in one pass; the palette workload sets the
-// surface's palette every frame), the 32-bit frame drawn straight into the window surface; then
-// SDL_UpdateWindowSurface (SDL's X11 framebuffer with MIT-SHM, acceleration off). Paced and ended
-// as pscreen_full_change; prints "completed C seconds T".
+// scripts/compare-full-change.sh: 8-bit frames drawn into an INDEX8 surface, converted by
+// SDL_BlitSurface into a surface of the window's format and size of the page, then stretched onto
+// the window surface by SDL_BlitScaled (SDL cannot convert and scale an indexed surface in one
+// blit: it answers "Blit combination not supported" and draws nothing); the palette workload sets
+// the surface's palette every frame. The 32-bit frame is drawn straight into the window surface;
+// then SDL_UpdateWindowSurface (SDL's X11 framebuffer with MIT-SHM, acceleration off). A failed
+// blit ends the program with status 1, so a comparison never measures a window left black. Paced
+// and ended as pscreen_full_change; prints "completed C seconds T".
 // Usage: sdl2_full_change plasma|fire|palette|hd32 FPS
 #include <SDL2/SDL.h>
 
@@ -51,7 +54,11 @@ int main(int argc, char** argv) {
     SDL_Surface* page = shape.depth == 8 ? SDL_CreateRGBSurfaceWithFormat(0, shape.width, shape.height, 8,
                                                                           SDL_PIXELFORMAT_INDEX8)
                                          : nullptr;
-    if (!window || (shape.depth == 8 && !page)) return 1;
+    SDL_Surface* target = window ? SDL_GetWindowSurface(window) : nullptr;
+    SDL_Surface* converted = page && target ? SDL_CreateRGBSurfaceWithFormat(0, shape.width, shape.height, 32,
+                                                                             target->format->format)
+                                            : nullptr;
+    if (!target || (shape.depth == 8 && !converted)) return 1;
     if (page) {
         set_palette(page->format->palette, w, 0);
         SDL_SetSurfaceBlendMode(page, SDL_BLENDMODE_NONE);
@@ -60,19 +67,24 @@ int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
     int32_t n = 0;
     for (; !key_or_close(); ++n) {
-        SDL_Surface* target = SDL_GetWindowSurface(window);
+        target = SDL_GetWindowSurface(window);
         if (!page) {
             draw32(n, static_cast<uint32_t*>(target->pixels), target->pitch);
         } else {
             if (w == Workload::palette) set_palette(page->format->palette, w, n);
             else draw8(w, n, static_cast<uint8_t*>(page->pixels), page->pitch);
-            SDL_BlitScaled(page, nullptr, target, nullptr);
+            if (SDL_BlitSurface(page, nullptr, converted, nullptr) != 0 ||
+                SDL_BlitScaled(converted, nullptr, target, nullptr) != 0) {
+                std::fprintf(stderr, "sdl2_full_change: %s\n", SDL_GetError());
+                return 1;
+            }
         }
         SDL_UpdateWindowSurface(window);
         pace(start, n, fps);
     }
     std::printf("completed %d seconds %.3f\n", n, std::chrono::duration<double>(Clock::now() - start).count());
     if (page) SDL_FreeSurface(page);
+    if (converted) SDL_FreeSurface(converted);
     SDL_DestroyWindow(window);
     SDL_Quit();
     return 0;
