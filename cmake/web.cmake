@@ -9,12 +9,13 @@ set(PSCREEN_WEB_PAGE_DIR ${PSCREEN_ROOT}/present/web/page CACHE INTERNAL "")
 set(PSCREEN_WEB_EXPORTS _main _pscreen_web_frame _pscreen_web_key_down _pscreen_web_key_up
     _pscreen_web_pointer_move _pscreen_web_pointer_button _pscreen_web_wheel _pscreen_web_focus
     _pscreen_web_close _pscreen_web_text_buffer _pscreen_web_capture_state _pscreen_web_pointer_motion
-    _pscreen_web_pad_buffer _pscreen_web_pad)
+    _pscreen_web_pad_buffer _pscreen_web_pad _pscreen_web_scaled_line)
 list(JOIN PSCREEN_WEB_EXPORTS "," web_exports)
 # Threads give every thread a stack: the default memory runs out.
-# The file system is the page's too: pscreenDownload takes a saved file out of it.
+# The file system is the page's too: pscreenDownload takes a saved file out of it. The environment
+# (ENV) is the page's to set before the start: SCREEN_ASPECT from ?aspect= or an embedding page.
 set(PSCREEN_WEB_LINK_OPTIONS -sINITIAL_MEMORY=67108864 -sEXIT_RUNTIME=1 -sENVIRONMENT=web,worker
-    -sEXPORTED_FUNCTIONS=${web_exports} -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS CACHE INTERNAL "")
+    -sEXPORTED_FUNCTIONS=${web_exports} -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS,ENV CACHE INTERNAL "")
 # The program runs on a worker, so its waits block for real and the page stays free.
 set(PSCREEN_WEB_THREAD_LINK_OPTIONS -pthread -sPROXY_TO_PTHREAD CACHE INTERNAL "")
 set(PSCREEN_WEB_ASYNC_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 CACHE INTERNAL "")
@@ -75,13 +76,14 @@ foreach(source ${examples})
 endforeach()
 
 # The programs only the web test drives (built when it asks for them): the key printer, the mouse
-# reporter, a loop that never pauses and the frame counter and a tone.
+# reporter, a loop that never pauses and the frame counter, a tone and the tall pixels' lines.
 if(PROJECT_IS_TOP_LEVEL)
     foreach(probe e2e_keys:${PSCREEN_ROOT}/tests/e2e_keys.cpp mouse_probe:${PSCREEN_ROOT}/tests/mouse_probe.cpp
                   key_events_probe:${PSCREEN_ROOT}/tests/key_events_probe.c
                   capture_probe:${PSCREEN_ROOT}/tests/capture_probe.c pad_probe:${PSCREEN_ROOT}/tests/pad_probe.c
                   busy_loop:${PSCREEN_ROOT}/tests/web/busy_loop.c frame_probe:${PSCREEN_ROOT}/tests/frame_probe.cpp
-                  sound_tone:${PSCREEN_ROOT}/tests/web/sound_tone.c)
+                  sound_tone:${PSCREEN_ROOT}/tests/web/sound_tone.c
+                  aspect_probe:${PSCREEN_ROOT}/tests/web/aspect_probe.c)
         string(REPLACE ":" ";" probe ${probe})
         list(GET probe 0 name)
         list(GET probe 1 source)

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "present/damage.h"
+#include "present/scale.h"
 #include "present/web/web_lock.h"
 #include "present/web/window_data_web.h"
 #include "present/window_system.h"
@@ -49,6 +50,8 @@ int32_t web_start(const char* title, int32_t width, int32_t height, int32_t dept
     web.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
     web.frame.width = width;
     web.frame.height = height;
+    ws.shown_height = aspect_height(width, height, aspect_setting_from_environment());
+    web.frame.shown_height = ws.shown_height;
     web.frame.pixels = web.pixels.data();
     ws.pointer.title_changed = true;
     // The page shows nothing of this screen yet: every line is to be shown, whatever the depth

@@ -10,6 +10,7 @@
 #include "input/pad_map.h"
 #include "input/pads.h"
 #include "input/web_keys.h"
+#include "present/scale.h"
 #include "present/web/web_lock.h"
 #include "present/window_system.h"
 #include "screen/frame_stats.h"
@@ -185,6 +186,11 @@ EMSCRIPTEN_KEEPALIVE void pscreen_web_focus(int32_t gained) {
 EMSCRIPTEN_KEEPALIVE void pscreen_web_close() {
     WebLock lock;
     on_close_request();
+}
+
+EMSCRIPTEN_KEEPALIVE int32_t pscreen_web_scaled_line(int32_t line, int32_t lines, int32_t shown_lines) {
+    if (lines < 1 || shown_lines < 1) return 0;
+    return scaled_source_index(std::clamp(line, int32_t{0}, shown_lines - 1), lines, shown_lines);
 }
 
 EMSCRIPTEN_KEEPALIVE char* pscreen_web_text_buffer() { return text_buffer; }

@@ -37,6 +37,10 @@ void pscreen_web_pointer_motion(int32_t dx, int32_t dy);
 void pscreen_web_focus(int32_t gained);
 // The page is closed or left: the program is asked to end, as by a window's close button.
 void pscreen_web_close();
+// The page line that canvas line line shows when a picture of lines lines is shown shown_lines
+// tall, by the nearest-neighbour rule of the desktop's scalers; 0 for lines or shown_lines below 1,
+// line clamped to 0..shown_lines-1. Needs no screen; any thread.
+int32_t pscreen_web_scaled_line(int32_t line, int32_t lines, int32_t shown_lines);
 // A buffer of 64 bytes in which the page writes the texts it passes (code, then key).
 char* pscreen_web_text_buffer();
 // The buffer in which the page writes a pad's reading for pscreen_web_pad: STANDARD_PAD_BUTTONS

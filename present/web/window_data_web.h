@@ -36,10 +36,14 @@ struct WebFrame {
     // The program wants the pointer captured: the page asks for the pointer lock (at once, and at
     // each press on the canvas while it has none) or, at 0, lets it go.
     int32_t capture;
+    // Lines the picture is shown tall at factor 1 (SCREEN_ASPECT as read at the start): height, or
+    // more for tall pixels, each canvas line then showing the page line pscreen_web_scaled_line names.
+    int32_t shown_height;
 };
-static_assert(offsetof(WebFrame, capture) == 4 * 29 && offsetof(WebFrame, palette) == 4 * 28 &&
-                  offsetof(WebFrame, wake) == 4 * 25 && offsetof(WebFrame, count) == 12 &&
-                  offsetof(WebFrame, rects) == 16 && offsetof(WebFrame, title_changed) == 16 + 16 * DAMAGE_MAX_RECTS,
+static_assert(offsetof(WebFrame, shown_height) == 4 * 30 && offsetof(WebFrame, capture) == 4 * 29 &&
+                  offsetof(WebFrame, palette) == 4 * 28 && offsetof(WebFrame, wake) == 4 * 25 &&
+                  offsetof(WebFrame, count) == 12 && offsetof(WebFrame, rects) == 16 &&
+                  offsetof(WebFrame, title_changed) == 16 + 16 * DAMAGE_MAX_RECTS,
               "the page script reads WebFrame by these word offsets");
 
 // A page that saw this many frames change nothing goes idle (about a sixth of a second at 60 Hz).

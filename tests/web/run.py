@@ -29,6 +29,12 @@ Chromium through the DevTools protocol and checks, on the real pages:
             its seed and sequence, shrunk to the fewest operations that still fail
   sound     a 1000 Hz tone reaches the page's audio graph: the analyser beside its output finds
             it within 1 %
+  aspect    ?aspect=4:3 (and SCREEN_ASPECT set by an embedding page's Module.preRun, through the
+            WebGL presenter): aspect_probe's 320 x 200 lines, one colour each, on a canvas of
+            1280 x 960 CSS pixels whose screenshot shows every row as the page line the
+            nearest-neighbour rule gives it (5, 5, 5, 5, 4 rows, as on the desktop); the pointer
+            over a shown row reports the page line it shows; ?aspect=1:1 in the address wins over
+            the embedding page's setting
   async     the build without threads runs a loop that never pauses, also from a server without
             the isolation headers (where the threaded page says to use it), and a key ends it
             with status 0
@@ -481,6 +487,110 @@ def check_sound(page, url):
     return f"1000 Hz tone heard at {hz:.1f} Hz, {level:.0f} dB"
 
 
+# The rows of a screenshot (base64 PNG) decoded by the page: [width, height, rows], each row its
+# colour [r, g, b], or null where the row is not one colour.
+SCREENSHOT_ROWS = """(async (png) => {
+    const image = new Image();
+    image.src = "data:image/png;base64," + png;
+    await image.decode();
+    const c = document.createElement("canvas");
+    c.width = image.width;
+    c.height = image.height;
+    const context = c.getContext("2d");
+    context.drawImage(image, 0, 0);
+    const d = context.getImageData(0, 0, c.width, c.height).data, rows = [];
+    for (let y = 0; y < c.height; ++y) {
+        const at = y * c.width * 4;
+        let same = true;
+        for (let i = at + 4; i < at + c.width * 4 && same; i += 4)
+            same = d[i] === d[at] && d[i + 1] === d[at + 1] && d[i + 2] === d[at + 2];
+        rows.push(same ? [d[at], d[at + 1], d[at + 2]] : null);
+    }
+    return [c.width, c.height, rows];
+})"""
+# What aspect_probe gives page line y.
+def aspect_colour(y):
+    return [y, 255 - y, y * 5 & 255]
+
+
+# An embedding page's setting of the program's environment, made before the page's scripts run.
+EMBEDDER_ASPECT = 'window.Module = { preRun: [() => { Module.ENV.SCREEN_ASPECT = "4:3"; }] };'
+
+
+def canvas_box(page):
+    return page.evaluate("(() => { const c = document.querySelector('canvas'), r = c.getBoundingClientRect();"
+                         " return [r.left, r.top, r.width, r.height, c.height]; })()")
+
+
+def aspect_rows_shown(page, factor):
+    """Waits until a screenshot of the canvas shows the probe at factor: 320 * factor x 240 * factor,
+    display row d the colour of page line d * 200 // (240 * factor)."""
+    w, h = 320 * factor, 240 * factor
+    want = [aspect_colour(d * 200 // h) for d in range(h)]
+    got = []
+
+    def shown():
+        left, top, width, height, lines = canvas_box(page)
+        if [width, height, lines] != [w, h, h]:
+            got[:] = [f"{width} x {height} CSS pixels of {lines} lines"]
+            return False
+        shot = page.call("Page.captureScreenshot", format="png",
+                         clip={"x": left, "y": top, "width": width, "height": height, "scale": 1})
+        size_and_rows = page.evaluate(SCREENSHOT_ROWS + "(%s)" % json.dumps(shot["data"]))
+        bad = [d for d in range(h) if size_and_rows[2][d] != want[d]] if size_and_rows[:2] == [w, h] else [0]
+        got[:] = [f"screenshot {size_and_rows[:2]}, rows wrong: {bad[:8]}, first {size_and_rows[2][bad[0]]}"
+                  f" not {want[bad[0]]}" if bad else ""]
+        return not bad
+    try:
+        wait_for(f"aspect: the rows at factor {factor} as the rule gives them", shown)
+    except DevToolsError:
+        raise CheckFailed(f"aspect at factor {factor}: {got[0] if got else 'nothing seen'}")
+    return [sum(1 for d in range(h) if d * 200 // h == y) for y in range(5)]
+
+
+def check_aspect(page, url, query, embedder=False):
+    """The 320 x 200 probe at the automatic factor 4 of 1400 x 1100: with tall pixels a canvas of
+    1280 x 960 CSS pixels, display row d showing page line d * 200 // 960 (the native rule, as
+    tests/e2e/scale.sh checks it); the pointer over a shown row reports that line; at 1000 x 800
+    factor 3, the canvas put again whole."""
+    added = page.call("Page.addScriptToEvaluateOnNewDocument", source=EMBEDDER_ASPECT) if embedder else None
+    try:
+        before = len(page.console_lines())
+        load(page, url + "aspect_probe.html" + query, "aspect")
+    finally:
+        if added:
+            page.call("Page.removeScriptToEvaluateOnNewDocument", identifier=added["identifier"])
+    wait_for("aspect: the probe's ready line", lambda: "ready" in page.console_lines()[before:])
+    left, top, width, height, lines = canvas_box(page)
+    if "aspect=1:1" in query:
+        expect([width, height, lines] == [1280, 800, 200], f"aspect: square pixels wanted, got {width} x {height}"
+               f" CSS pixels of {lines} lines")
+        end_by_key(page, "aspect")
+        return "the address's 1:1 wins over the embedding page's 4:3: 1280 x 800 of 200 lines"
+    runs = aspect_rows_shown(page, 4)
+
+    def reported(line):
+        wait_for(f"aspect: the probe's report {line!r}", lambda: line in page.console_lines()[before:])
+    # Rows on both sides of the pattern's steps, and the last; a press reports where it is.
+    for x, d in ((10, 4), (11, 5), (100, 19), (101, 20), (319, 959)):
+        page.mouse("mouseMoved", left + 4 * x + 2, top + d + 0.5)
+        reported(f"{x} {d * 200 // 960} 0 0")
+    x, d = 123, 500
+    page.mouse("mouseMoved", left + 4 * x + 2, top + d + 0.5)
+    page.mouse("mousePressed", left + 4 * x + 2, top + d + 0.5, button="left", clickCount=1)
+    reported(f"{x} {d * 200 // 960} 1 0")
+    page.mouse("mouseReleased", left + 4 * x + 2, top + d + 0.5, button="left", clickCount=1)
+    # A smaller window: factor 3, 720 lines, the whole picture put again although nothing changed.
+    page.call("Emulation.setDeviceMetricsOverride", width=1000, height=800, deviceScaleFactor=1, mobile=False)
+    try:
+        runs3 = aspect_rows_shown(page, 3)
+    finally:
+        page.call("Emulation.setDeviceMetricsOverride", width=1400, height=1100, deviceScaleFactor=1, mobile=False)
+    end_by_key(page, "aspect")
+    return (f"960 rows of 200 lines, runs {runs}...; the pointer on 6 shown rows at their lines; "
+            f"after a resize 720 rows, runs {runs3}...")
+
+
 def check_async(page, url, what, isolated=True):
     if not isolated:
         # The threaded page cannot run there and says what to do instead.
@@ -650,7 +760,7 @@ def main():
     for needed in ("cube.js", "charset.js", "mouse_paint.js", "e2e_keys.js", "mouse_probe.js", "key_events_probe.js",
                    "capture_probe.js", "pad_probe.js",
                    "busy_loop-async.js", "bgi_barchart.js",
-                   "frame_probe.js", "model_probe.js", "sound_tone.js"):
+                   "frame_probe.js", "model_probe.js", "sound_tone.js", "aspect_probe.js"):
         if not os.path.exists(os.path.join(web, needed)):
             print(f"FAIL: {needed} is not in {web}")
             return 1
@@ -679,6 +789,9 @@ def main():
         run("model", check_model, page, server.url)
         run("model through WebGL", check_model, page, server.url, "&presenter=webgl")
         run("sound", check_sound, page, server.url)
+        run("aspect", check_aspect, page, server.url, "?aspect=4:3")
+        run("aspect through WebGL, set by the embedding page", check_aspect, page, server.url, "?presenter=webgl", True)
+        run("aspect: the address over the embedding page", check_aspect, page, server.url, "?aspect=1:1", True)
         run("async", check_async, page, server.url, "async")
         run("async without isolation", check_async, page, plain.url, "async without isolation", False)
         if c_server:

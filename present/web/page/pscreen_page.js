@@ -8,11 +8,15 @@
 //
 // The page contract: one <canvas>; ?scale=N in the address asks for a factor N (1..16, as far as
 // the browser window allows; "fit" and "auto" as SCREEN_SCALE has them), else the largest integer
-// factor that fits, counted in device pixels; document.title follows screen_set_title; when the
-// program ends, window.pscreenExitStatus holds its exit status and the page says so; the canvas's
-// data-screen attribute names the shown screen's size ("640x480") once the program has one. For
-// measurements, window.pscreenFrames counts the animation frames that changed the canvas and
-// window.pscreenFirstFrameMs is the page's time (performance.now) of the first.
+// factor that fits, counted in device pixels; ?aspect=4:3 sets SCREEN_ASPECT in the program's
+// environment (as an embedding page may, by Module.preRun and Module.ENV), and an 8:5 screen is
+// then shown with tall pixels: the canvas has a line for each line of device pixels shown, each
+// showing the page line the library's rule gives it, as the desktop's windows do; document.title
+// follows screen_set_title; when the program ends, window.pscreenExitStatus holds its exit status
+// and the page says so; the canvas's data-screen attribute names the shown screen's size
+// ("640x480") once the program has one. For measurements, window.pscreenFrames counts the
+// animation frames that changed the canvas and window.pscreenFirstFrameMs is the page's time
+// (performance.now) of the first.
 // pscreenDownload(path[, name]) offers a file the program wrote (screen_save_image's picture, say)
 // as a download named name (the path's file name by default); it returns the file's size, and
 // throws when the program's file system has no such file.
@@ -31,20 +35,36 @@ function pscreenDownload(path, name) {
     return bytes.length;
 }
 
-// putImageData: the module's RGBA rows of each changed rectangle into the canvas.
+// putImageData: the module's RGBA rows of each changed rectangle into the canvas, each row into
+// the canvas lines that show it (lines[y] is the page line canvas line y shows, first[s] the first
+// canvas line showing page line s or a later one).
 function canvasPresenter(canvas) {
     const context = canvas.getContext("2d", { alpha: false });
-    let image = null;
+    let image = null, lines = null, first = null, identity = true;
     return {
         indexed: false,
-        resize(width, height) { image = context.createImageData(width, height); },
+        resize(width, height, shownLines, firstShown) {
+            image = context.createImageData(width, shownLines.length);
+            lines = shownLines;
+            first = firstShown;
+            identity = shownLines.length === height;
+        },
         palette() {},
         put(bytes, pixels, indexed, rects) {
             const pitch = image.width * 4;
             for (const [left, top, right, bottom] of rects) {
                 // The module's memory is shared: the canvas takes only a picture of its own.
-                image.data.set(bytes.subarray(pixels + top * pitch, pixels + bottom * pitch), top * pitch);
-                context.putImageData(image, 0, 0, left, top, right - left, bottom - top);
+                if (identity) {
+                    image.data.set(bytes.subarray(pixels + top * pitch, pixels + bottom * pitch), top * pitch);
+                    context.putImageData(image, 0, 0, left, top, right - left, bottom - top);
+                    continue;
+                }
+                const from = first[top], to = first[bottom];
+                for (let y = from; y < to; ++y) {
+                    const row = pixels + lines[y] * pitch;
+                    image.data.set(bytes.subarray(row, row + pitch), y * pitch);
+                }
+                if (to > from) context.putImageData(image, 0, 0, left, from, right - left, to - from);
             }
         },
     };
@@ -52,8 +72,10 @@ function canvasPresenter(canvas) {
 
 // WebGL 2: the changed rows of palette indices into an R8UI texture, the palette into a 256 x 1
 // texture, and one triangle over the canvas whose shader looks every pixel up (a screen of 16 or
-// 32 bits sends RGBA rows, drawn as they are). Null without WebGL 2.
+// 32 bits sends RGBA rows, drawn as they are); which page line each canvas line shows, the shader
+// reads from a table in an R32I texture of LINE_ROW lines a row. Null without WebGL 2.
 function webglPresenter(canvas) {
+    const LINE_ROW = 1024;
     const gl = canvas.getContext("webgl2", { alpha: false, antialias: false, depth: false, stencil: false,
                                              preserveDrawingBuffer: true });
     if (!gl) return null;
@@ -75,18 +97,21 @@ function webglPresenter(canvas) {
         uniform usampler2D indices;
         uniform sampler2D colours;
         uniform sampler2D picture;
+        precision highp isampler2D;
+        uniform isampler2D lines;
         uniform bool direct;
+        uniform int shown;
         out vec4 colour;
         void main() {
-            ivec2 size = textureSize(picture, 0);
-            ivec2 at = ivec2(int(gl_FragCoord.x), size.y - 1 - int(gl_FragCoord.y));
+            int y = shown - 1 - int(gl_FragCoord.y);
+            ivec2 at = ivec2(int(gl_FragCoord.x), texelFetch(lines, ivec2(y % ${LINE_ROW}, y / ${LINE_ROW}), 0).r);
             colour = direct ? texelFetch(picture, at, 0)
                             : texelFetch(colours, ivec2(int(texelFetch(indices, at, 0).r), 0), 0);
         }`));
     gl.linkProgram(program);
     if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return null;
     gl.useProgram(program);
-    const direct = gl.getUniformLocation(program, "direct");
+    const direct = gl.getUniformLocation(program, "direct"), shown = gl.getUniformLocation(program, "shown");
     // A texture of its own on a unit of its own; nearest, since the shader fetches texels.
     const texture = (unit, name) => {
         const t = gl.createTexture();
@@ -99,20 +124,24 @@ function webglPresenter(canvas) {
     texture(1, "colours");
     gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
     gl.bindVertexArray(gl.createVertexArray());
-    let width = 0, rows = null, indexTexture = null, pictureTexture = null;
+    let width = 0, rows = null, indexTexture = null, pictureTexture = null, lineTexture = null;
     const colours = new Uint8Array(1024);
     return {
         indexed: true,
-        resize(w, h) {
+        resize(w, h, shownLines) {
             width = w;
             rows = new Uint8Array(w * h * 4);
-            gl.viewport(0, 0, w, h);
-            if (indexTexture) gl.deleteTexture(indexTexture);
-            if (pictureTexture) gl.deleteTexture(pictureTexture);
+            gl.viewport(0, 0, w, shownLines.length);
+            for (const t of [indexTexture, pictureTexture, lineTexture]) if (t) gl.deleteTexture(t);
             indexTexture = texture(0, "indices");
             gl.texStorage2D(gl.TEXTURE_2D, 1, gl.R8UI, w, h);
             pictureTexture = texture(2, "picture");
             gl.texStorage2D(gl.TEXTURE_2D, 1, gl.RGBA8, w, h);
+            lineTexture = texture(3, "lines");
+            const tableRows = Math.ceil(shownLines.length / LINE_ROW), table = new Int32Array(tableRows * LINE_ROW);
+            table.set(shownLines);
+            gl.texImage2D(gl.TEXTURE_2D, 0, gl.R32I, LINE_ROW, tableRows, 0, gl.RED_INTEGER, gl.INT, table);
+            gl.uniform1i(shown, shownLines.length);
             // As a 2-D canvas is cleared by its new size: nothing of the last screen stays.
             gl.clearColor(0, 0, 0, 1);
             gl.clear(gl.COLOR_BUFFER_BIT);
@@ -150,12 +179,15 @@ function pscreenPage(program, script) {
     // The word offsets of the module's frame record.
     const F_WIDTH = 0, F_HEIGHT = 1, F_PIXELS = 2, F_COUNT = 3, F_RECTS = 4, F_TITLE_CHANGED = 20,
         F_TITLE = 21, F_CURSOR_HIDDEN = 22, F_GENERATION = 23, F_IDLE = 24, F_WAKE = 25, F_INDEXED = 26,
-        F_PALETTE_CHANGED = 27, F_PALETTE = 28, F_CAPTURE = 29;
+        F_PALETTE_CHANGED = 27, F_PALETTE = 28, F_CAPTURE = 29, F_SHOWN_HEIGHT = 30;
     // The longest an idle page waits before it looks again, as the desktop's idle update thread.
     const IDLE_WAIT_MS = 1000;
 
     let ready = false, ended = false;
-    let generation = -1, width = 0, height = 0;
+    let generation = -1, width = 0, height = 0, shownHeight = 0;
+    // The canvas's lines: the page's, or with tall pixels one for each device pixel of the shown
+    // height; a change of them clears the canvas, so the next frame puts the whole picture.
+    let shownLines = 0, repaint = false;
     let textBuffer = 0;
     const encoder = new TextEncoder(), decoder = new TextDecoder();
 
@@ -172,9 +204,24 @@ function pscreenPage(program, script) {
         return { mode: "auto" };
     }
 
-    // The canvas's CSS size by the scale rules of the desktop: whole device pixels per page pixel.
+    // The page line of each of n canvas lines and, for each page line, the first canvas line that
+    // shows it or a later one, by the library's own rule.
+    function lineTables(n) {
+        const lines = new Int32Array(n), first = new Int32Array(height + 1);
+        for (let y = 0; y < n; ++y) lines[y] = Module._pscreen_web_scaled_line(y, height, n);
+        for (let y = n - 1, s = height; s >= 0; --s) {
+            while (y >= 0 && lines[y] >= s) --y;
+            first[s] = y + 1;
+        }
+        first[height] = n;
+        return [lines, first];
+    }
+
+    // The canvas's size by the scale rules of the desktop (whole device pixels per page pixel) for
+    // the screen's shown shape: with tall pixels, a line of canvas for each line of device pixels
+    // (the page's lines repeated by the desktop's pattern), and the width scaled by the CSS size.
     function place() {
-        const w = canvas.width, h = canvas.height;
+        const w = width || canvas.width, h = shownHeight || canvas.height;
         const dpr = window.devicePixelRatio || 1;
         const roomW = window.innerWidth * dpr, roomH = window.innerHeight * dpr;
         const setting = scaleSetting();
@@ -191,6 +238,12 @@ function pscreenPage(program, script) {
         }
         canvas.style.width = shownW / dpr + "px";
         canvas.style.height = shownH / dpr + "px";
+        if (!width) return;
+        const lines = shownHeight === height ? height : shownH;
+        if (lines === shownLines) return;
+        shownLines = canvas.height = lines;
+        presenter.resize(width, height, ...lineTables(lines));
+        repaint = true;
     }
 
     function text(pointer) {
@@ -208,13 +261,15 @@ function pscreenPage(program, script) {
             if (words[f + F_WIDTH] === 0) return -1;  // between screens the canvas keeps its picture
             generation = words[f + F_GENERATION];
             width = canvas.width = words[f + F_WIDTH];
-            height = canvas.height = words[f + F_HEIGHT];
-            presenter.resize(width, height);
+            height = words[f + F_HEIGHT];
+            shownHeight = words[f + F_SHOWN_HEIGHT];
+            shownLines = 0;
             place();
             // The program shows a screen: what the canvas holds from here on is its picture.
             canvas.dataset.screen = width + "x" + height;
         }
-        const count = words[f + F_COUNT];
+        // After a change of the canvas's lines: the whole picture, which the module's record holds.
+        const count = repaint ? 1 : words[f + F_COUNT];
         if (count > 0) {
             window.pscreenFrames = (window.pscreenFrames || 0) + 1;
             if (window.pscreenFirstFrameMs === undefined) window.pscreenFirstFrameMs = performance.now();
@@ -223,7 +278,10 @@ function pscreenPage(program, script) {
         if (indexed && words[f + F_PALETTE_CHANGED]) presenter.palette(bytes, words[f + F_PALETTE] >>> 0);
         if (count > 0) {
             const rects = [];
-            for (let i = 0; i < count; ++i) rects.push(words.subarray(f + F_RECTS + 4 * i, f + F_RECTS + 4 * i + 4));
+            const at = f + F_RECTS;
+            if (repaint) rects.push([0, 0, width, height]);
+            else for (let i = 0; i < count; ++i) rects.push(words.subarray(at + 4 * i, at + 4 * i + 4));
+            repaint = false;
             presenter.put(bytes, words[f + F_PIXELS] >>> 0, indexed, rects);
         }
         if (words[f + F_TITLE_CHANGED]) document.title = text(words[f + F_TITLE] >>> 0);
@@ -399,7 +457,10 @@ function pscreenPage(program, script) {
     window.addEventListener("focus", () => { if (ready && !ended) Module._pscreen_web_focus(1); });
     window.addEventListener("blur", () => { if (ready && !ended) Module._pscreen_web_focus(0); });
     window.addEventListener("pagehide", () => { if (ready && !ended) Module._pscreen_web_close(); });
-    window.addEventListener("resize", place);
+    window.addEventListener("resize", () => {
+        place();
+        if (repaint && ready && !ended) present();  // the cleared canvas at once, not at the next change
+    });
     place();
 
     if (threaded && !window.crossOriginIsolated) {
@@ -409,7 +470,15 @@ function pscreenPage(program, script) {
             "\">The version without threads</a> runs without them.");
     }
 
-    window.Module = {
+    // Options an embedding page gave the module before (window.Module) stay, its preRun functions
+    // too. Emscripten runs the preRun functions last to first: the address's setting, put first,
+    // has the last word.
+    const given = window.Module || {};
+    const preRun = [].concat(given.preRun || []);
+    const aspect = new URLSearchParams(location.search).get("aspect");
+    if (aspect !== null) preRun.unshift(() => { Module.ENV.SCREEN_ASPECT = aspect; });
+    window.Module = Object.assign(given, {
+        preRun,
         pscreenProgram: program,
         print: (line) => console.log(line),
         printErr: (line) => console.error(line),
@@ -424,7 +493,7 @@ function pscreenPage(program, script) {
             window.pscreenError = String(what);
             say(program + " stopped: " + what);
         },
-    };
+    });
 }
 
 // Sound of the threaded page (sound/web/web_audio_driver.cpp): the module's sound thread writes the
