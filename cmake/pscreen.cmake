@@ -164,6 +164,7 @@ elseif(WIN32)
         ${PSCREEN_ROOT}/present/windows/gdi_driver.cpp
         ${PSCREEN_ROOT}/present/windows/wgl_driver.cpp
         ${PSCREEN_ROOT}/present/windows/win_capture.cpp
+        ${PSCREEN_ROOT}/present/windows/win_display_clock.cpp
         ${PSCREEN_ROOT}/present/windows/win_window.cpp
         ${PSCREEN_ROOT}/input/pads/pads_xinput.cpp
         ${PSCREEN_ROOT}/sound/windows/sound_driver_list.cpp

@@ -14,7 +14,9 @@
 #include "present/window_system.h"
 #include "present/windows/directx_rules.h"
 #include "present/windows/drivers.h"
+#include "present/windows/win_display_clock.h"
 #include "present/windows/win_window.h"
+#include "screen/frame_stats.h"
 #include "screen/graphics_context.h"
 #include "screen/presentation.h"
 #include "screen/screen.h"
@@ -288,6 +290,7 @@ int32_t directx_window_start() {
     DWORD frequency = 0;
     if (dx.ddraw->GetMonitorFrequency(&frequency) == DD_OK && current_context)
         current_context->refresh_rate = static_cast<int32_t>(frequency);
+    windows_pacing_start();  // a full-screen mode may have its own rate
     SetForegroundWindow(windows_window.window);
     return acquire_keyboard() ? 0 : -1;
 }
@@ -329,12 +332,21 @@ bool draw_changes(const Damage& damage, PixelRect* shown) {
     return true;
 }
 
-void directx_present_step() {
+void poll_keyboard(GraphicsContext* ctx) {
+    BYTE keys[DIRECTX_KEY_OBJECTS];
+    const HRESULT result = dx.keyboard->GetDeviceState(sizeof keys, keys);
+    if (result == DIERR_NOTACQUIRED || result == DIERR_INPUTLOST) {
+        dx.keyboard->Acquire();
+    } else if (result == DI_OK) {
+        for (int i = 0; i < 128; ++i) ctx->key_down[i] = ((keys[i] | keys[i + 128]) & 0x80) ? 1 : 0;
+    }
+}
+
+// Brings the visible page's changes to the display; true when it changed the window.
+bool directx_present() {
     WindowState& ws = window_state;
-    GraphicsContext* ctx = current_context;
-    if (!ctx || !dx.drawing) return;
     const bool active = ws.focused.load(std::memory_order_relaxed);
-    if (!active && dx.fullscreen) return;  // the marks stay until the focus returns
+    if (!active && dx.fullscreen) return false;  // the marks stay until the focus returns
 
     restore_if_lost(dx.display);
     restore_if_lost(dx.offscreen);
@@ -347,23 +359,23 @@ void directx_present_step() {
     // Only what differs from the last present is converted and copied.
     const Damage damage = damage_take();
     PixelRect shown[DAMAGE_MAX_RECTS] = {};
-    if (damage.count == 0 || draw_changes(damage, shown)) {
-        clear_dirty_marks();
-        copy_to_window(shown, damage.count);  // nothing to copy without an off-screen surface
-    } else {
-        damage_forget();  // the marks stay, and the next present draws their lines in full
+    if (damage.count != 0 && !draw_changes(damage, shown)) {
+        // The marks stay, and the next present draws their lines in full; the frame waits for it.
+        damage_forget();
         copy_to_window(shown, 0);
+        return false;
     }
+    clear_dirty_marks();
+    copy_to_window(shown, damage.count);  // nothing to copy without an off-screen surface
+    frame_shown();
+    return damage.count > 0;
+}
 
-    if (active && dx.keyboard && ctx->key_down) {
-        BYTE keys[DIRECTX_KEY_OBJECTS];
-        const HRESULT result = dx.keyboard->GetDeviceState(sizeof keys, keys);
-        if (result == DIERR_NOTACQUIRED || result == DIERR_INPUTLOST) {
-            dx.keyboard->Acquire();
-        } else if (result == DI_OK) {
-            for (int i = 0; i < 128; ++i) ctx->key_down[i] = ((keys[i] | keys[i + 128]) & 0x80) ? 1 : 0;
-        }
-    }
+void directx_present_step() {
+    GraphicsContext* ctx = current_context;
+    const bool changed = ctx && dx.drawing && directx_present();
+    if (ctx && dx.keyboard && ctx->key_down && window_state.focused.load(std::memory_order_relaxed)) poll_keyboard(ctx);
+    windows_present_stepped(changed);
 }
 
 const WindowHooks DIRECTX_HOOKS = threaded_windows_hooks({
@@ -380,13 +392,27 @@ int32_t directx_start(const char* title, int32_t width, int32_t height, int32_t 
     return windows_start(&DIRECTX_HOOKS, title, width, height, depth, refresh_rate, flags);
 }
 
+// A frame waiting for the display: right after the update thread, paced by the display, showed
+// it. Else the display's own vertical blank, through a reference of its own to the DirectDraw
+// object and its library, taken under the lock: a switch may replace them meanwhile, and the
+// update thread must not be kept out for the refresh the wait lasts.
 void directx_wait_retrace() {
-    bool waited = false;
-    {
-        // The lock keeps a switch from replacing the DirectDraw object during the wait.
-        PresentationLock lock;
-        waited = dx.ddraw && dx.ddraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr) == DD_OK;
+    if (frame_waiting()) {
+        window_wait_retrace();
+        return;
     }
+    IDirectDraw2* ddraw = nullptr;
+    HMODULE module = nullptr;
+    {
+        PresentationLock lock;
+        if (dx.ddraw && GetModuleHandleExA(0, "ddraw.dll", &module)) {
+            ddraw = dx.ddraw;
+            ddraw->AddRef();
+        }
+    }
+    const bool waited = ddraw && ddraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr) == DD_OK;
+    if (ddraw) ddraw->Release();
+    if (module) FreeLibrary(module);
     if (!waited) window_wait_retrace();
 }
 

@@ -9,8 +9,10 @@
 #include "present/window_system.h"
 #include "present/windows/drivers.h"
 #include "present/windows/gdi_rules.h"
+#include "present/windows/win_display_clock.h"
 #include "present/windows/win_window.h"
 #include "present/windows/window_data_gdi.h"
+#include "screen/frame_stats.h"
 #include "screen/graphics_context.h"
 #include "screen/presentation.h"
 #include "screen/screen.h"
@@ -76,6 +78,7 @@ int32_t gdi_window_start() {
         if (current_context) current_context->refresh_rate = rate > 1 ? rate : 0;
         ReleaseDC(windows_window.window, dc);
     }
+    windows_pacing_start();
     return 0;
 }
 
@@ -112,10 +115,9 @@ void refresh_key_down() {
     if (GetKeyboardState(state)) key_down_from_keyboard_state(state, ctx->key_down);
 }
 
-void gdi_present_step() {
+// Brings the visible page's changes to the window; true when it changed the window.
+bool gdi_present(GraphicsContext* ctx) {
     WindowState& ws = window_state;
-    GraphicsContext* ctx = current_context;
-    if (!ctx || !gdi.bitmap || !windows_window.window) return;
     if (ws.palette_changed) {
         for (int i = 0; i < 256; ++i) {
             RGBQUAD& q = gdi.bitmap->bmiColors[i];
@@ -136,10 +138,13 @@ void gdi_present_step() {
         gdi.bars_stale = false;
     }
     if (placed.width < 1) {
-        // Minimised: nothing is shown; the restored window is drawn in full.
+        // Minimised: nothing is shown, and the frame never will be; the restored window is drawn
+        // in full.
         damage_forget();
         clear_dirty_marks();
-        return;
+        frame_taken();
+        frame_not_shown();
+        return false;
     }
 
     // Only what differs from the last present is converted and transferred.
@@ -164,7 +169,15 @@ void gdi_present_step() {
         transfer_rects(damage, rows, pitch, placed);
     }
     clear_dirty_marks();
+    frame_shown();
+    return damage.count > 0;
+}
+
+void gdi_present_step() {
+    GraphicsContext* ctx = current_context;
+    const bool changed = ctx && gdi.bitmap && windows_window.window && gdi_present(ctx);
     refresh_key_down();
+    windows_present_stepped(changed);
 }
 
 // The thread's keyboard state follows the messages it has handled, so key_down is refreshed

@@ -153,7 +153,15 @@ int32_t windows_register_class() {
 
 void windows_unregister_class() { UnregisterClassA(window_state.class_name, GetModuleHandleA(nullptr)); }
 
-void windows_raise_priority() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL); }
+void windows_raise_priority() {
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
+    windows_fine_timer(true);
+}
+
+void windows_thread_end() {
+    windows_release_screen_saver();
+    windows_fine_timer(false);
+}
 
 namespace {
 // The thread that handles the window's messages, for a wake-up posted from the program's thread.

@@ -9,6 +9,7 @@
 #include "input/key_translate.h"
 #include "present/scale.h"
 #include "present/window_system.h"
+#include "present/windows/win_display_clock.h"
 #include "present/windows/window_data_windows.h"
 
 namespace pscreen {
@@ -36,16 +37,21 @@ void windows_unregister_class();
 // Carries out the program's pointer, cursor and title requests on the window (the shared layer's
 // apply_requests hook; the OpenGL back end calls it on the program's thread).
 void windows_apply_requests();
-// Raises the update thread above the program's thread.
+// Raises the update thread above the program's thread, and makes its timer fine (its waits for
+// the display's next refresh end on time).
 void windows_raise_priority();
+// The update thread's last act: the screen saver and the timer are the system's again.
+void windows_thread_end();
 
 // The hooks row of a back end with an update thread in a window of this class (DirectX, GDI):
-// hooks, with the waits, class, priority and screen-saver hooks of the shared window set where it
-// leaves them null, and palette slots that are not shared.
+// hooks, with the waits, the display's pacing, class, priority and screen-saver hooks of the
+// shared window set where it leaves them null, and palette slots that are not shared. Its present
+// step calls windows_present_stepped as it ends and frame_shown once the frame is in the window.
 constexpr WindowHooks threaded_windows_hooks(WindowHooks hooks) {
     if (!hooks.wait_events) hooks.wait_events = windows_wait_events;
     if (!hooks.wake) hooks.wake = windows_wake;
-    if (!hooks.thread_end) hooks.thread_end = windows_release_screen_saver;
+    if (!hooks.thread_end) hooks.thread_end = windows_thread_end;
+    if (!hooks.display_wait_ms) hooks.display_wait_ms = windows_display_wait_ms;
     if (!hooks.apply_requests) hooks.apply_requests = windows_apply_requests;
     if (!hooks.register_class) hooks.register_class = windows_register_class;
     if (!hooks.unregister_class) hooks.unregister_class = windows_unregister_class;

@@ -1,5 +1,6 @@
 // Private state of the "DirectX" back end; everything here belongs to the update thread, except
-// that the program's thread may wait for the vertical blank on ddraw under the presentation lock.
+// that the program's thread may take a reference to ddraw under the presentation lock, to wait for
+// the vertical blank on it without the lock.
 #pragma once
 
 #include "present/windows/win_api.h"
