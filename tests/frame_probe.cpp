@@ -8,15 +8,19 @@
 //             the frame: a program at or below the display's rate;
 //   lock      draw the shown page under screen_lock, screen_unlock, no pause, until FRAMES were
 //             shown (or 30 s passed);
-//   unpaced   flip pages, no pause, until FRAMES were shown (or 30 s passed).
+//   unpaced   flip pages, no pause, until FRAMES were shown (or 30 s passed);
+//   timed     flip pages, then sleep to the next step of the program's own clock at HZ frames/s
+//             (option "hz=HZ", 60 unless given), never asking the display.
 // Without arguments it runs shown, then retrace, 120 frames each, at once (as a browser page, which
 // has no arguments, does). Options after FRAMES: "now" starts without waiting for a key; "opengl" opens the screen for
-// OpenGL drawing, where a frame is a screen_flip (retrace and unpaced modes only).
+// OpenGL drawing, where a frame is a screen_flip (not in lock mode); "hz=HZ" (1 to 1000) sets the
+// timed mode's rate.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -26,13 +30,17 @@
 
 namespace {
 
-enum class Mode { retrace, shown, lock, unpaced };
+enum class Mode { retrace, shown, lock, unpaced, timed };
 
 bool mode_named(const char* name, Mode* mode) {
     const struct {
         const char* name;
         Mode mode;
-    } modes[] = {{"retrace", Mode::retrace}, {"shown", Mode::shown}, {"lock", Mode::lock}, {"unpaced", Mode::unpaced}};
+    } modes[] = {{"retrace", Mode::retrace},
+                 {"shown", Mode::shown},
+                 {"lock", Mode::lock},
+                 {"unpaced", Mode::unpaced},
+                 {"timed", Mode::timed}};
     for (const auto& m : modes)
         if (std::strcmp(name, m.name) == 0) {
             *mode = m.mode;
@@ -55,11 +63,34 @@ PscreenFrameStats stats() {
 }
 
 bool opengl = false;
+int32_t timed_hz = 60;
+
+// The timed mode's clock: steps of 1/timed_hz s from its first frame, so late wake-ups do not
+// lower the rate.
+void sleep_to_next_step() {
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point first = Clock::now();
+    static int64_t step = 0;
+    ++step;
+    const auto at = first + std::chrono::nanoseconds(step * 1000000000LL / timed_hz);
+    if (Clock::now() < at) std::this_thread::sleep_until(at);
+}
+
+// Until the display showed every frame completed (a program at or below the display's rate).
+void wait_until_shown() {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (PscreenFrameStats s = stats(); s.shown + s.dropped < s.completed; s = stats()) {
+        if (std::chrono::steady_clock::now() > give_up) return;
+        screen_wait_retrace();
+    }
+}
 
 void frame(Mode mode, int32_t n) {
     if (opengl) {
         screen_flip();
         if (mode == Mode::retrace) screen_wait_retrace();
+        if (mode == Mode::shown) wait_until_shown();
+        if (mode == Mode::timed) sleep_to_next_step();
         return;
     }
     if (mode == Mode::lock) {
@@ -73,14 +104,9 @@ void frame(Mode mode, int32_t n) {
     draw(n);
     screen_set_pages(-1, 1 - shown);
     if (mode == Mode::retrace) screen_wait_retrace();
-    if (mode != Mode::shown) return;
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (PscreenFrameStats s = stats(); s.shown + s.dropped < s.completed; s = stats()) {
-        if (std::chrono::steady_clock::now() > give_up) return;
-        screen_wait_retrace();
-    }
+    if (mode == Mode::shown) wait_until_shown();
+    if (mode == Mode::timed) sleep_to_next_step();
 }
-
 
 // Runs frames of mode and prints their counts.
 void run(Mode mode, int32_t frames) {
@@ -122,10 +148,11 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "now") == 0) now = true;
         else if (std::strcmp(argv[i], "opengl") == 0) opengl = true;
+        else if (std::strncmp(argv[i], "hz=", 3) == 0) timed_hz = std::atoi(argv[i] + 3);
         else usable = false;
     }
-    if (!usable || (opengl && mode != Mode::retrace && mode != Mode::unpaced)) {
-        std::fprintf(stderr, "usage: frame_probe [retrace|shown|lock|unpaced FRAMES [now] [opengl]]\n");
+    if (!usable || (opengl && mode == Mode::lock) || timed_hz < 1 || timed_hz > 1000) {
+        std::fprintf(stderr, "usage: frame_probe [retrace|shown|lock|unpaced|timed FRAMES [now] [opengl] [hz=HZ]]\n");
         return 2;
     }
     screen_set_title("probe frames");

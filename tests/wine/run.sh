@@ -999,38 +999,60 @@ else
     fail "no opengl32.dll: status $STATUS, $(head -c 300 "$WORK/no-opengl32.probe")"
 fi
 
-# --- the retrace wait paces at the display's rate ---
+# --- the retrace wait paces at the display's rate; frames paced by the display are all shown ---
 # frame_probe.exe draws whole-page frames paced by screen_wait_retrace, through each back end, and
 # the same loop unpaced. DirectDraw's vertical-blank wait answers at once under Wine: it is found
 # out and replaced by the steady wait. The rates are reported; the check is that pacing exists, a
-# band around the display's 60 Hz wide enough for a loaded machine, never a time bound.
+# band around the display's 60 Hz wide enough for a loaded machine, never a time bound. A program
+# that waits for each frame to be shown (120 frames) has every one shown and none dropped; unpaced,
+# the update thread (DirectX, GDI) shows at most about the display's 60 frames a second, the newest.
 FRAME_PROBE=$BUILD/tests/frame_probe.exe
-# One run: frames_run NAME DRIVER MODE [opengl]; sets FPS (empty when the run failed).
+# One run: frames_run NAME DRIVER MODE FRAMES [opengl]; sets FPS, COMPLETED, SHOWN, DROPPED and
+# TOOK (seconds; FPS empty when the run failed).
 frames_run() {
-    local name=$1 driver=$2 mode=$3 extra=${4:-} out=$WORK/$1.frames pid
+    local name=$1 driver=$2 mode=$3 frames=$4 extra=${5:-} out=$WORK/$1.frames pid
     : >"$out"
     : >"$out.err"
     # shellcheck disable=SC2086
-    env SCREEN_DRIVER="$driver" LP_NUM_THREADS=0 "$WINE" "$FRAME_PROBE" "$mode" 180 now $extra >>"$out" 2>>"$out.err" &
+    env SCREEN_DRIVER="$driver" LP_NUM_THREADS=0 "$WINE" "$FRAME_PROBE" "$mode" "$frames" now $extra >>"$out" 2>>"$out.err" &
     pid=$!
     WINE_PIDS+=("$pid")
     wait_exit "$pid" "$WAIT"
-    FPS=$(tr -d '\r' <"$out" | awk '$1 == "completed" {print $NF}')
+    read -r COMPLETED SHOWN DROPPED TOOK FPS < <(tr -d '\r' <"$out" | awk '$1 == "completed" {print $2, $4, $6, $8, $10}') || true
     if [ "$STATUS" != 0 ] || [ -z "$FPS" ]; then
         fail "$name: the frame probe ended with status $STATUS"
         report_program "$name" "$out"
         FPS=
     fi
 }
-log "the retrace wait paces at the display's rate"
+log "the retrace wait paces at the display's rate; frames paced by the display are all shown"
 for driver in DirectX GDI OpenGL; do
     extra=
     [ "$driver" = OpenGL ] && extra=opengl
-    frames_run "$driver-unpaced" "$driver" unpaced $extra
+    frames_run "$driver-shown" "$driver" shown 120 $extra
+    if [ -n "$FPS" ]; then
+        log "  $driver: waiting for each frame: completed $COMPLETED shown $SHOWN dropped $DROPPED in $TOOK s"
+        if [ "$COMPLETED" = 120 ] && [ "$SHOWN" = 120 ] && [ "$DROPPED" = 0 ]; then
+            ok "$driver: every frame of a program paced by the display is shown"
+        else
+            fail "$driver: a program paced by the display: completed $COMPLETED shown $SHOWN dropped $DROPPED"
+        fi
+    fi
+    frames_run "$driver-unpaced" "$driver" unpaced 180 $extra
     unpaced=$FPS
-    frames_run "$driver-retrace" "$driver" retrace $extra
+    if [ -n "$FPS" ] && [ "$driver" != OpenGL ]; then
+        shown_rate=$(awk -v s="$SHOWN" -v t="$TOOK" 'BEGIN { printf "%.1f", (t > 0 ? s / t : 0) }')
+        log "  $driver: unpaced: completed $COMPLETED shown $SHOWN dropped $DROPPED, $shown_rate shown/s"
+        # A rate of frames shown, bounded above: load only lowers it.
+        if [ $((SHOWN + DROPPED)) = "$COMPLETED" ] && awk -v r="$shown_rate" 'BEGIN { exit !(r > 0 && r <= 75) }'; then
+            ok "$driver: unpaced, the display's pace: every frame counted, at most one a refresh shown"
+        else
+            fail "$driver: unpaced: completed $COMPLETED shown $SHOWN dropped $DROPPED, $shown_rate shown/s (display 60 Hz)"
+        fi
+    fi
+    frames_run "$driver-retrace" "$driver" retrace 180 $extra
     [ -n "$unpaced" ] && [ -n "$FPS" ] || continue
-    log "  $driver: $FPS frames/s paced by the retrace wait ($(awk -v f="$FPS" 'BEGIN { printf "%+.1f", (f / 60 - 1) * 100 }') % from 60 Hz), $unpaced unpaced"
+    log "  $driver: $FPS frames/s paced by the retrace wait ($(awk -v f="$FPS" 'BEGIN { printf "%+.1f", (f / 60 - 1) * 100 }') % from 60 Hz), $unpaced unpaced; shown $SHOWN of $COMPLETED"
     if awk -v f="$FPS" -v u="$unpaced" 'BEGIN { exit !(f >= 15 && f <= 75 && f < u / 2) }'; then
         ok "$driver: screen_wait_retrace paces the program near the display's rate"
     else
