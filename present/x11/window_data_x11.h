@@ -66,12 +66,16 @@ struct X11WindowData {
     // cleared window): the server must have carried them out before the other connection puts.
     bool sync_before_put;
 
-    // The Present extension paces the window: the image goes into present_pixmap, which the server
-    // copies into the window at the display's next vertical blank; its completion report is the
-    // clock. Without it (or with SCREEN_X11_PRESENT=0) the image is put into the window directly,
-    // at most once per refresh period.
-    bool present_usable;  // the server has the extension and the setting allows it
-    int present_opcode;   // major opcode: the extension of its generic events
+    // The Present extension paces the window. By default its vertical-blank reports are the clock:
+    // a frame is put into the window as soon as it is complete if none went since the latest
+    // blank, else at the next blank, so each refresh shows the newest frame with the least delay
+    // and the server copies with its plain put. With SCREEN_X11_PRESENT=pixmap the image goes
+    // into present_pixmap instead, which the server copies into the window at the next vertical
+    // blank (no tearing on a server without a compositor, for a copy more and up to a refresh of
+    // delay). Without the extension (or with SCREEN_X11_PRESENT=0) a timer at the display's rate.
+    bool present_usable;   // the server has the extension and the setting allows it
+    bool present_pixmaps;  // frames are presented as pixmaps (SCREEN_X11_PRESENT=pixmap)
+    int present_opcode;    // major opcode: the extension of its generic events
     Pixmap present_pixmap;
     bool present_shared;            // present_pixmap is the shared image's memory: nothing is put into it
     bool present_regions;           // the server has XFixes: a presentation copies only what changed
@@ -82,7 +86,9 @@ struct X11WindowData {
     // The picture moved or changed size: a presentation at the old place may have landed after
     // the window was cleared, so the window is cleared again before the next one.
     bool present_clear;
-    int64_t present_started_ms;  // when it was asked for (ticks_ms)
+    int64_t present_started_ms;  // when it (or the report of the next blank) was asked for (ticks_ms)
+    uint32_t vblank_serial;      // serial of the latest request for the next blank's report
+    bool vblank_awaited;         // a frame was put since the latest blank: the next waits for it
     int64_t last_put_ms;         // without the extension: when the image was last put
 
     Cursor blank_cursor;  // shown while the program hides the cursor; made on first use

@@ -27,7 +27,7 @@ namespace {
 Display* put_connection() {
     // Presented images go into a pixmap on the window's connection, in order with the
     // presentation that reads it, and report no completion.
-    if (x11.present_usable) return x11.display;
+    if (x11.present_pixmaps) return x11.display;
     if (!x11.put_display && !x11.put_display_refused) {
         Display* p = XOpenDisplay(DisplayString(x11.display));
         if (p && XShmQueryExtension(p)) {
@@ -161,8 +161,8 @@ void wait_put_done() {
 void put_rect(PixelRect r) {
     if (r.width <= 0 || r.height <= 0) return;
     Display* d = x11.display;
-    const unsigned w = static_cast<unsigned>(r.width), h = static_cast<unsigned>(r.height);
     if (x11.present_pixmap) {
+        const unsigned w = static_cast<unsigned>(r.width), h = static_cast<unsigned>(r.height);
         x11_present_note_change(r.x, r.y, r.width, r.height);
         if (x11.present_shared) return;  // the pixmap is the image
         if (x11.shm_attached) XShmPutImage(d, x11.present_pixmap, x11.gc, x11.image, r.x, r.y, r.x, r.y, w, h, False);
@@ -170,6 +170,7 @@ void put_rect(PixelRect r) {
         return;
     }
     const int x = x11.origin_x + r.x, y = x11.origin_y + r.y;
+    const unsigned w = static_cast<unsigned>(r.width), h = static_cast<unsigned>(r.height);
     if (x11.shm_attached) {
         Display* p = x11.put_display ? x11.put_display : d;
         x11.put_serial = NextRequest(p);
@@ -207,14 +208,17 @@ void present_step() {
     GraphicsContext* ctx = current_context;
     if (x11_note_loss()) return;
     x11_saver_tick(x11.display);
-    // A presentation in flight keeps the marks until the display has taken it.
-    if (!ctx || !ctx->dirty || !x11.image || x11.present_in_flight) return;
+    // A presentation in flight, or a frame put since the latest blank, keeps the marks until the
+    // display can take the next frame.
+    if (!ctx || !ctx->dirty || !x11.image || x11.present_in_flight || x11.vblank_awaited) return;
     // Nothing marked (a flip of an unchanged page) or nothing changed: the window shows the frame.
     if (marked_display_span().first < 0 || put_changes() == 0) {
         frame_taken();
         frame_shown();
     } else if (x11.present_pixmap) {
         x11_present_pixmap();  // shown at its completion report
+    } else if (x11.present_usable) {
+        x11_present_await_vblank();  // shown at the blank's report
     } else {
         frame_shown();
         x11.last_put_ms = static_cast<int64_t>(ticks_ms());

@@ -1,6 +1,9 @@
-// The Present extension: one presentation in flight at a time, each at the next vertical blank,
-// so the window changes once per refresh without tearing and every frame the display can take is
-// shown; its completion report tells the frame counts the frame was shown.
+// The Present extension as the clock: at most one frame is put into the window between two vertical
+// blanks (the first as soon as it is complete, any newer at the next blank), so every frame the
+// display can take is shown with the least delay; the blank's report tells the frame counts the
+// frame was shown. With SCREEN_X11_PRESENT=pixmap, one presentation of a pixmap in flight at a
+// time instead, each at the next vertical blank, so the window changes without tearing even where
+// no compositor would prevent it.
 #include "present/x11/x11_present.h"
 
 #include <cstdlib>
@@ -17,9 +20,9 @@ namespace pscreen {
 
 namespace {
 
-// A presentation whose report has not come by then is given up (counted as not shown) and the next
-// frame goes ahead. Longer than a loaded server may take, and than the once a second at which
-// servers present windows that are on no display.
+// A presentation (or a blank's report) that has not come by then is given up (counted as not
+// shown) and the next frame goes ahead. Longer than a loaded server may take, and than the once a
+// second at which servers present windows that are on no display.
 constexpr int64_t PRESENT_LOST_MS = 2000;
 // While the window cannot be presented to, the update thread looks again this often.
 constexpr int32_t UNUSABLE_WAIT_MS = 50;
@@ -38,30 +41,31 @@ int32_t pixmap_pitch(int32_t width) {
     return pitch;
 }
 
-bool allowed_by_setting() {
+bool setting_is(const char* value) {
     const char* setting = std::getenv("SCREEN_X11_PRESENT");
-    return !setting || std::strcmp(setting, "0") != 0;
+    return setting && std::strcmp(setting, value) == 0;
 }
 
 }  // namespace
 
 void x11_present_probe(Display* d) {
     int event_base = 0, error_base = 0;
-    x11.present_usable =
-        allowed_by_setting() && XPresentQueryExtension(d, &x11.present_opcode, &event_base, &error_base);
+    x11.present_usable = !setting_is("0") && XPresentQueryExtension(d, &x11.present_opcode, &event_base, &error_base);
+    x11.present_pixmaps = x11.present_usable && setting_is("pixmap");
     int fixes_event = 0, fixes_error = 0;
-    x11.present_regions = x11.present_usable && XFixesQueryExtension(d, &fixes_event, &fixes_error);
+    x11.present_regions = x11.present_pixmaps && XFixesQueryExtension(d, &fixes_event, &fixes_error);
 }
 
 void x11_present_select(Window window) {
     // A presentation to the window just destroyed reports nothing more.
     if (std::exchange(x11.present_in_flight, false)) frame_not_shown();
+    if (std::exchange(x11.vblank_awaited, false)) frame_not_shown();
     if (x11.present_usable) XPresentSelectInput(x11.display, window, PresentCompleteNotifyMask);
 }
 
 bool x11_present_make_pixmap(int32_t width, int32_t height) {
     x11_present_free_pixmap();
-    if (!x11.present_usable) return false;
+    if (!x11.present_pixmaps) return false;
     Display* d = x11.display;
     const auto w = static_cast<unsigned>(width), h = static_cast<unsigned>(height);
     int major = 0, minor = 0;
@@ -109,18 +113,37 @@ void x11_present_pixmap() {
     x11.present_started_ms = static_cast<int64_t>(ticks_ms());
 }
 
+void x11_present_await_vblank() {
+    // Divisor 1, remainder 0: the report comes at the next blank, whatever the counter is now.
+    XPresentNotifyMSC(x11.display, x11.window, ++x11.vblank_serial, 0, 1, 0);
+    x11.vblank_awaited = true;
+    x11.present_started_ms = static_cast<int64_t>(ticks_ms());
+}
+
+namespace {
+
+void take_completion(const XPresentCompleteNotifyEvent& complete) {
+    if (complete.window != x11.window) return;
+    if (complete.kind == PresentCompleteKindNotifyMSC) {
+        if (complete.serial_number != x11.vblank_serial || !x11.vblank_awaited) return;
+        x11.vblank_awaited = false;
+        frame_shown();  // the blank after the put: the window has shown it
+    } else if (complete.serial_number == x11.present_serial && x11.present_in_flight) {
+        x11.present_in_flight = false;
+        // A presentation the server skipped was never in the window.
+        if (complete.mode == PresentCompleteModeSkip) frame_not_shown();
+        else frame_shown();
+    }
+}
+
+}  // namespace
+
 bool x11_present_event(XEvent& event) {
     if (!x11.present_usable || event.type != GenericEvent || event.xcookie.extension != x11.present_opcode)
         return false;
     if (XGetEventData(x11.display, &event.xcookie)) {
-        const auto* complete = static_cast<const XPresentCompleteNotifyEvent*>(event.xcookie.data);
-        if (event.xcookie.evtype == PresentCompleteNotify && complete->window == x11.window &&
-            complete->serial_number == x11.present_serial && x11.present_in_flight) {
-            x11.present_in_flight = false;
-            // A presentation the server skipped was never in the window.
-            if (complete->mode == PresentCompleteModeSkip) frame_not_shown();
-            else frame_shown();
-        }
+        if (event.xcookie.evtype == PresentCompleteNotify)
+            take_completion(*static_cast<const XPresentCompleteNotifyEvent*>(event.xcookie.data));
         XFreeEventData(x11.display, &event.xcookie);
     }
     return true;
@@ -134,6 +157,14 @@ int32_t x11_display_wait_ms() {
         const int64_t left = x11.present_started_ms + PRESENT_LOST_MS - now;
         if (left > 0) return static_cast<int32_t>(left);
         x11.present_in_flight = false;  // given up; the next frame goes ahead
+        frame_not_shown();
+        return 0;
+    }
+    if (x11.present_usable) {
+        if (!x11.vblank_awaited) return 0;
+        const int64_t left = x11.present_started_ms + PRESENT_LOST_MS - now;
+        if (left > 0) return static_cast<int32_t>(left);
+        x11.vblank_awaited = false;  // no blank reported (a window on no display): go ahead
         frame_not_shown();
         return 0;
     }

@@ -1,5 +1,6 @@
-// Presenting through the X Present extension: the window's image handed to the server for the next
-// vertical blank, and its completion report as the clock of the update thread.
+// Presenting through the X Present extension: its reports of the vertical blank as the clock of the
+// update thread, and (SCREEN_X11_PRESENT=pixmap) the window's image handed to the server for the
+// next vertical blank.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,8 @@ namespace pscreen {
 void x11_present_probe(Display* d);
 // Asks for the completion reports of the window just created.
 void x11_present_select(Window window);
-// The pixmap presented, of the image's size; false when it cannot be had (then the image is put
-// into the window directly).
+// The pixmap presented, of the image's size; false when it cannot be had or frames are not presented
+// as pixmaps (then the image is put into the window directly).
 bool x11_present_make_pixmap(int32_t width, int32_t height);
 void x11_present_free_pixmap();
 // Notes a changed rectangle of the pixmap for the next presentation, which copies only those (all
@@ -21,6 +22,9 @@ void x11_present_free_pixmap();
 void x11_present_note_change(int32_t x, int32_t y, int32_t width, int32_t height);
 // Hands the pixmap, placed at the picture's corner, to the server for the next vertical blank.
 void x11_present_pixmap();
+// After a frame was put into the window: the next one waits for the next vertical blank, whose
+// report tells the frame counts this one was shown.
+void x11_present_await_vblank();
 // Takes a completion report of the extension; false for any other event.
 bool x11_present_event(XEvent& event);
 // The window layer's display_wait_ms hook: 0 when the display can take a frame now, else how long

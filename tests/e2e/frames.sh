@@ -2,8 +2,9 @@
 # until each frame is shown loses none: screen_frame_stats counts every frame shown and none
 # dropped, and the server saw at least as many changes of the window; one paced by
 # screen_wait_retrace runs near the display's rate, well below the same loop unpaced; a program
-# drawing under screen_lock without a pause still has its frames shown. The same without the
-# extension (SCREEN_X11_PRESENT=0), on the timer. The rates are reported; the checks are bands
+# drawing under screen_lock without a pause still has its frames shown. The same with frames
+# presented as pixmaps (SCREEN_X11_PRESENT=pixmap) and without the extension (SCREEN_X11_PRESENT=0),
+# on the timer. The rates are reported; the checks are bands
 # wide enough for a loaded machine, never a time bound.
 # Usage: frames.sh CUBE   (the probe frame_probe is built in tests/ next to cube)
 source "$(dirname "$0")/lib/common.bash"
@@ -57,6 +58,8 @@ check_paced() {
 start_xvfb
 note "with the Present extension"
 check_paced Present
+note "with the Present extension, frames presented as pixmaps"
+SCREEN_X11_PRESENT=pixmap check_paced "Present pixmaps"
 note "without it"
 export SCREEN_X11_PRESENT=0
 check_paced "without Present"

@@ -1,7 +1,7 @@
 # The model test on the desktop: seeded random sequences of public operations (tests/model/), after
 # each of which the window must show exactly the visible page converted through the palette, black
 # bars around it. On X11 with the Present extension, with MIT-SHM puts and without MIT-SHM, and on
-# Wayland, each at scales 1 and 2. A failure prints its seed and sequence and the shortest sequence
+# Wayland, each at scales 1 and 2, and with frames presented as pixmaps at scale 2. A failure prints its seed and sequence and the shortest sequence
 # that still fails, with the command that runs it again.
 # Usage: model.sh CUBE [--long]   (the probe model_probe is built in tests/ next to cube)
 #   SCREEN_DRIVER=SDL runs the SDL back end instead (below).
@@ -49,6 +49,7 @@ for scale in 1 2; do
     model x11 "X11-Present-scale-$scale" "$X11_COUNT" SCREEN_DRIVER=X11 SCREEN_SCALE=$scale
     model x11 "X11-MIT-SHM-scale-$scale" "$X11_COUNT" SCREEN_DRIVER=X11 SCREEN_SCALE=$scale SCREEN_X11_PRESENT=0
 done
+model x11 "X11-Present-pixmaps-scale-2" "$X11_COUNT" SCREEN_DRIVER=X11 SCREEN_SCALE=2 SCREEN_X11_PRESENT=pixmap
 stop_pid "$XVFB_PID"
 start_xvfb -extension MIT-SHM
 for scale in 1 2; do model x11 "X11-without-MIT-SHM-scale-$scale" "$X11_COUNT" SCREEN_DRIVER=X11 SCREEN_SCALE=$scale SCREEN_X11_PRESENT=0; done
