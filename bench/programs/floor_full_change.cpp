@@ -3,7 +3,7 @@
 // the palette and scaled in one pass straight into a shared-memory image (the 32-bit frame drawn
 // into it directly), put with XShmPutImage, and the server's report that it has read the image
 // is awaited before the next frame writes it. Paced and ended as pscreen_full_change (a key or the
-// close box); prints "completed C seconds T".
+// close box; its times logged as there, full_change.h); prints "completed C seconds T".
 // Usage: floor_full_change plasma|fire|palette|hd32 FPS
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -40,8 +40,7 @@ void convert_scaled(const uint8_t* frame, const Shape& s, const uint32_t* palett
 void pixels_of(Workload w, int32_t n, uint32_t out[256]) {
     uint32_t packed[256];
     palette_of(w, n, packed);
-    for (int i = 0; i < 256; ++i)
-        out[i] = (packed[i] & 0xFF) << 16 | (packed[i] & 0xFF00) | (packed[i] >> 16 & 0xFF);
+    for (int i = 0; i < 256; ++i) out[i] = (packed[i] & 0xFF) << 16 | (packed[i] & 0xFF00) | (packed[i] >> 16 & 0xFF);
 }
 
 bool ended(Display* d) {
@@ -83,15 +82,22 @@ int main(int argc, char** argv) {
     uint32_t palette[256];
     pixels_of(w, 0, palette);
     if (s.depth == 8) draw8(w, 0, frame.data(), s.width);
+    TimeLog log;
     const Clock::time_point start = Clock::now();
     int32_t n = 0;
     for (; !ended(d); ++n) {
-        if (s.depth == 32) draw32(n, reinterpret_cast<uint32_t*>(image->data), image->bytes_per_line);
-        else {
+        if (s.depth == 32) {
+            draw32(n, reinterpret_cast<uint32_t*>(image->data), image->bytes_per_line);
+            tag32(n, reinterpret_cast<uint32_t*>(image->data));
+        } else {
             if (w == Workload::palette) pixels_of(w, n, palette);
-            else draw8(w, n, frame.data(), s.width);
+            else {
+                draw8(w, n, frame.data(), s.width);
+                tag8(n, frame.data());
+            }
             convert_scaled(frame.data(), s, palette, image);
         }
+        log.completed(n);
         XShmPutImage(d, window, gc, image, 0, 0, 0, 0, out_w, out_h, False);
         XSync(d, False);  // the server has read the image: the next frame may write it
         pace(start, n, fps);

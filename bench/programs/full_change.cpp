@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 namespace full_change {
@@ -60,7 +63,9 @@ bool workload_named(const char* name, Workload* workload) {
     const struct {
         const char* name;
         Workload workload;
-    } names[] = {{"plasma", Workload::plasma}, {"fire", Workload::fire}, {"palette", Workload::palette},
+    } names[] = {{"plasma", Workload::plasma},
+                 {"fire", Workload::fire},
+                 {"palette", Workload::palette},
                  {"hd32", Workload::hd32}};
     for (const auto& w : names)
         if (std::strcmp(name, w.name) == 0) {
@@ -98,12 +103,41 @@ void draw32(int32_t n, uint32_t* pixels, int32_t pitch) {
 
 void palette_of(Workload workload, int32_t n, uint32_t colours[256]) {
     for (int i = 0; i < 256; ++i) {
-        if (workload == Workload::fire) colours[i] = rgb(std::min(255, i * 3), std::max(0, i * 3 - 255), std::max(0, i * 3 - 510));
+        if (workload == Workload::fire)
+            colours[i] = rgb(std::min(255, i * 3), std::max(0, i * 3 - 255), std::max(0, i * 3 - 510));
         else if (workload == Workload::palette) {
             const int k = (i + n) & 255;
             colours[i] = rgb(sines.v[k] * 4, sines.v[(k + 85) & 255] * 4, sines.v[(k + 170) & 255] * 4);
         } else colours[i] = rgb(sines.v[i] * 4, sines.v[(i + 85) & 255] * 4, sines.v[(i + 170) & 255] * 4);
     }
+}
+
+void tag8(int32_t n, uint8_t* pixels) { pixels[0] = static_cast<uint8_t>(n); }
+
+void tag32(int32_t n, uint32_t* pixels) { pixels[0] = static_cast<uint32_t>(n) & 255; }
+
+int64_t now_us() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t{t.tv_sec} * 1000000 + t.tv_nsec / 1000;
+}
+
+TimeLog::TimeLog() : path_(std::getenv("FULL_CHANGE_TIMES")) {
+    if (path_ && !*path_) path_ = nullptr;
+    if (path_) lines_.reserve(1 << 16);
+}
+
+TimeLog::~TimeLog() {
+    if (!path_) return;
+    FILE* f = std::fopen(path_, "w");
+    if (!f) return;
+    for (const Line& l : lines_) {
+        if (l.kind == 'c') std::fprintf(f, "c %lld %lld\n", static_cast<long long>(l.a), static_cast<long long>(l.b));
+        else
+            std::fprintf(f, "%c %lld %lld %lld\n", l.kind, static_cast<long long>(l.a), static_cast<long long>(l.b),
+                         static_cast<long long>(l.c));
+    }
+    std::fclose(f);
 }
 
 void pace(Clock::time_point start, int32_t n, int32_t fps) {
