@@ -116,5 +116,5 @@ for round in $(seq "$ROUNDS"); do
     done
 done
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
-if [ -n "$LATENCY" ]; then "$PY" scripts/frame_latency.py summary "$SAMPLES"; else "$PY" scripts/compare_full_change_summary.py "$RESULTS"; fi
+if [ -n "$LATENCY" ]; then "$PY" scripts/frame_latency.py summary "$SAMPLES"; else "$PY" scripts/compare_full_change_summary.py "$RESULTS" X 0.8; fi
 stop_pid "$XVFB_PID"
