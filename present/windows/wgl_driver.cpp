@@ -10,6 +10,7 @@
 #include "present/display_modes.h"
 #include "present/window_system.h"
 #include "present/windows/drivers.h"
+#include "present/windows/win_display_clock.h"
 #include "present/windows/win_window.h"
 #include "present/windows/window_data_wgl.h"
 #include "screen/graphics_context.h"
@@ -128,6 +129,8 @@ int32_t wgl_start(const char* title, int32_t width, int32_t height, int32_t dept
     }
     window_state.focused.store(true, std::memory_order_relaxed);
     windows_hold_screen_saver();  // for this thread, the program's, until the stop
+    windows_retrace_clock_start();
+    windows_fine_timer(true);
     return 0;
 }
 
@@ -139,6 +142,7 @@ void wgl_stop() {
     wgl_window_stop();
     if (HMODULE library = std::exchange(wgl.library, nullptr)) FreeLibrary(library);
     windows_release_screen_saver();
+    windows_fine_timer(false);
     window_system_stop();
 }
 
@@ -177,6 +181,8 @@ const PresentationDriver OPENGL_DRIVER = program_thread_driver_row({
     .name = "OpenGL",
     .start = wgl_start,
     .stop = wgl_stop,
+    // The display's clock: the program's frame was shown at its flip.
+    .wait_retrace = windows_sleep_to_next_refresh,
     .list_modes = wgl_list_modes,
     .flip = wgl_flip,
     .drawable_size = wgl_drawable_size,

@@ -18,6 +18,8 @@ using TimingInfoFn = HRESULT(WINAPI*)(HWND, DWM_TIMING_INFO*);
 
 // The update thread's own.
 DisplayPacer pacer = display_pacer(0);
+// The retrace wait's, on the program's thread of an OpenGL screen (which has no update thread).
+DisplayPacer retrace_clock = display_pacer(0);
 
 int64_t counter_frequency() {
     static const int64_t frequency = [] {
@@ -50,8 +52,8 @@ TimingInfoFn timing_info() {
 }
 
 // The compositor's last vertical blank; not asked once the pacer stopped believing it.
-VblankReading read_vblank() {
-    const TimingInfoFn function = pacer.clock_untrusted ? nullptr : timing_info();
+VblankReading read_vblank(const DisplayPacer& p) {
+    const TimingInfoFn function = p.clock_untrusted ? nullptr : timing_info();
     if (!function) return VblankReading{};
     DWM_TIMING_INFO info{};
     info.cbSize = sizeof info;
@@ -73,14 +75,27 @@ int32_t display_rate() {
 
 void windows_pacing_start() { pacer = display_pacer(display_rate()); }
 
-int32_t windows_display_wait_ms() { return pacer_wait_ms(pacer, now_ns(), read_vblank(), frame_counts().completed); }
+int32_t windows_display_wait_ms() {
+    return pacer_wait_ms(pacer, now_ns(), read_vblank(pacer), frame_counts().completed);
+}
 
 void windows_present_stepped(bool changed_window) {
-    pacer_stepped(pacer, now_ns(), read_vblank(), frame_counts().completed, changed_window);
+    pacer_stepped(pacer, now_ns(), read_vblank(pacer), frame_counts().completed, changed_window);
+}
+
+void windows_retrace_clock_start() { retrace_clock = display_pacer(display_rate()); }
+
+void windows_sleep_to_next_refresh() {
+    const int64_t now = now_ns();
+    const int64_t next = pacer_refresh(retrace_clock, now, read_vblank(retrace_clock)).next_ns;
+    // Sleeps end on the millisecond at best: what is left after one is slept again.
+    for (int64_t left = next - now; left > 0; left = next - now_ns())
+        Sleep(static_cast<DWORD>((left + 999999) / 1000000));
 }
 
 void windows_fine_timer(bool fine) {
-    // Each end matches a begin: a thread whose window never came ends without one.
+    // Each end matches a begin: a thread whose window never came ends without one, and a stop may
+    // follow a failed start.
     static bool on = false;
     if (fine == on) return;
     on = fine;
