@@ -33,8 +33,9 @@ Chromium through the DevTools protocol and checks, on the real pages:
             WebGL presenter): aspect_probe's 320 x 200 lines, one colour each, on a canvas of
             1280 x 960 CSS pixels whose screenshot shows every row as the page line the
             nearest-neighbour rule gives it (5, 5, 5, 5, 4 rows, as on the desktop); the pointer
-            over a shown row reports the page line it shows; ?aspect=1:1 in the address wins over
-            the embedding page's setting
+            over a shown row reports the page line it shows; after a resize the rows at factor 3;
+            the doubled 640 x 200 alike; ?aspect=1:1 in the address wins over the embedding
+            page's setting
   async     the build without threads runs a loop that never pauses, also from a server without
             the isolation headers (where the threaded page says to use it), and a key ends it
             with status 0
@@ -508,9 +509,10 @@ SCREENSHOT_ROWS = """(async (png) => {
     }
     return [c.width, c.height, rows];
 })"""
-# What aspect_probe gives page line y.
-def aspect_colour(y):
-    return [y, 255 - y, y * 5 & 255]
+# What aspect_probe gives page line y on its 320 x 200 x 8 screen and on its doubled 640 x 200 x 4.
+def aspect_colour(y, width=320):
+    c = y % 16 if width == 640 else y
+    return [c * 16, 255 - c * 16, c * 5 & 255] if width == 640 else [c, 255 - c, c * 5 & 255]
 
 
 # An embedding page's setting of the program's environment, made before the page's scripts run.
@@ -522,37 +524,42 @@ def canvas_box(page):
                          " return [r.left, r.top, r.width, r.height, c.height]; })()")
 
 
-def aspect_rows_shown(page, factor):
-    """Waits until a screenshot of the canvas shows the probe at factor: 320 * factor x 240 * factor,
-    display row d the colour of page line d * 200 // (240 * factor)."""
-    w, h = 320 * factor, 240 * factor
-    want = [aspect_colour(d * 200 // h) for d in range(h)]
+def aspect_page_line(d, shown, width=320):
+    """The page line display row d of shown rows shows by the nearest-neighbour rule, through the
+    doubled screen's 400 display lines for the 640 x 200 one."""
+    return d * 400 // shown // 2 if width == 640 else d * 200 // shown
+
+
+def aspect_rows_shown(page, w, h, width=320):
+    """Waits until a screenshot of the canvas shows the probe's screen of width in w x h CSS pixels
+    with h lines, each display row the colour of the page line the rule gives it; its first runs."""
+    want = [aspect_colour(aspect_page_line(d, h, width), width) for d in range(h)]
     got = []
 
     def shown():
-        left, top, width, height, lines = canvas_box(page)
-        if [width, height, lines] != [w, h, h]:
-            got[:] = [f"{width} x {height} CSS pixels of {lines} lines"]
+        left, top, cw, ch, lines = canvas_box(page)
+        if [cw, ch, lines] != [w, h, h]:
+            got[:] = [f"{cw} x {ch} CSS pixels of {lines} lines"]
             return False
         shot = page.call("Page.captureScreenshot", format="png",
-                         clip={"x": left, "y": top, "width": width, "height": height, "scale": 1})
+                         clip={"x": left, "y": top, "width": cw, "height": ch, "scale": 1})
         size_and_rows = page.evaluate(SCREENSHOT_ROWS + "(%s)" % json.dumps(shot["data"]))
         bad = [d for d in range(h) if size_and_rows[2][d] != want[d]] if size_and_rows[:2] == [w, h] else [0]
         got[:] = [f"screenshot {size_and_rows[:2]}, rows wrong: {bad[:8]}, first {size_and_rows[2][bad[0]]}"
                   f" not {want[bad[0]]}" if bad else ""]
         return not bad
     try:
-        wait_for(f"aspect: the rows at factor {factor} as the rule gives them", shown)
+        wait_for(f"aspect: the rows of {width} x 200 in {w} x {h} as the rule gives them", shown)
     except DevToolsError:
-        raise CheckFailed(f"aspect at factor {factor}: {got[0] if got else 'nothing seen'}")
-    return [sum(1 for d in range(h) if d * 200 // h == y) for y in range(5)]
+        raise CheckFailed(f"aspect: {width} x 200 in {w} x {h}: {got[0] if got else 'nothing seen'}")
+    return [sum(1 for d in range(h) if aspect_page_line(d, h, width) == y) for y in range(5)]
 
 
 def check_aspect(page, url, query, embedder=False):
     """The 320 x 200 probe at the automatic factor 4 of 1400 x 1100: with tall pixels a canvas of
     1280 x 960 CSS pixels, display row d showing page line d * 200 // 960 (the native rule, as
     tests/e2e/scale.sh checks it); the pointer over a shown row reports that line; at 1000 x 800
-    factor 3, the canvas put again whole."""
+    factor 3, the canvas put again whole; then the doubled 640 x 200 at factor 2."""
     added = page.call("Page.addScriptToEvaluateOnNewDocument", source=EMBEDDER_ASPECT) if embedder else None
     try:
         before = len(page.console_lines())
@@ -560,17 +567,17 @@ def check_aspect(page, url, query, embedder=False):
     finally:
         if added:
             page.call("Page.removeScriptToEvaluateOnNewDocument", identifier=added["identifier"])
-    wait_for("aspect: the probe's ready line", lambda: "ready" in page.console_lines()[before:])
+
+    def reported(line):
+        wait_for(f"aspect: the probe's report {line!r}", lambda: line in page.console_lines()[before:])
+    reported("ready 320x200")
     left, top, width, height, lines = canvas_box(page)
     if "aspect=1:1" in query:
         expect([width, height, lines] == [1280, 800, 200], f"aspect: square pixels wanted, got {width} x {height}"
                f" CSS pixels of {lines} lines")
         end_by_key(page, "aspect")
         return "the address's 1:1 wins over the embedding page's 4:3: 1280 x 800 of 200 lines"
-    runs = aspect_rows_shown(page, 4)
-
-    def reported(line):
-        wait_for(f"aspect: the probe's report {line!r}", lambda: line in page.console_lines()[before:])
+    runs = aspect_rows_shown(page, 1280, 960)
     # Rows on both sides of the pattern's steps, and the last; a press reports where it is.
     for x, d in ((10, 4), (11, 5), (100, 19), (101, 20), (319, 959)):
         page.mouse("mouseMoved", left + 4 * x + 2, top + d + 0.5)
@@ -583,12 +590,20 @@ def check_aspect(page, url, query, embedder=False):
     # A smaller window: factor 3, 720 lines, the whole picture put again although nothing changed.
     page.call("Emulation.setDeviceMetricsOverride", width=1000, height=800, deviceScaleFactor=1, mobile=False)
     try:
-        runs3 = aspect_rows_shown(page, 3)
+        runs3 = aspect_rows_shown(page, 960, 720)
     finally:
         page.call("Emulation.setDeviceMetricsOverride", width=1400, height=1100, deviceScaleFactor=1, mobile=False)
+    # The doubled 640 x 200 (400 display lines, shown as 480 at factor 1): factor 2, 960 rows.
+    page.key("KeyD", "d", "d", 68)
+    reported("ready 640x200")
+    runs_doubled = aspect_rows_shown(page, 1280, 960, 640)
+    left, top, _, _, _ = canvas_box(page)
+    for x, d in ((20, 9), (21, 10), (639, 959)):
+        page.mouse("mouseMoved", left + 2 * x + 1, top + d + 0.5)
+        reported(f"{x} {aspect_page_line(d, 960, 640)} 0 0")
     end_by_key(page, "aspect")
     return (f"960 rows of 200 lines, runs {runs}...; the pointer on 6 shown rows at their lines; "
-            f"after a resize 720 rows, runs {runs3}...")
+            f"after a resize 720 rows, runs {runs3}...; 640 x 200 doubled: 960 rows, runs {runs_doubled}...")
 
 
 def check_async(page, url, what, isolated=True):
