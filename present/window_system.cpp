@@ -83,7 +83,14 @@ void run_update_loop(const WindowHooks& hooks) {
     while (ws.running.load(std::memory_order_acquire)) {
         const int32_t due_in = present_wait_ms(hooks, next_present);
         if (idle || due_in > 0) {
-            const int32_t left = idle ? (hooks.idle_without_limit ? WAIT_WITHOUT_LIMIT : IDLE_WAIT_MS) : due_in;
+            int32_t left = due_in;
+            if (idle) {
+                left = hooks.idle_without_limit ? WAIT_WITHOUT_LIMIT : IDLE_WAIT_MS;
+                // Marks made meanwhile wake no one: the display's event or its time-out ends this.
+                if (ws.display_busy.load(std::memory_order_relaxed) && due_in > 0 &&
+                    (left == WAIT_WITHOUT_LIMIT || due_in < left))
+                    left = due_in;
+            }
             if (hooks.wait_events) hooks.wait_events(left);
             else std::this_thread::sleep_for(std::chrono::milliseconds(left < 0 ? IDLE_WAIT_MS : left));
             if (!ws.running.load(std::memory_order_acquire)) break;
@@ -103,8 +110,11 @@ void run_update_loop(const WindowHooks& hooks) {
         if (hooks.apply_requests) hooks.apply_requests();
         idle = can_idle && !work_pending() && !(hooks.keys_by_polling && ws.focused.load(std::memory_order_relaxed));
         ws.idle.store(idle, std::memory_order_relaxed);
+        ws.display_busy.store(hooks.display_event_wakes && present_wait_ms(hooks, next_present) > 0,
+                              std::memory_order_relaxed);
     }
     ws.idle.store(false, std::memory_order_relaxed);
+    ws.display_busy.store(false, std::memory_order_relaxed);
 }
 
 void update_thread_main() {
@@ -160,6 +170,7 @@ void window_state_clear() {
     ws.running.store(false);
     ws.focused.store(false);
     ws.idle.store(false);
+    ws.display_busy.store(false);
 }
 
 int32_t window_system_start(const WindowHooks* hooks, const char* title, int32_t width, int32_t height, int32_t depth,
@@ -235,7 +246,9 @@ void presentation_lock_release() {
     WindowState& ws = window_state;
     // The update thread waits without a tick while there is nothing to present; what was marked
     // under this hold is its work. Woken after the release, it finds the lock free.
-    const bool wake = ws.idle.load(std::memory_order_relaxed) && work_pending();
+    // While the display cannot take a frame, its own event wakes the thread for these marks.
+    const bool wake =
+        ws.idle.load(std::memory_order_relaxed) && !ws.display_busy.load(std::memory_order_relaxed) && work_pending();
     if (wake) ws.idle.store(false, std::memory_order_relaxed);
     ws.presentation_lock.unlock();
     if (wake) ws.hooks->wake();

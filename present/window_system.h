@@ -86,6 +86,10 @@ struct WindowHooks {
     // With nothing to present, wait_events is given WAIT_WITHOUT_LIMIT rather than IDLE_WAIT_MS:
     // every reason to wake (an event, a wake, the end) reaches its wait.
     bool idle_without_limit = false;
+    // With display_wait_ms: the display's word that it can take the next frame is an event that
+    // ends wait_events. While the display cannot take one, the program then does not wake the
+    // thread for its marks (the display's event will), which spares a wake-up a frame.
+    bool display_event_wakes = false;
     // The program's thread presents (OpenGL swaps its own buffers in flip): the layer records the
     // window's parameters and registers the class but starts no update thread, and the window and
     // event hooks are the back end's to call. The other rows need window_start, window_stop,
@@ -135,6 +139,9 @@ struct WindowState : WindowFields {
     std::atomic<bool> focused;
     // The update thread waits with nothing to present, until an event or a wake. Written under the lock.
     std::atomic<bool> idle;
+    // The display cannot take a frame now and will wake the thread when it can
+    // (WindowHooks::display_event_wakes): marks need no wake. Written under the lock.
+    std::atomic<bool> display_busy;
 
     // Handed over in turn, so a program that holds it in a loop still lets the thread present.
     FairLock presentation_lock;

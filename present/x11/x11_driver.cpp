@@ -36,6 +36,7 @@ const WindowHooks X11_HOOKS = {
     .raise_priority = raise_thread_priority,
     .hold_screen_saver = [] { x11_unless_lost([] { x11_saver_hold(x11.display); }); },
     .idle_without_limit = true,
+    .display_event_wakes = true,  // the Present extension's reports come as events
 };
 
 int32_t x11_start(const char* title, int32_t width, int32_t height, int32_t depth, int32_t refresh_rate,
