@@ -15,7 +15,8 @@ Only a frame's first appearance counts. Each sample line is "KIND MICROSECONDS" 
            for frames handed over while the watcher watched;
 and "rejected 1" for a change whose pixel showed a frame handed over after the server's stamp (the
 read came after a newer frame: the change belongs to an earlier one, left out).
-SAMPLES holds lines "WORKLOAD PACE NAME KIND MICROSECONDS".
+SAMPLES holds lines "WORKLOAD PACE NAME KIND MICROSECONDS". The summary ends with pscreen's
+goals: median at most SDL2's, p99 at most one refresh (1/60 s, Xvfb's fixed rate).
 """
 import bisect
 import math
@@ -115,6 +116,19 @@ def summary(path):
         rejected = len(kinds.get("rejected", []))
         extra = f"  rejected {rejected}" if rejected else ""
         print(f"{workload:8s} {pace:>4s}  {name:8s}  {cells[0]}  {cells[1]}  {cells[2]}{extra}")
+    # The goals: pscreen's median at most SDL2's, its p99 at most one refresh (60 Hz on Xvfb).
+    for (workload, pace, name), kinds in groups.items():
+        peer = groups.get((workload, pace, "sdl2"), {}).get("seen")
+        mine = sorted(kinds.get("seen", []))
+        if name == "pscreen" and peer and mine:
+            median, peer_median, p99 = statistics.median(mine), statistics.median(peer), pct(mine, 99)
+
+            def verdict(ok):
+                return "met" if ok else "not met"
+
+            print(f"{workload:8s} {pace:>4s}  pscreen by 'seen': median {median / 1000:.2f} (goal <= SDL2's "
+                  f"{peer_median / 1000:.2f}: {verdict(median <= peer_median)}), p99 {p99 / 1000:.2f} "
+                  f"(goal <= {1000 / 60:.2f}: {verdict(p99 <= 1e6 / 60)})")
 
 
 if __name__ == "__main__":
