@@ -22,7 +22,7 @@
 # pixel at once and so learns which frame the server has; scripts/frame_latency.py pairs them (a
 # frame's first appearance only) and reports median, p90 and p99 per program and workload of:
 # "seen", when the watcher received the notification (microseconds; later than the server by
-# its delivery, 0.1-0.3 ms on an idle machine), and "server", the notification's X server time
+# its delivery, 0.25-0.5 ms on this machine), and "server", the notification's X server time
 # stamp (Xvfb: CLOCK_MONOTONIC in milliseconds, truncated, so up to 1 ms early; checked against
 # the watcher's clock: the stamps are fresh on the Present path too). The truth lies between. For
 # pscreen also "present": screen_frame_stats' last_present_us for the frame (the program looks

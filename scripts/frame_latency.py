@@ -7,7 +7,7 @@ WATCH is scripts/x11_frame_watch.py's output, TIMES the program's FULL_CHANGE_TI
 pixel (0, 0): the newest frame handed over before the notification came whose tag the pixel shows.
 Only a frame's first appearance counts. Each sample line is "KIND MICROSECONDS" with KIND
   seen     the watcher received the notification less the hand-over (the server's delivery to the
-           watcher included, a few hundred microseconds on an idle machine);
+           watcher included, 0.25-0.5 ms on this machine);
   server   the server's millisecond time stamp of it less the hand-over (reads up to 1 ms early:
            the stamp is truncated);
   present  (pscreen) screen_frame_stats' last_present_us less the hand-over of the frame shown then,
