@@ -59,10 +59,8 @@ RefreshSpan pacer_refresh(DisplayPacer& p, int64_t now_ns, const VblankReading& 
 int32_t pacer_wait_ms(DisplayPacer& p, int64_t now_ns, const VblankReading& reading, uint64_t completed) {
     const RefreshSpan span = pacer_refresh(p, now_ns, reading);
     if (p.stepped_in != span.start_ns) return 0;
-    if (p.shown_in == span.start_ns) return ceil_ms(span.next_ns - now_ns);
-    if (completed != p.completed_at_step) return 0;
-    const int32_t left = ceil_ms(span.next_ns - now_ns);
-    return left < PACER_RECHECK_MS ? left : PACER_RECHECK_MS;
+    if (p.shown_in != span.start_ns && completed != p.completed_at_step) return 0;
+    return ceil_ms(span.next_ns - now_ns);
 }
 
 void pacer_stepped(DisplayPacer& p, int64_t now_ns, const VblankReading& reading, uint64_t completed, bool put_frame) {

@@ -35,10 +35,6 @@ struct DisplayPacer {
 inline constexpr int32_t PACER_BAD_READINGS = 8;
 // A reading whose last vertical blank is older than this is refused: the clock stands still.
 inline constexpr int64_t PACER_STALE_NS = 1000000000LL;
-// With a step in this refresh that put no frame in the window, the thread looks again this often
-// for a frame finished meanwhile (a row that polls its keys is not woken by the program).
-inline constexpr int32_t PACER_RECHECK_MS = 2;
-
 // A pacer for a display of rate_hz (0 or less = unknown: 60 Hz, and any plausible reading).
 DisplayPacer display_pacer(int32_t rate_hz);
 
@@ -53,7 +49,8 @@ RefreshSpan pacer_refresh(DisplayPacer& pacer, int64_t now_ns, const VblankReadi
 
 // 0 when a present step may run now: the first in this refresh, or a later one when frames were
 // finished (completed counts them) since a step that put none in the window. Else how long to
-// wait, 1 ms or more.
+// wait, 1 ms or more: until the next refresh (a frame finished meanwhile is the program's to tell,
+// by waking the thread).
 int32_t pacer_wait_ms(DisplayPacer& pacer, int64_t now_ns, const VblankReading& reading, uint64_t completed);
 
 // A present step ran at now_ns; put_frame: it put a frame (or changed lines) in the window.

@@ -71,6 +71,26 @@ int32_t present_wait_ms(const WindowHooks& hooks, Clock::time_point next_present
     return static_cast<int32_t>(std::chrono::ceil<std::chrono::milliseconds>(next_present - now).count());
 }
 
+// A row that polls its keys while it has the focus presents (and so polls) each time the display
+// can take a frame, or every tick where nothing paces it.
+bool polls_keys(const WindowHooks& hooks) {
+    return hooks.keys_by_polling && window_state.focused.load(std::memory_order_relaxed);
+}
+
+// How long the thread waits before its next round (0: not at all): with nothing to present, until
+// a wake (or the display's event, where it wakes the thread and the display cannot take a frame
+// yet), or until the display can take a frame where the display paces a row that polls its keys;
+// else until the present is due.
+int32_t round_wait_ms(const WindowHooks& hooks, bool idle, int32_t due_in) {
+    if (!idle || (hooks.display_wait_ms && polls_keys(hooks))) return due_in;
+    const int32_t left = hooks.idle_without_limit ? WAIT_WITHOUT_LIMIT : IDLE_WAIT_MS;
+    // Marks made meanwhile wake no one: the display's event or its time-out ends this.
+    if (window_state.display_busy.load(std::memory_order_relaxed) && due_in > 0 &&
+        (left == WAIT_WITHOUT_LIMIT || due_in < left))
+        return due_in;
+    return left;
+}
+
 // Presents when a present is due (at most once per TICK_MS, or as the display paces it) and
 // handles window events as they arrive: between presents the thread waits on the window system
 // with the time left as its time-out. With nothing to present, a thread that can be woken waits
@@ -81,16 +101,8 @@ void run_update_loop(const WindowHooks& hooks) {
     Clock::time_point next_present = Clock::now();
     bool idle = false;
     while (ws.running.load(std::memory_order_acquire)) {
-        const int32_t due_in = present_wait_ms(hooks, next_present);
-        if (idle || due_in > 0) {
-            int32_t left = due_in;
-            if (idle) {
-                left = hooks.idle_without_limit ? WAIT_WITHOUT_LIMIT : IDLE_WAIT_MS;
-                // Marks made meanwhile wake no one: the display's event or its time-out ends this.
-                if (ws.display_busy.load(std::memory_order_relaxed) && due_in > 0 &&
-                    (left == WAIT_WITHOUT_LIMIT || due_in < left))
-                    left = due_in;
-            }
+        const int32_t left = round_wait_ms(hooks, idle, present_wait_ms(hooks, next_present));
+        if (left != 0) {
             if (hooks.wait_events) hooks.wait_events(left);
             else std::this_thread::sleep_for(std::chrono::milliseconds(left < 0 ? IDLE_WAIT_MS : left));
             if (!ws.running.load(std::memory_order_acquire)) break;
@@ -108,7 +120,8 @@ void run_update_loop(const WindowHooks& hooks) {
         }
         hooks.handle_events();
         if (hooks.apply_requests) hooks.apply_requests();
-        idle = can_idle && !work_pending() && !(hooks.keys_by_polling && ws.focused.load(std::memory_order_relaxed));
+        // A row that polls its keys on the tick may not idle: the tick is its only poll.
+        idle = can_idle && !work_pending() && (hooks.display_wait_ms || !polls_keys(hooks));
         ws.idle.store(idle, std::memory_order_relaxed);
         ws.display_busy.store(hooks.display_event_wakes && present_wait_ms(hooks, next_present) > 0,
                               std::memory_order_relaxed);

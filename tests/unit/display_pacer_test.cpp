@@ -38,14 +38,10 @@ TEST(DisplayPacer, AStepThatShowedNothingLetsAFrameFinishedLaterThrough) {
     DisplayPacer p = display_pacer(60);
     const int64_t t = 50 * PERIOD_60 + MS;
     pacer_stepped(p, t, NO_CLOCK, 7, false);  // a poll of the keys, nothing new
-    EXPECT_EQ(pacer_wait_ms(p, t, NO_CLOCK, 7), PACER_RECHECK_MS) << "looks again soon";
+    EXPECT_EQ(pacer_wait_ms(p, t, NO_CLOCK, 7), 16) << "nothing new: the next refresh's poll";
     EXPECT_EQ(pacer_wait_ms(p, t + 2 * MS, NO_CLOCK, 8), 0) << "a frame came";
     pacer_stepped(p, t + 2 * MS, NO_CLOCK, 8, true);
-    EXPECT_GT(pacer_wait_ms(p, t + 2 * MS, NO_CLOCK, 9), PACER_RECHECK_MS) << "shown: until the next refresh";
-    // Late in a refresh the look comes no later than the refresh's end.
-    DisplayPacer q = display_pacer(60);
-    pacer_stepped(q, 51 * PERIOD_60 - MS / 2, NO_CLOCK, 1, false);
-    EXPECT_EQ(pacer_wait_ms(q, 51 * PERIOD_60 - MS / 2, NO_CLOCK, 1), 1);
+    EXPECT_EQ(pacer_wait_ms(p, t + 2 * MS, NO_CLOCK, 9), 14) << "shown: until the next refresh";
 }
 
 TEST(DisplayPacer, FollowsTheClocksBlanksWhereTheyKeepTime) {
@@ -113,8 +109,9 @@ TEST(DisplayPacer, AClockWithABlankAtEveryLookGivesWayToTheGrid) {
     EXPECT_LE(let_through, RETRACE_QUICK_RETURNS + 1 + 4);
 }
 
-// The update thread and a program on the fake clock: the thread looks whenever its wait ends (1 ms
-// late at most, as a timer); each step takes the newest frame and drops those before it.
+// The update thread and a program on the fake clock: the thread looks whenever its wait ends (half
+// a millisecond late, as a timer) or the program finishes a frame (its wake); each step takes the
+// newest frame and drops those before it.
 struct Outcome {
     int64_t completed;
     int64_t shown;
@@ -132,6 +129,7 @@ Outcome simulate(int32_t program_hz, int64_t phase, bool with_clock) {
         while (t >= next_frame) {
             ++o.completed;
             next_frame += SECOND / program_hz;
+            wake = t;
         }
         if (t < wake) continue;
         const VblankReading r = with_clock ? clock_at(t, 7 * MS) : NO_CLOCK;

@@ -30,6 +30,10 @@ namespace {
 // What the update thread is asked to do inside its next event handling.
 enum class Action { none, switch_request, focus_lost, focus_gained, paint, display_done, display_skipped };
 
+// The paced polling row's refresh, and one so long that no poll comes while the test watches a wait.
+constexpr int64_t FAKE_REFRESH_MS = 20;
+constexpr int64_t FAKE_LONG_REFRESH_MS = 60000;
+
 struct FakeWindow {
     // Configuration, set before a start.
     bool fail_windowed = false;
@@ -43,7 +47,9 @@ struct FakeWindow {
     bool saw_palette_change = false;
     PaletteEntry seen_palette[256] = {};
     bool switch_result = false;
-    bool in_flight = false;  // paced row: a frame handed to the display and not yet shown
+    bool in_flight = false;                   // paced row: a frame handed to the display and not yet shown
+    std::atomic<int64_t> last_present_ms{0};  // paced polling row, on the steady clock
+    std::atomic<int64_t> refresh_ms{FAKE_REFRESH_MS};
     std::atomic<int32_t> last_timeout{0};  // of the latest wait_events
     // Read once the thread has ended.
     std::vector<std::chrono::steady_clock::time_point> present_times;
@@ -190,6 +196,27 @@ const WindowHooks PACED_HOOKS = [] {
         else frame_shown();
     };
     hooks.display_wait_ms = [] { return fake.in_flight ? FAKE_DISPLAY_WAIT_MS : 0; };
+    return hooks;
+}();
+
+// A back end that polls its keys, paced by its display: each present shows its frame at once; the
+// display takes the next one a refresh (fake.refresh_ms) after it, or at once when a frame waits.
+int64_t steady_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+const WindowHooks PACED_POLLING_HOOKS = [] {
+    WindowHooks hooks = POLLING_HOOKS;
+    hooks.present_step = [] {
+        fake_present_step();
+        frame_taken();
+        frame_shown();
+        fake.last_present_ms = steady_ms();
+    };
+    hooks.display_wait_ms = [] {
+        const int64_t left = fake.last_present_ms.load() + fake.refresh_ms.load() - steady_ms();
+        return left <= 0 || frame_waiting() ? 0 : static_cast<int32_t>(left);
+    };
     return hooks;
 }();
 
@@ -351,9 +378,9 @@ TEST_F(WindowSystemTest, AFailedWindowStartEndsTheThreadAndTheChoiceGoesOn) {
     // Two passes, the back end twice in each: four attempts, each cleaned up by its own thread.
     EXPECT_EQ(open(), 1);
     EXPECT_EQ(current_context, nullptr);
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{"start", "stop", "thread-end", "start", "stop", "thread-end",
-                                                    "start-full", "stop", "thread-end", "start-full", "stop",
-                                                    "thread-end"}));
+    EXPECT_EQ(fake.calls,
+              (std::vector<std::string>{"start", "stop", "thread-end", "start", "stop", "thread-end", "start-full",
+                                        "stop", "thread-end", "start-full", "stop", "thread-end"}));
     EXPECT_FALSE(window_state.update_thread.joinable());
     EXPECT_FALSE(window_state.running.load());
     // No attempt got as far as holding the screen saver.
@@ -481,7 +508,7 @@ TEST_F(WindowSystemTest, SwitchIsRefusedWithoutFocusAndSwallowedWhenForbidden) {
         bool handled;
     };
     const Case cases[] = {
-        {0, false, false},                // not honoured: the platform's default handling runs
+        {0, false, false},               // not honoured: the platform's default handling runs
         {SCREEN_NO_SWITCH, true, true},  // handled, nothing changes
     };
     for (const Case& c : cases) {
@@ -569,6 +596,30 @@ TEST_F(WindowSystemTest, KeysReadByPollingKeepTheThreadPresentingWhileTheWindowH
     // Without the focus there is nothing to poll, and the thread waits for marks.
     ASSERT_TRUE(perform(Action::focus_lost));
     ASSERT_TRUE(eventually([] { return all_marks(0) && window_state.idle.load(); }));
+}
+
+// Paced by the display, a row that polls its keys polls each time the display can take a frame
+// and, in between, waits for the display or for the program's wake, not for a tick.
+TEST_F(WindowSystemTest, KeysReadByPollingAtTheDisplaysPaceLetTheProgramWakeTheThread) {
+    fake_hooks = &PACED_POLLING_HOOKS;
+    ASSERT_EQ(open(), 0);
+    ASSERT_TRUE(eventually([] {
+        const int32_t timeout = fake.last_timeout.load();
+        return all_marks(0) && fake.waiting.load() && window_state.idle.load() && timeout > 0 &&
+               timeout <= FAKE_REFRESH_MS;
+    }));
+    // Nothing marked: the thread presents (and so polls the keys) each time the display can take
+    // a frame.
+    const int polled = locked<int>([] { return fake.presents; });
+    ASSERT_TRUE(eventually([&] { return fake.presents >= polled + 3; }));
+    // A frame: the program wakes the waiting thread, which presents it.
+    fake.refresh_ms = FAKE_LONG_REFRESH_MS;
+    ASSERT_TRUE(eventually(
+        [] { return fake.waiting.load() && window_state.idle.load() && fake.last_timeout.load() > FAKE_REFRESH_MS; }));
+    const int wakes = fake.wakes.load();
+    screen_set_pages(0, 1);
+    EXPECT_EQ(fake.wakes.load(), wakes + 1);
+    ASSERT_TRUE(eventually([] { return all_marks(0) && frame_counts().shown == frame_counts().completed; }));
 }
 
 TEST_F(WindowSystemTest, WithNothingMarkedTheThreadWaitsWithoutATickUntilTheProgramMarksLines) {
