@@ -80,8 +80,9 @@ struct WindowHooks {
 
     uint8_t palette_entry_flags = 0;  // the platform's "do not share this slot" flag (4 on Windows)
     // key_down comes from polling a device that no window event announces: while the window has
-    // the focus the thread keeps presenting every TICK_MS (each present refreshes key_down), instead
-    // of waiting for marks.
+    // the focus the thread keeps presenting (each present refreshes key_down) every TICK_MS, or,
+    // with display_wait_ms, each time the display can take a frame, waiting for a wake in between;
+    // not only when lines are marked.
     bool keys_by_polling = false;
     // With nothing to present, wait_events is given WAIT_WITHOUT_LIMIT rather than IDLE_WAIT_MS:
     // every reason to wake (an event, a wake, the end) reaches its wait.
