@@ -22,6 +22,12 @@ public:
     }
     // Plays a block; a device that is lost gives way to the last row, silent.
     void write(const int16_t* frames, int32_t count);
+    // Writes pause until the next write (see SoundDriver::pause).
+    void pause() {
+        if (row_ && state_ && row_->pause) row_->pause(state_);
+    }
+    // The row is a record of time, never paused (see SoundDriver::records_time).
+    bool records_time() const { return row_ && row_->records_time; }
     void close();
     const char* name() const { return name_.load(); }
     int32_t underruns() const { return underruns_.load(); }

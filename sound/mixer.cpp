@@ -63,6 +63,13 @@ void Mixer::clear_stream() {
     stream_at_ = 0;
 }
 
+bool Mixer::silent() const {
+    if (!tones_.empty() || speaker_.frequency_mhz != 0 || !stream_.empty()) return false;
+    for (const Voice& v : voices_)
+        if (v.sound) return false;
+    return true;
+}
+
 Mixer::Finished Mixer::take_finished() {
     const Finished f = finished_;
     finished_ = Finished{};

@@ -77,6 +77,9 @@ public:
     };
     Finished take_finished();
     int64_t waiting_tones() const { return static_cast<int64_t>(tones_.size()); }
+    // Nothing left to play: no tone or rest, no speaker, no voice and no stream; render makes
+    // silence until something is added.
+    bool silent() const;
 
 private:
     struct Square {

@@ -26,6 +26,14 @@ struct SoundDriver {
     bool (*write)(void* state, const int16_t* frames, int32_t count);
     // Underruns counted since the open; nullptr when the row cannot run dry (a file).
     int32_t (*underruns)(void* state);
+    // Writes pause: nothing has been mixed but silence for longer than the device holds, and the
+    // sound thread sleeps until a sound comes; the next write resumes. The row stops or marks its
+    // device so that the pause counts no underrun. nullptr: the row needs nothing. Called on the
+    // sound thread.
+    void (*pause)(void* state);
+    // Capability: the row is a record of time, its silences included (a file): the sound thread
+    // never pauses it, and writes silence while nothing plays.
+    bool records_time;
     // Lets what the device holds play out (for at most about a second), then closes and frees
     // state. Called on the sound thread.
     void (*close)(void* state);

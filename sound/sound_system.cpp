@@ -2,6 +2,8 @@
 // as commands in a short queue under a lock the sound thread only tries: it never waits for a
 // program's thread, and a command that misses one block is taken at the next. What the program
 // asks about (tones waiting, stream frames left, busy voices) is kept in atomics both sides read.
+// When nothing has played for a while the thread sleeps, the device paused, until a command comes:
+// a program that makes no sound costs nothing here.
 #include "sound/sound_system.h"
 
 #include <atomic>
@@ -50,6 +52,8 @@ struct SoundThread {
     std::atomic<bool> stopping{false};
     std::mutex commands_lock;
     std::vector<Command> commands;
+    // The sleeping sound thread waits on this for a command or the exit.
+    std::condition_variable commands_posted;
     std::atomic<int64_t> tones_waiting{0};
     // sound_wait sleeps on this; the library's own, not std::atomic's wait, whose shared state may
     // be gone while the sound thread still runs at the program's exit.
@@ -66,8 +70,11 @@ SoundThread sound_thread;
 void post(Command&& command) {
     sound_begin();
     if (!SOUND_THREAD) return;
-    std::lock_guard lock(sound_thread.commands_lock);
-    sound_thread.commands.push_back(std::move(command));
+    {
+        std::lock_guard lock(sound_thread.commands_lock);
+        sound_thread.commands.push_back(std::move(command));
+    }
+    sound_thread.commands_posted.notify_one();
 }
 
 struct Apply {
@@ -82,11 +89,18 @@ struct Apply {
     void operator()(std::vector<int16_t>& frames) { mixer.append_stream(std::move(frames)); }
 };
 
-// Takes the commands waiting, if the lock is free; else they wait for the next block.
-void take_commands(Mixer& mixer, std::vector<Command>& taken) {
+// Takes the commands waiting, if the lock is free; else they wait for the next block. Asleep, it
+// waits for the first command (or the exit) instead.
+void take_commands(Mixer& mixer, std::vector<Command>& taken, bool asleep = false) {
     {
-        std::unique_lock lock(sound_thread.commands_lock, std::try_to_lock);
-        if (!lock.owns_lock()) return;
+        std::unique_lock lock(sound_thread.commands_lock, std::defer_lock);
+        if (asleep) {
+            lock.lock();
+            sound_thread.commands_posted.wait(
+                lock, [] { return !sound_thread.commands.empty() || sound_thread.stopping.load(); });
+        } else if (!lock.try_lock()) {
+            return;
+        }
         taken.swap(sound_thread.commands);
     }
     for (Command& c : taken) std::visit(Apply{mixer}, c);
@@ -127,6 +141,11 @@ struct Pacer {
     }
 };
 
+// Blocks of silence after the last sound before the thread sleeps: longer than any device holds
+// (the browser's ring of 85 ms is the most), so a pause stops only silence, and a program that
+// beeps every few frames does not pause and resume the device each time.
+constexpr int32_t SLEEP_AFTER_BLOCKS = 25;
+
 void run() {
     raise_sound_thread_priority();
     Mixer mixer;
@@ -135,14 +154,28 @@ void run() {
     sound_thread.device.open();
     sound_thread.opened.store(true);
     Pacer pacer;
+    int32_t silent_blocks = SLEEP_AFTER_BLOCKS;  // the device holds nothing yet
+    bool written = false;                        // since the device was last paused
     while (!sound_thread.stopping.load()) {
-        take_commands(mixer, taken);
+        const bool asleep = silent_blocks >= SLEEP_AFTER_BLOCKS && !sound_thread.device.records_time();
+        if (asleep && written) sound_thread.device.pause();
+        take_commands(mixer, taken, asleep);
+        // What a quiet dropped while asleep counts as played, even if nothing sounds now.
+        if (asleep && mixer.silent()) {
+            report_finished(mixer);
+            written = false;
+            continue;
+        }
+        // After a sleep the clock starts again, so it neither bursts nor holds the device back.
+        if (asleep) pacer = Pacer{};
         mixer.render(block, MIX_BLOCK_FRAMES);
         report_finished(mixer);
+        silent_blocks = mixer.silent() ? silent_blocks + 1 : 0;
         pacer.before_write();
         const Clock::time_point began = Clock::now();
         sound_thread.device.write(block, MIX_BLOCK_FRAMES);
         pacer.after_write(began, MIX_BLOCK_FRAMES);
+        written = true;
     }
     sound_thread.device.close();
     sound_thread.finished.store(true);
@@ -154,6 +187,14 @@ void run() {
 // browser the exit's handlers may run on the page's own thread, which must never block at all.
 void stop_at_exit() {
     sound_thread.stopping.store(true);
+    // Through the lock, so a thread about to sleep sees stopping or is woken. The page's own thread
+    // never blocks: there a sleeper missed is left to end with the page.
+#ifdef __EMSCRIPTEN__
+    if (std::unique_lock lock(sound_thread.commands_lock, std::try_to_lock); lock.owns_lock()) lock.unlock();
+#else
+    { const std::lock_guard lock(sound_thread.commands_lock); }
+#endif
+    sound_thread.commands_posted.notify_all();
     if (!sound_thread.thread.joinable()) return;
 #ifndef __EMSCRIPTEN__
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(2);

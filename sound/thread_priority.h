@@ -13,4 +13,7 @@ void raise_sound_thread_priority();
 // signal sent to the process reaches the program's own threads and their handlers, never ours.
 std::thread start_sound_thread(void (*run)());
 
+// The thread's name where the platform names threads (at most 15 characters).
+inline constexpr const char* SOUND_THREAD_NAME = "pscreen sound";
+
 }  // namespace pscreen

@@ -6,6 +6,8 @@
 //   sound_probe stream        0.5 s of a 600 Hz square wave at 22,050 Hz through the stream
 //   sound_probe mix PATH      the WAV file on a voice, over and over, beside a 440 Hz tone of 0.5 s
 //   sound_probe tone HZ MS    one tone
+//   sound_probe idle HZ MS    one tone after a second of nothing at all (the sound thread sleeps
+//                             then, its device paused)
 //   sound_probe minute        a minute of everything at once: a tune over and over, 16 voices, the
 //                             stream kept 50 ms ahead, and a program thread that computes between
 //                             (scripts/measure-sound.sh counts the underruns)
@@ -84,6 +86,14 @@ int mix(const char* path) {
     return 0;
 }
 
+int idle(int hz, int ms) {
+    sound_wait();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (sound_tone(hz, ms) || sound_tone(0, 100)) return fail("the tone");
+    sound_wait();
+    return 0;
+}
+
 // A second of a 300 Hz sine as a WAV file of its own, for the voices of minute().
 const char* minute_wav() {
     static char path[512];
@@ -144,8 +154,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(what, "stream") == 0) return stream();
     if (std::strcmp(what, "mix") == 0 && argc > 2) return mix(argv[2]);
     if (std::strcmp(what, "minute") == 0) return minute();
+    if (std::strcmp(what, "idle") == 0 && argc > 3) return idle(std::atoi(argv[2]), std::atoi(argv[3]));
     if (std::strcmp(what, "tone") == 0 && argc > 3)
         return sound_tone(std::atoi(argv[2]), std::atoi(argv[3])) ? fail("the tone") : (sound_wait(), 0);
-    std::fprintf(stderr, "usage: sound_probe tune|speaker|wav PATH|stream|mix PATH|tone HZ MS|name\n");
+    std::fprintf(stderr, "usage: sound_probe tune|speaker|wav PATH|stream|mix PATH|tone HZ MS|idle HZ MS|name\n");
     return 2;
 }

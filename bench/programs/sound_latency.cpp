@@ -2,7 +2,10 @@
 // sound_tone and, side by side, for SDL2's audio queue opened with the same buffer size. The
 // output is the PulseAudio server's default sink, recorded on its monitor in 5 ms pieces by this
 // program; the recording's own delay is the same for both, so the difference is the libraries'.
-//   sound_latency pscreen|sdl2 [ROUNDS]   (PULSE_SERVER names the server; scripts/measure-sound.sh)
+//   sound_latency pscreen|sdl2 [ROUNDS [QUIET_MS]]   (PULSE_SERVER names the server;
+//   scripts/measure-sound.sh). Each round starts after QUIET_MS (150) of recorded silence: past a
+//   quarter of a second pscreen's sound thread sleeps and its device is paused, so a longer quiet
+//   measures the start from there.
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
@@ -87,6 +90,7 @@ struct Sdl {
 int main(int argc, char** argv) {
     const bool sdl = argc > 1 && std::strcmp(argv[1], "sdl2") == 0;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 20;
+    const int64_t quiet_us = argc > 3 ? int64_t{std::atoi(argv[3])} * 1000 : 150000;
     Sdl* peer = sdl ? new Sdl : nullptr;
     if (sdl && !peer->device) return std::fprintf(stderr, "sound_latency: SDL2: %s\n", SDL_GetError()), 1;
     if (!sdl && std::strcmp(sound_device_name(), "pulseaudio") != 0)
@@ -95,9 +99,9 @@ int main(int argc, char** argv) {
     std::vector<double> ms;
     // Round -1 wakes the server's sink and is not counted.
     for (int r = -1; r < rounds; ++r) {
-        // A round starts after 150 ms of recorded silence.
+        // A round starts after QUIET_MS of recorded silence.
         while (quiet_since_us.load() == 0 && r >= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        while (r >= 0 && now_us() - quiet_since_us.load() < 150000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (r >= 0 && now_us() - quiet_since_us.load() < quiet_us) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (r < 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
         quiet_since_us.store(0);
         loud_at_us.store(0);
@@ -110,9 +114,9 @@ int main(int argc, char** argv) {
     stop.store(true);
     recorder.join();
     std::sort(ms.begin(), ms.end());
-    std::printf("%s: call to first sample at the output, %d rounds: median %.1f ms, min %.1f ms, max %.1f ms"
-                " (buffer %d frames at %d Hz)\n",
-                sdl ? "SDL2 audio queue" : "pscreen sound_tone", rounds, ms[ms.size() / 2], ms.front(), ms.back(),
-                BUFFER_FRAMES, RATE);
+    std::printf("%s: call to first sample at the output, %d rounds after %d ms of quiet: median %.1f ms, min %.1f ms,"
+                " max %.1f ms (buffer %d frames at %d Hz)\n",
+                sdl ? "SDL2 audio queue" : "pscreen sound_tone", rounds, static_cast<int>(quiet_us / 1000),
+                ms[ms.size() / 2], ms.front(), ms.back(), BUFFER_FRAMES, RATE);
     return 0;
 }

@@ -1,7 +1,8 @@
 // ALSA's "default" device through libasound, opened without blocking (a busy device refuses at
 // once) and then switched to blocking writes, which pace the sound thread. A write that finds the
 // device drained (-EPIPE) counts an underrun and starts the device again; the silence in between
-// is the device's own.
+// is the device's own. A pause stops the device at once (what it holds is silence); the next
+// write prepares it again, so the pause is no underrun.
 #include "sound/alsa/alsa_driver.h"
 
 #include <alsa/asoundlib.h>
@@ -15,6 +16,7 @@ namespace {
 struct AlsaState {
     snd_pcm_t* pcm;
     int32_t underruns;
+    bool stopped;
 };
 
 // ALSA prints every step of a failed open to standard error; a program without a sound card
@@ -43,11 +45,15 @@ void* alsa_open(int32_t buffer_frames, std::string& why) {
         snd_pcm_close(pcm);
         return nullptr;
     }
-    return new AlsaState{pcm, 0};
+    return new AlsaState{pcm, 0, false};
 }
 
 bool alsa_write(void* state, const int16_t* frames, int32_t count) {
     auto* s = static_cast<AlsaState*>(state);
+    if (s->stopped) {
+        if (snd_pcm_prepare(s->pcm) < 0) return false;
+        s->stopped = false;
+    }
     while (count > 0) {
         const snd_pcm_sframes_t n = snd_pcm_writei(s->pcm, frames, static_cast<snd_pcm_uframes_t>(count));
         if (n >= 0) {
@@ -63,9 +69,15 @@ bool alsa_write(void* state, const int16_t* frames, int32_t count) {
 
 int32_t alsa_underruns(void* state) { return static_cast<AlsaState*>(state)->underruns; }
 
+void alsa_pause(void* state) {
+    auto* s = static_cast<AlsaState*>(state);
+    snd_pcm_drop(s->pcm);
+    s->stopped = true;
+}
+
 void alsa_close(void* state) {
     auto* s = static_cast<AlsaState*>(state);
-    snd_pcm_drain(s->pcm);
+    if (!s->stopped) snd_pcm_drain(s->pcm);
     snd_pcm_close(s->pcm);
     delete s;
 }
@@ -78,6 +90,8 @@ const SoundDriver ALSA_SOUND_DRIVER = {
     .open = alsa_open,
     .write = alsa_write,
     .underruns = alsa_underruns,
+    .pause = alsa_pause,
+    .records_time = false,
     .close = alsa_close,
 };
 

@@ -1,6 +1,7 @@
 // The headless row: every mixed frame goes to the WAV file named by PSCREEN_AUDIO_FILE, just as a
 // device would have played it, paced by the clock. The header's sizes are brought up to date every
-// second and at the close, so the file is whole even if the program is killed.
+// second and at the close, so the file is whole even if the program is killed. The file is a
+// record of time: the sound thread never pauses it, so its silences are in it too.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +108,8 @@ const SoundDriver FILE_SOUND_DRIVER = {
     .open = file_open,
     .write = file_write,
     .underruns = nullptr,
+    .pause = nullptr,
+    .records_time = true,
     .close = file_close,
 };
 

@@ -30,6 +30,8 @@ std::thread start_sound_thread(void (*run)()) {
     pthread_sigmask(SIG_BLOCK, &all, &before);  // a new thread starts with its creator's mask
     std::thread thread(run);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    // Named, so tools (and the tests) can tell it among the program's threads.
+    pthread_setname_np(thread.native_handle(), SOUND_THREAD_NAME);
     return thread;
 }
 

@@ -17,6 +17,8 @@ const SoundDriver NONE_SOUND_DRIVER = {
     .open = none_open,
     .write = none_write,
     .underruns = nullptr,
+    .pause = nullptr,
+    .records_time = false,
     .close = none_close,
 };
 

@@ -1,7 +1,9 @@
 // PulseAudio through its asynchronous API on a threaded main loop: the connection never starts a
 // server of its own (PA_CONTEXT_NOAUTOSPAWN), so with none running the open fails at once and the
 // next row is tried. The stream asks for a 40 ms target buffer; write waits on the main loop's
-// signal while the server has no room, and the server's underflow callback counts underruns.
+// signal while the server has no room, and the server's underflow callback counts underruns. A
+// pause corks the stream (the server stops taking from it, so it cannot run dry); the next write
+// uncorks it.
 #include "sound/pulse/pulse_driver.h"
 
 #include <pulse/pulseaudio.h>
@@ -20,6 +22,7 @@ struct PulseState {
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
     std::atomic<int32_t> underruns{0};
+    bool corked = false;
 };
 
 void signal_loop(void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); }
@@ -106,11 +109,19 @@ void* pulse_open(int32_t buffer_frames, std::string& why) {
     return s;
 }
 
+// Corks or uncorks the stream, with the loop locked; the server takes it in order before what is
+// written next.
+void cork(PulseState* s, bool corked) {
+    if (pa_operation* op = pa_stream_cork(s->stream, corked ? 1 : 0, nullptr, nullptr)) pa_operation_unref(op);
+    s->corked = corked;
+}
+
 bool pulse_write(void* state, const int16_t* frames, int32_t count) {
     auto* s = static_cast<PulseState*>(state);
     const auto* bytes = reinterpret_cast<const uint8_t*>(frames);
     size_t left = static_cast<size_t>(count) * MIX_CHANNELS * 2;
     pa_threaded_mainloop_lock(s->loop);
+    if (s->corked) cork(s, false);
     while (left > 0) {
         if (!PA_STREAM_IS_GOOD(pa_stream_get_state(s->stream)) ||
             !PA_CONTEXT_IS_GOOD(pa_context_get_state(s->context))) {
@@ -135,10 +146,19 @@ bool pulse_write(void* state, const int16_t* frames, int32_t count) {
 
 int32_t pulse_underruns(void* state) { return static_cast<PulseState*>(state)->underruns.load(); }
 
+void pulse_pause(void* state) {
+    auto* s = static_cast<PulseState*>(state);
+    pa_threaded_mainloop_lock(s->loop);
+    cork(s, true);
+    pa_threaded_mainloop_unlock(s->loop);
+}
+
 void pulse_close(void* state) {
     auto* s = static_cast<PulseState*>(state);
     pa_threaded_mainloop_lock(s->loop);
-    if (pa_operation* op = pa_stream_drain(s->stream, drained, s->loop)) {
+    // A corked stream holds only silence, and its drain would never end.
+    pa_operation* op = s->corked ? nullptr : pa_stream_drain(s->stream, drained, s->loop);
+    if (op) {
         while (pa_operation_get_state(op) == PA_OPERATION_RUNNING && PA_STREAM_IS_GOOD(pa_stream_get_state(s->stream)))
             pa_threaded_mainloop_wait(s->loop);
         pa_operation_unref(op);
@@ -156,6 +176,8 @@ const SoundDriver PULSE_SOUND_DRIVER = {
     .open = pulse_open,
     .write = pulse_write,
     .underruns = pulse_underruns,
+    .pause = pulse_pause,
+    .records_time = false,
     .close = pulse_close,
 };
 

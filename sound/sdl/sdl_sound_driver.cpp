@@ -1,6 +1,7 @@
 // "SDL" sound: SDL2's audio queue. The mixed blocks are queued as they come; the write waits while
 // the queue holds the buffer's worth, which paces the sound thread (the row blocks, as the
-// contract asks, so the sound thread's clock pacer steps aside).
+// contract asks, so the sound thread's clock pacer steps aside). Across a pause the queue runs dry
+// on purpose: the next block starts afresh and counts no underrun.
 #include "sound/sdl/sdl_sound_driver.h"
 
 #include <SDL.h>
@@ -95,6 +96,8 @@ bool sdl_sound_write(void* state, const int16_t* frames, int32_t count) {
 
 int32_t sdl_sound_underruns(void* state) { return static_cast<SdlSound*>(state)->underruns; }
 
+void sdl_sound_pause(void* state) { static_cast<SdlSound*>(state)->started = false; }
+
 void sdl_sound_close(void* state) {
     auto* s = static_cast<SdlSound*>(state);
     // What the queue and SDL's buffers hold plays out, for at most about a second.
@@ -116,6 +119,8 @@ const SoundDriver SDL_SOUND_DRIVER = {
     .open = sdl_sound_open,
     .write = sdl_sound_write,
     .underruns = sdl_sound_underruns,
+    .pause = sdl_sound_pause,
+    .records_time = false,
     .close = sdl_sound_close,
 };
 

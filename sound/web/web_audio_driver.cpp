@@ -4,7 +4,8 @@
 // silence and counts an underrun when fewer are there. Until the page's audio runs (a browser
 // starts it only after a click or key) and whenever it stops, write drops the frames, so the
 // sound thread keeps time by its clock. The page's thread is only ever asked asynchronously: it
-// may itself be waiting for the program.
+// may itself be waiting for the program. Across a pause the worklet finds the ring empty on
+// purpose: what it counts meanwhile is no underrun, and is taken off once writes resume.
 #include "sound/web/web_audio_driver.h"
 
 #include <emscripten.h>
@@ -32,10 +33,16 @@ struct Ring {
 };
 static_assert(sizeof(std::atomic<int32_t>) == 4);
 Ring ring;
+// Kept by the sound thread alone: the worklet's count when writes paused (-1: not paused), and
+// what it counted during pauses.
+int32_t paused_at = -1;
+int32_t not_underruns = 0;
 
 // (The C preprocessor splits ===, so the script here compares with ==.)
 void* web_open(int32_t buffer_frames, std::string&) {
     ring.written = ring.read = ring.underruns = ring.running = 0;
+    paused_at = -1;
+    not_underruns = 0;
     MAIN_THREAD_ASYNC_EM_ASM(
         {
             const ok = typeof pscreenAudioStart == "function" && pscreenAudioStart(HEAPU8.buffer, $0, $1, $2, $3);
@@ -45,7 +52,7 @@ void* web_open(int32_t buffer_frames, std::string&) {
     return &ring;
 }
 
-bool web_write(void*, const int16_t* frames, int32_t count) {
+bool write_ring(const int16_t* frames, int32_t count) {
     // The worklet marks each quantum it plays; a ring that stays full for 0.2 s has no player.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
     const int32_t running = ring.running.load();
@@ -72,7 +79,19 @@ bool web_write(void*, const int16_t* frames, int32_t count) {
     return true;
 }
 
-int32_t web_underruns(void*) { return ring.underruns.load(); }
+// Once the first block after a pause is in the ring, the worklet counts no more of the pause.
+bool web_write(void*, const int16_t* frames, int32_t count) {
+    const bool ok = write_ring(frames, count);
+    if (paused_at >= 0) {
+        not_underruns += ring.underruns.load() - paused_at;
+        paused_at = -1;
+    }
+    return ok;
+}
+
+int32_t web_underruns(void*) { return ring.underruns.load() - not_underruns; }
+
+void web_pause(void*) { paused_at = ring.underruns.load(); }
 
 void web_close(void*) {
     MAIN_THREAD_ASYNC_EM_ASM({
@@ -88,6 +107,8 @@ const SoundDriver WEB_AUDIO_SOUND_DRIVER = {
     .open = web_open,
     .write = web_write,
     .underruns = web_underruns,
+    .pause = web_pause,
+    .records_time = false,
     .close = web_close,
 };
 

@@ -1,6 +1,7 @@
 // WASAPI in shared mode, asking the system to convert 48 kHz 16-bit stereo to the mix format of
 // the default output (AUTOCONVERTPCM). write waits on the client's event while its buffer is full;
-// a buffer found empty once playing had begun is an underrun (the client plays silence then).
+// a buffer found empty once playing had begun is an underrun (the client plays silence then). A
+// pause stops the client and drops what it holds (silence); the next write starts it again.
 #include "sound/windows/wasapi_driver.h"
 
 // clang-format off
@@ -126,6 +127,14 @@ bool wasapi_write(void* state, const int16_t* frames, int32_t count) {
 
 int32_t wasapi_underruns(void* state) { return static_cast<WasapiState*>(state)->underruns; }
 
+void wasapi_pause(void* state) {
+    auto* s = static_cast<WasapiState*>(state);
+    if (!s->started) return;
+    s->client->Stop();
+    s->client->Reset();
+    s->started = false;
+}
+
 void wasapi_close(void* state) {
     auto* s = static_cast<WasapiState*>(state);
     // What the buffer holds plays out, a second at most.
@@ -145,6 +154,8 @@ const SoundDriver WASAPI_SOUND_DRIVER = {
     .open = wasapi_open,
     .write = wasapi_write,
     .underruns = wasapi_underruns,
+    .pause = wasapi_pause,
+    .records_time = false,
     .close = wasapi_close,
 };
 

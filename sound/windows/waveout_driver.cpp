@@ -1,6 +1,7 @@
 // waveOut through the wave mapper, which converts 48 kHz 16-bit stereo to whatever the device
 // takes. A ring of block-sized headers: write waits on the driver's event until the next header
-// has been played; finding every header played means the device ran dry, an underrun.
+// has been played; finding every header played means the device ran dry, an underrun (but not
+// after a pause, when the device played out on purpose).
 #include "sound/windows/waveout_driver.h"
 
 // clang-format off
@@ -103,6 +104,8 @@ bool waveout_write(void* state, const int16_t* frames, int32_t count) {
 
 int32_t waveout_underruns(void* state) { return static_cast<WaveOutState*>(state)->underruns; }
 
+void waveout_pause(void* state) { static_cast<WaveOutState*>(state)->queued = 0; }
+
 void waveout_close(void* state) {
     auto* s = static_cast<WaveOutState*>(state);
     // What was handed over plays out, a second at most.
@@ -123,6 +126,8 @@ const SoundDriver WAVEOUT_SOUND_DRIVER = {
     .open = waveout_open,
     .write = waveout_write,
     .underruns = waveout_underruns,
+    .pause = waveout_pause,
+    .records_time = false,
     .close = waveout_close,
 };
 

@@ -38,4 +38,8 @@ $CHECK tone "$out" 1000.15 0 --raw 2 || fail "the speaker's tone is wrong"
 note "the stream"
 play stream
 $CHECK tone "$out" 600 500 --raw 2 || fail "the stream's tone is wrong"
+
+note "a tone after a second of nothing, when the sound thread sleeps"
+play idle 880 300
+$CHECK tone "$out" 880 300 --raw 2 || fail "the tone after a pause is wrong"
 echo "PASS"

@@ -1,7 +1,8 @@
 # Sound through the real things: a PulseAudio server of the script's own (a null sink recorded by
 # parec on its monitor), then ALSA without a server through a configuration of the script's own
 # whose default device is the file plug-in. Tones, a tune, a WAV file, the stream, the speaker's
-# ports and a mix must arrive at their frequencies (within 1 %), lengths (within 10 ms) and order.
+# ports, a mix and a tone after a pause must arrive at their frequencies (within 1 %), lengths
+# (within 10 ms) and order.
 # Usage: sound_devices.sh SOUND_PROBE
 source "$(dirname "$0")/lib/common.bash"
 source "$(dirname "$0")/lib/pulse.bash"
@@ -47,6 +48,8 @@ heard tone "440 400" wav "$E2E_TMP/a440.wav"
 heard tone "600 500" stream
 heard tone "1000.15 0" speaker
 heard mix "" mix "$E2E_TMP/b1000.wav"
+# After a second of nothing the stream is corked; the tone uncorks it and plays whole.
+heard tone "880 300" idle 880 300
 
 note "ALSA: no server answers, the default device writes a file"
 cat >"$E2E_TMP/asound.conf" <<CONF
@@ -67,4 +70,8 @@ $CHECK --raw 2 tune-heard "$E2E_TMP/alsa.raw" || fail "ALSA: the tune was not wr
 rm -f "$E2E_TMP/alsa.raw"
 run_probe wav "$E2E_TMP/a440.wav"
 $CHECK --raw 2 tone "$E2E_TMP/alsa.raw" 440 400 || fail "ALSA: the WAV file was not written right"
+# After a second of nothing the device is stopped; the tone prepares it again and plays whole.
+rm -f "$E2E_TMP/alsa.raw"
+run_probe idle 880 300
+$CHECK --raw 2 tone "$E2E_TMP/alsa.raw" 880 300 || fail "ALSA: the tone after a pause was not written right"
 echo "PASS"

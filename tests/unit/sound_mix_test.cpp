@@ -116,6 +116,49 @@ TEST(SoundMix, StreamPlaysItsChunksInOrderThenSilence) {
     EXPECT_EQ(mixer.take_finished().stream_frames, 4);
 }
 
+// The sound thread sleeps once the mix is silent: each source keeps it awake while it has something
+// left, a rest and a looping voice included, and the end of each lets it go.
+TEST(SoundMix, SilentOnlyWhenNothingIsLeftToPlay) {
+    struct Case {
+        const char* what;
+        void (*start)(Mixer&);
+        int32_t frames_until_silent;  // -1: until stopped
+    };
+    const Case cases[] = {
+        {"a tone", [](Mixer& m) { m.add_tones({{440000, 700}}); }, 700},
+        {"a rest", [](Mixer& m) { m.add_tones({{0, 300}}); }, 300},
+        {"the speaker", [](Mixer& m) { m.set_speaker(1000000); }, -1},
+        {"the stream", [](Mixer& m) { m.append_stream(std::vector<int16_t>(2 * 500, 0)); }, 500},
+        {"a voice", [](Mixer& m) {
+             auto s = pscreen::SoundRef::make();
+             s->frames.assign(2 * 600, 1);
+             m.start_voice(3, s, 256, false);
+         }, 600},
+        {"a looping voice", [](Mixer& m) {
+             auto s = pscreen::SoundRef::make();
+             s->frames.assign(2 * 10, 1);
+             m.start_voice(5, s, 256, true);
+         }, -1},
+    };
+    for (const Case& c : cases) {
+        Mixer mixer;
+        EXPECT_TRUE(mixer.silent());
+        c.start(mixer);
+        EXPECT_FALSE(mixer.silent()) << c.what;
+        if (c.frames_until_silent > 0) {
+            render(mixer, c.frames_until_silent - 1, 1);
+            EXPECT_FALSE(mixer.silent()) << c.what << ", a frame before its end";
+            render(mixer, 1, 1);
+        } else {
+            render(mixer, 5000);
+            EXPECT_FALSE(mixer.silent()) << c.what << " goes on";
+            mixer.quiet();
+            mixer.stop_voice(5);
+        }
+        EXPECT_TRUE(mixer.silent()) << c.what << " ended";
+    }
+}
+
 // --- music strings ---
 
 int64_t reference_note(int32_t n) { return std::llround(440000.0 * std::pow(2.0, (n - 46) / 12.0)); }

@@ -1126,7 +1126,7 @@ done
 # --- sound: WASAPI and waveOut through Wine's PulseAudio driver to a server of the test's own ---
 log "sound through Wine's PulseAudio driver"
 if bash tests/wine/sound.sh "$BUILD" >"$WORK/sound.log" 2>&1; then
-    ok "sound: a tone and a WAV file through WASAPI and through waveOut"
+    ok "sound: a tone, a WAV file and a tone after a pause through WASAPI and through waveOut"
 else
     fail "sound: $(tail -n 8 "$WORK/sound.log")"
 fi

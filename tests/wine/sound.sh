@@ -1,6 +1,7 @@
 # Sound of the Windows build under Wine: Wine's PulseAudio driver carries what the library plays
 # through WASAPI, and through waveOut, to a PulseAudio server of the script's own (a null sink
-# recorded on its monitor); a tone and a WAV file must arrive at their frequencies. The monitor of
+# recorded on its monitor); a tone, a WAV file and a tone after a pause must arrive at their
+# frequencies. The monitor of
 # a sink misses pieces of a stream from Wine (when the server rewinds for it, and when Wine's own
 # buffer runs dry under load), so the check takes every piece of sound recorded, each at the
 # frequency, together at least a quarter of the length.
@@ -35,5 +36,10 @@ for row in wasapi waveout; do
     run_probe "$row" wav "$wav"
     stop_recording "$rec"
     $CHECK --raw 1 heard "$rec" 440 1200 || fail "$row: the WAV file"
+    # After a second of nothing the device is paused; the tone resumes it.
+    start_recording "$rec"
+    run_probe "$row" idle 1000 1200
+    stop_recording "$rec"
+    $CHECK --raw 1 heard "$rec" 1000 1200 || fail "$row: the tone after a pause"
 done
 echo "PASS"
