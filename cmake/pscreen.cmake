@@ -70,6 +70,8 @@ set(PSCREEN_CORE_SOURCES
     ${PSCREEN_ROOT}/present/line_compare.cpp
     ${PSCREEN_ROOT}/present/scale.cpp
     ${PSCREEN_ROOT}/present/scale_pixels.cpp
+    ${PSCREEN_ROOT}/present/scale_rows.cpp
+    ${PSCREEN_ROOT}/present/scale_rows_x86.cpp
     ${PSCREEN_ROOT}/present/window_pointer.cpp
     ${PSCREEN_ROOT}/present/window_system.cpp
     ${PSCREEN_ROOT}/present/null/null_driver.cpp
