@@ -13,9 +13,14 @@
 
 #include <immintrin.h>
 
+#include <cstring>
+
 namespace pscreen {
 
 namespace {
+
+// The most source bytes a group spans: the largest group, 4096 destination bytes, at factor 2.
+constexpr ptrdiff_t MAX_SOURCE_STEP = 2048;
 
 #define SCALE_AVX2 __attribute__((target("avx2")))
 #define SCALE_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi")))
@@ -99,13 +104,13 @@ SCALE_AVX2 inline void store_rows(uint8_t* d, ptrdiff_t pitch, int32_t rows, __m
     }
 }
 
-// Whole groups whose every lane load lies inside the row, in 64-byte units of four lanes; the
-// rest of the row goes through the portable writer.
+// The units of whole groups from w.group on while the source has more than min_source bytes
+// left after the group's start, each unit a 64-byte line into every row.
 template <bool Stream>
-SCALE_AVX2 void walk_avx2(const RowPattern& p, const RowJob& job) {
-    RowWalk w = start_walk(p, job);
+SCALE_AVX2 void units_avx2(RowWalk& w, ptrdiff_t min_source) {
     const ptrdiff_t group_bytes = ptrdiff_t{64} * w.vectors;
-    for (; w.end - w.group >= w.step + 16; w.group += w.step, w.out += group_bytes, w.left -= group_bytes) {
+    for (; w.end - w.group >= min_source && w.left >= group_bytes;
+         w.group += w.step, w.out += group_bytes, w.left -= group_bytes) {
         for (int32_t v = 0; v < w.vectors; ++v) {
             const int32_t* lane = w.offsets + 4 * v;
             const uint8_t* picks = w.indices + 64 * v;
@@ -116,8 +121,31 @@ SCALE_AVX2 void walk_avx2(const RowPattern& p, const RowJob& job) {
             store_rows<Stream>(w.out + 64 * v, w.pitch, w.rows, a, b);
         }
     }
+}
+
+// Whole groups whose every lane load lies inside the row; then, streaming, the last whole groups
+// from a copy of the row's end (a store that fetched its line would cost more than the copy);
+// the rest of the row goes through the portable writer.
+template <bool Stream>
+SCALE_AVX2 void walk_avx2(const RowPattern& p, const RowJob& job) {
+    RowWalk w = start_walk(p, job);
+    units_avx2<Stream>(w, w.step + 16);
+    ptrdiff_t done_source = w.group - job.source;
+    if constexpr (Stream) {
+        // Less than a group and a lane of source is left: its copy has room for the lane loads.
+        alignas(64) uint8_t tail[MAX_SOURCE_STEP + 64];
+        const ptrdiff_t left = w.end - w.group;
+        if (left > 0 && w.step <= MAX_SOURCE_STEP && left <= MAX_SOURCE_STEP + 16) {
+            std::memcpy(tail, w.group, static_cast<size_t>(left));
+            std::memset(tail + left, 0, 32);  // read by the last lanes, never shown
+            w.group = tail;
+            w.end = tail + left;
+            units_avx2<Stream>(w, w.step);
+            done_source += w.group - tail;
+        }
+    }
     RowJob rest = job;
-    rest.from = static_cast<int32_t>((w.group - job.source) / p.bytes);
+    rest.from = static_cast<int32_t>(done_source / p.bytes);
     scale_detail::write_rows_portable(p, rest);
 }
 
@@ -131,15 +159,21 @@ SCALE_AVX2 void write_rows_avx2(const RowPattern& p, const RowJob& job) {
 SCALE_AVX512 inline __mmask64 first_bytes(ptrdiff_t n) { return n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1; }
 
 // The last vectors of a row through masks: a masked load reads nothing past the row's end and a
-// masked store writes nothing past the destination's.
+// masked store writes nothing past the destination's; whole vectors are still streamed.
+template <bool Stream>
 SCALE_AVX512 void finish_avx512(RowWalk& w) {
     for (int32_t v = 0; w.left > 0; w.out += 64, w.left -= 64) {
         const uint8_t* s = w.group + w.offsets[v];
         const __m512i lane = _mm512_maskz_loadu_epi8(first_bytes(w.end - s), s);
         const __m512i pixels = _mm512_permutexvar_epi8(_mm512_loadu_si512(w.indices + 64 * v), lane);
-        const __mmask64 keep = first_bytes(w.left);
         uint8_t* d = w.out;
-        for (int32_t r = 0; r < w.rows; ++r, d += w.pitch) _mm512_mask_storeu_epi8(d, keep, pixels);
+        if (Stream && w.left >= 64) {
+            for (int32_t r = 0; r < w.rows; ++r, d += w.pitch)
+                _mm512_stream_si512(reinterpret_cast<__m512i*>(d), pixels);
+        } else {
+            const __mmask64 keep = first_bytes(w.left);
+            for (int32_t r = 0; r < w.rows; ++r, d += w.pitch) _mm512_mask_storeu_epi8(d, keep, pixels);
+        }
         if (++v == w.vectors) {
             v = 0;
             w.group += w.step;
@@ -163,7 +197,7 @@ SCALE_AVX512 void walk_avx512(const RowPattern& p, const RowJob& job) {
             }
         }
     }
-    finish_avx512(w);
+    finish_avx512<Stream>(w);
 }
 
 SCALE_AVX512 void write_rows_avx512(const RowPattern& p, const RowJob& job) {
