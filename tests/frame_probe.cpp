@@ -14,7 +14,7 @@
 // Without arguments it runs shown, then retrace, 120 frames each, at once (as a browser page, which
 // has no arguments, does). Options after FRAMES: "now" starts without waiting for a key; "opengl" opens the screen for
 // OpenGL drawing, where a frame is a screen_flip (not in lock mode); "hz=HZ" (1 to 1000) sets the
-// timed mode's rate.
+// timed mode's rate; "minimised" (Windows only) minimises the window before the frames.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +24,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #endif
 
 #include "pscreen.h"
@@ -63,7 +64,22 @@ PscreenFrameStats stats() {
 }
 
 bool opengl = false;
+bool minimised = false;
 int32_t timed_hz = 60;
+
+// Minimises the window, which the update thread owns, and waits until it is; false when it never is.
+bool minimise_window() {
+#ifdef _WIN32
+    for (int i = 0; i < 600; ++i) {
+        if (HWND window = FindWindowA(nullptr, "probe frames")) {
+            ShowWindowAsync(window, SW_MINIMIZE);
+            if (IsIconic(window)) return true;
+        }
+        Sleep(50);
+    }
+#endif
+    return false;
+}
 
 // The timed mode's clock: steps of 1/timed_hz s from its first frame, so late wake-ups do not
 // lower the rate.
@@ -149,15 +165,21 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "now") == 0) now = true;
         else if (std::strcmp(argv[i], "opengl") == 0) opengl = true;
         else if (std::strncmp(argv[i], "hz=", 3) == 0) timed_hz = std::atoi(argv[i] + 3);
+#ifdef _WIN32
+        else if (std::strcmp(argv[i], "minimised") == 0) minimised = true;
+#endif
         else usable = false;
     }
     if (!usable || (opengl && mode == Mode::lock) || timed_hz < 1 || timed_hz > 1000) {
-        std::fprintf(stderr, "usage: frame_probe [retrace|shown|lock|unpaced|timed FRAMES [now] [opengl] [hz=HZ]]\n");
+        std::fprintf(
+            stderr,
+            "usage: frame_probe [retrace|shown|lock|unpaced|timed FRAMES [now] [opengl] [hz=HZ] [minimised]]\n");
         return 2;
     }
     screen_set_title("probe frames");
     if (screen_open(PSCREEN_MODE_640X480X8, 8, 2, opengl ? PSCREEN_OPENGL : PSCREEN_WINDOWED, 0) != 0) return 1;
     if (mode == Mode::lock) screen_set_pages(0, 0);
+    if (minimised && !minimise_window()) return 1;
     if (!now) key_wait();
     std::printf("started\n");
     std::fflush(stdout);

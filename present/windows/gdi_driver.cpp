@@ -115,7 +115,8 @@ void refresh_key_down() {
     if (GetKeyboardState(state)) key_down_from_keyboard_state(state, ctx->key_down);
 }
 
-// Brings the visible page's changes to the window; true when it changed the window.
+// Brings the visible page's changes to the window; true when it changed the window or used up the
+// display's refresh on a frame.
 bool gdi_present(GraphicsContext* ctx) {
     WindowState& ws = window_state;
     if (ws.palette_changed) {
@@ -144,7 +145,9 @@ bool gdi_present(GraphicsContext* ctx) {
         clear_dirty_marks();
         frame_taken();
         frame_not_shown();
-        return false;
+        // The next frame waits for the next refresh, so a program paced by the retrace wait (which
+        // ends at this word) keeps the display's rate.
+        return true;
     }
 
     // Only what differs from the last present is converted and transferred.

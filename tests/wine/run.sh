@@ -1005,12 +1005,13 @@ fi
 # out and replaced by the steady wait. The rates are reported; the check is that pacing exists, a
 # band around the display's 60 Hz wide enough for a loaded machine, never a time bound. A program
 # that waits for each frame to be shown (120 frames) has every one shown and none dropped; unpaced,
-# the update thread (DirectX, GDI) shows at most about the display's 60 frames a second, the newest.
+# the update thread (DirectX, GDI) shows at most about the display's 60 frames a second, the newest;
+# in a minimised window (DirectX, GDI) the retrace wait still paces.
 FRAME_PROBE=$BUILD/tests/frame_probe.exe
-# One run: frames_run NAME DRIVER MODE FRAMES [opengl]; sets FPS, COMPLETED, SHOWN, DROPPED and
+# One run: frames_run NAME DRIVER MODE FRAMES [OPTIONS]; sets FPS, COMPLETED, SHOWN, DROPPED and
 # TOOK (seconds; FPS empty when the run failed).
 frames_run() {
-    local name=$1 driver=$2 mode=$3 frames=$4 extra=${5:-} out=$WORK/$1.frames pid
+    local name=$1 driver=$2 mode=$3 frames=$4 extra=${*:5} out=$WORK/$1.frames pid
     : >"$out"
     : >"$out.err"
     # shellcheck disable=SC2086
@@ -1057,6 +1058,16 @@ for driver in DirectX GDI OpenGL; do
         ok "$driver: screen_wait_retrace paces the program near the display's rate"
     else
         fail "$driver: paced by the retrace wait at $FPS frames/s (unpaced $unpaced), expected near 60"
+    fi
+    [ "$driver" = OpenGL ] && continue
+    # A minimised window shows nothing; the retrace wait still keeps the display's rate.
+    frames_run "$driver-minimised" "$driver" retrace 120 minimised
+    [ -n "$FPS" ] || continue
+    log "  $driver: minimised: $FPS frames/s paced by the retrace wait; shown $SHOWN dropped $DROPPED of $COMPLETED"
+    if [ $((SHOWN + DROPPED)) = "$COMPLETED" ] && awk -v f="$FPS" 'BEGIN { exit !(f >= 15 && f <= 75) }'; then
+        ok "$driver: minimised, screen_wait_retrace still paces the program"
+    else
+        fail "$driver: minimised: $FPS frames/s, shown $SHOWN dropped $DROPPED of $COMPLETED"
     fi
 done
 
