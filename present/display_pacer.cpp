@@ -56,23 +56,28 @@ RefreshSpan pacer_refresh(DisplayPacer& p, int64_t now_ns, const VblankReading& 
     return RefreshSpan{start, start + p.steady_period_ns, false};
 }
 
+// A refresh is a new one when it starts nearly a whole refresh after the one first seen: a clock's
+// blank, read again, may move by a little, or a clock may name a blank at every look; neither lets
+// a second step into one refresh.
+bool same_refresh(int64_t start, int64_t first_seen, const RefreshSpan& span) {
+    if (first_seen == INT64_MIN) return false;
+    const int64_t period = span.next_ns - span.start_ns;
+    return start - first_seen < period - period / 8;
+}
+
 int32_t pacer_wait_ms(DisplayPacer& p, int64_t now_ns, const VblankReading& reading, uint64_t completed) {
     const RefreshSpan span = pacer_refresh(p, now_ns, reading);
-    if (p.stepped_in != span.start_ns) return 0;
-    if (p.shown_in != span.start_ns && completed != p.completed_at_step) return 0;
+    if (!same_refresh(span.start_ns, p.stepped_in, span)) return 0;
+    if (!same_refresh(span.start_ns, p.shown_in, span) && completed != p.completed_at_step) return 0;
     return ceil_ms(span.next_ns - now_ns);
 }
 
 void pacer_stepped(DisplayPacer& p, int64_t now_ns, const VblankReading& reading, uint64_t completed, bool put_frame) {
     const RefreshSpan span = pacer_refresh(p, now_ns, reading);
-    // Refreshes a clock names must come a refresh apart; one that names them sooner (it reports a
-    // blank at every look) paces nothing and gives way to the steady grid.
-    if (span.from_clock && span.start_ns != p.stepped_in &&
-        !retrace_return_keeps_time(p.watch, span.start_ns, static_cast<int32_t>(SECOND_NS / reading.period_ns)))
-        p.clock_untrusted = true;
-    p.stepped_in = span.start_ns;
+    // A later step in the same refresh keeps the refresh's start as first seen.
+    if (!same_refresh(span.start_ns, p.stepped_in, span)) p.stepped_in = span.start_ns;
     p.completed_at_step = completed;
-    if (put_frame) p.shown_in = span.start_ns;
+    if (put_frame) p.shown_in = p.stepped_in;
 }
 
 }  // namespace pscreen

@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-#include "screen/retrace.h"
-
 namespace pscreen {
 
 // A vertical blank as the display's clock (the compositor's timing) reports it, on the pacer's
@@ -25,9 +23,10 @@ struct DisplayPacer {
     bool rate_known;           // the settings told a rate: readings far from it are refused
     int32_t bad_in_a_row;      // readings refused one after another
     bool clock_untrusted;      // the clock is not asked again
-    RetraceWatch watch;        // the refreshes presented on, which must come a refresh apart
-    int64_t stepped_in;        // start of the refresh of the last present step; INT64_MIN before it
-    int64_t shown_in;          // start of the refresh in which a frame was last put in the window
+    // Starts of the refresh of the last present step and of the one in which a frame was last put
+    // in the window, as first seen; INT64_MIN before the first.
+    int64_t stepped_in;
+    int64_t shown_in;
     uint64_t completed_at_step;
 };
 

@@ -91,22 +91,32 @@ TEST(DisplayPacer, AClockRefusedAgainAndAgainIsNotAskedAgain) {
     EXPECT_FALSE(pacer_refresh(p, t, clock_at(t, MS)).from_clock);
 }
 
-// A clock that reports a blank at every look would let every step through: found out by the
-// refreshes it names coming sooner than half a refresh apart.
-TEST(DisplayPacer, AClockWithABlankAtEveryLookGivesWayToTheGrid) {
-    DisplayPacer p = display_pacer(60);
-    int64_t t = 500 * PERIOD_60 + MS;
-    int32_t let_through = 0;
-    for (int32_t i = 0; i < 200; ++i, t += MS / 4) {
-        const VblankReading now_blank{true, t, PERIOD_60};
-        if (pacer_wait_ms(p, t, now_blank, static_cast<uint64_t>(i + 1)) == 0) {
-            ++let_through;
-            pacer_stepped(p, t, now_blank, static_cast<uint64_t>(i + 1), true);
+// A clock that reports a blank at every look, or whose blank moves a little between looks, names a
+// new refresh each time: neither lets more than one step a refresh through.
+TEST(DisplayPacer, AClockThatMovesItsBlankStillPacesOneFrameARefresh) {
+    struct Case {
+        const char* what;
+        int64_t (*blank)(int64_t now, int32_t look);
+    };
+    const Case cases[] = {
+        {"a blank at every look", [](int64_t now, int32_t) { return now; }},
+        {"a blank that moves by microseconds",
+         [](int64_t now, int32_t look) { return clock_at(now, 3 * MS).vblank_ns + (look % 7 - 3) * 2000; }},
+    };
+    for (const Case& c : cases) {
+        DisplayPacer p = display_pacer(60);
+        int64_t t = 500 * PERIOD_60 + MS;
+        int32_t let_through = 0;
+        for (int32_t look = 0; look < 400; ++look, t += MS / 4) {  // 100 ms
+            const VblankReading r{true, c.blank(t, look), PERIOD_60};
+            if (pacer_wait_ms(p, t, r, static_cast<uint64_t>(look + 1)) == 0) {
+                ++let_through;
+                pacer_stepped(p, t, r, static_cast<uint64_t>(look + 1), true);
+            }
         }
+        EXPECT_GE(let_through, 5) << c.what;
+        EXPECT_LE(let_through, 7) << c.what << ": 100 ms hold 6 refreshes";
     }
-    EXPECT_TRUE(p.clock_untrusted);
-    // 50 ms on the grid after the watch gave up: at most 4 refreshes' steps more.
-    EXPECT_LE(let_through, RETRACE_QUICK_RETURNS + 1 + 4);
 }
 
 // The update thread and a program on the fake clock: the thread looks whenever its wait ends (half
