@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "present/convert.h"
+#include "present/display_pacer.h"
 #include "present/scale.h"
 #include "present/scale_pixels.h"
 
@@ -66,10 +67,10 @@ struct X11WindowData {
     // cleared window): the server must have carried them out before the other connection puts.
     bool sync_before_put;
 
-    // The Present extension paces the window. By default its vertical-blank reports are the clock:
-    // a frame is put into the window as soon as it is complete if none went since the latest
-    // blank, else at the next blank, so each refresh shows the newest frame with the least delay
-    // and the server copies with its plain put. With SCREEN_X11_PRESENT=pixmap the image goes
+    // The Present extension paces the window. By default its vertical-blank reports set the clock
+    // of a display pacer: a frame is put into the window as soon as it is complete if none went in
+    // this refresh, else at the next one, so each refresh shows the newest frame with the least
+    // delay and the server copies with its plain put. With SCREEN_X11_PRESENT=pixmap the image goes
     // into present_pixmap instead, which the server copies into the window at the next vertical
     // blank (no tearing on a server without a compositor, for a copy more and up to a refresh of
     // delay). Without the extension (or with SCREEN_X11_PRESENT=0) a timer at the display's rate.
@@ -86,10 +87,16 @@ struct X11WindowData {
     // The picture moved or changed size: a presentation at the old place may have landed after
     // the window was cleared, so the window is cleared again before the next one.
     bool present_clear;
-    int64_t present_started_ms;  // when it (or the report of the next blank) was asked for (ticks_ms)
-    uint32_t vblank_serial;      // serial of the latest request for the next blank's report
-    bool vblank_awaited;         // a frame was put since the latest blank: the next waits for it
-    int64_t last_put_ms;         // without the extension: when the image was last put
+    int64_t present_started_ms;  // when it was asked for (ticks_ms)
+    DisplayPacer pacer;          // which refresh it is, by the blanks the server reported
+    VblankReading vblank;        // the latest reported blank (CLOCK_MONOTONIC ns) and the period
+    uint64_t vblank_msc;         // its count of refreshes; 0 before the first report
+    int64_t anchor_ns;           // the report the period is measured from, over all reports since
+    uint64_t anchor_msc;
+    uint32_t vblank_serial;   // serial of the latest request for a blank's report
+    bool vblank_asked;        // that report has not come yet
+    int64_t vblank_asked_ns;  // when it was asked for
+    int64_t last_put_ms;      // without the extension: when the image was last put
 
     Cursor blank_cursor;  // shown while the program hides the cursor; made on first use
 

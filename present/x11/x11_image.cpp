@@ -208,17 +208,18 @@ void present_step() {
     GraphicsContext* ctx = current_context;
     if (x11_note_loss()) return;
     x11_saver_tick(x11.display);
-    // A presentation in flight, or a frame put since the latest blank, keeps the marks until the
-    // display can take the next frame.
-    if (!ctx || !ctx->dirty || !x11.image || x11.present_in_flight || x11.vblank_awaited) return;
+    // A presentation in flight keeps the marks until the display has taken it.
+    if (!ctx || !ctx->dirty || !x11.image || x11.present_in_flight) return;
+    const bool paced = x11.present_usable && !x11.present_pixmap;
     // Nothing marked (a flip of an unchanged page) or nothing changed: the window shows the frame.
     if (marked_display_span().first < 0 || put_changes() == 0) {
         frame_taken();
         frame_shown();
+        if (paced) x11_present_stepped(false);
     } else if (x11.present_pixmap) {
         x11_present_pixmap();  // shown at its completion report
-    } else if (x11.present_usable) {
-        x11_present_await_vblank();  // shown at the blank's report
+    } else if (paced) {
+        x11_present_stepped(true);
     } else {
         frame_shown();
         x11.last_put_ms = static_cast<int64_t>(ticks_ms());

@@ -1,10 +1,13 @@
-// The Present extension as the clock: at most one frame is put into the window between two vertical
-// blanks (the first as soon as it is complete, any newer at the next blank), so every frame the
-// display can take is shown with the least delay; the blank's report tells the frame counts the
-// frame was shown. With SCREEN_X11_PRESENT=pixmap, one presentation of a pixmap in flight at a
+// The Present extension as the clock: the vertical blanks it reports tell a display pacer which
+// refresh it is, and at most one frame is put into the window in each (the first as soon as it is
+// complete, any newer at the next refresh), so every frame the display can take is shown with the
+// least delay. The blanks are asked for now and then, not each frame: the period they give keeps
+// the pacer's refreshes in step in between. With SCREEN_X11_PRESENT=pixmap, one presentation of a pixmap in flight at a
 // time instead, each at the next vertical blank, so the window changes without tearing even where
 // no compositor would prevent it.
 #include "present/x11/x11_present.h"
+
+#include <time.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +27,9 @@ namespace {
 // shown) and the next frame goes ahead. Longer than a loaded server may take, and than the once a
 // second at which servers present windows that are on no display.
 constexpr int64_t PRESENT_LOST_MS = 2000;
+// A reported blank older than this is asked again at the next put: well within the time after which
+// the pacer stops believing a reading. A report not come by PRESENT_LOST_MS is asked again.
+constexpr int64_t VBLANK_REFRESH_NS = 250000000;
 // While the window cannot be presented to, the update thread looks again this often.
 constexpr int32_t UNUSABLE_WAIT_MS = 50;
 
@@ -39,6 +45,21 @@ int32_t pixmap_pitch(int32_t width) {
         }
     if (formats) XFree(formats);
     return pitch;
+}
+
+// The clock of the server's reports where it runs on this machine (the pacer refuses readings
+// that do not fit it).
+int64_t monotonic_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+void ask_vblank() {
+    // Divisor 1, remainder 0: the report comes at the next blank, whatever the counter is now.
+    XPresentNotifyMSC(x11.display, x11.window, ++x11.vblank_serial, 0, 1, 0);
+    x11.vblank_asked = true;
+    x11.vblank_asked_ns = monotonic_ns();
 }
 
 bool setting_is(const char* value) {
@@ -59,8 +80,14 @@ void x11_present_probe(Display* d) {
 void x11_present_select(Window window) {
     // A presentation to the window just destroyed reports nothing more.
     if (std::exchange(x11.present_in_flight, false)) frame_not_shown();
-    if (std::exchange(x11.vblank_awaited, false)) frame_not_shown();
-    if (x11.present_usable) XPresentSelectInput(x11.display, window, PresentCompleteNotifyMask);
+    if (!x11.present_usable) return;
+    XPresentSelectInput(x11.display, window, PresentCompleteNotifyMask);
+    const GraphicsContext* ctx = current_context;
+    x11.pacer = display_pacer(ctx ? ctx->refresh_rate : 0);
+    x11.vblank = VblankReading{};
+    x11.vblank_msc = 0;
+    x11.anchor_msc = 0;
+    if (!x11.present_pixmaps) ask_vblank();
 }
 
 bool x11_present_make_pixmap(int32_t width, int32_t height) {
@@ -113,21 +140,47 @@ void x11_present_pixmap() {
     x11.present_started_ms = static_cast<int64_t>(ticks_ms());
 }
 
-void x11_present_await_vblank() {
-    // Divisor 1, remainder 0: the report comes at the next blank, whatever the counter is now.
-    XPresentNotifyMSC(x11.display, x11.window, ++x11.vblank_serial, 0, 1, 0);
-    x11.vblank_awaited = true;
-    x11.present_started_ms = static_cast<int64_t>(ticks_ms());
+void x11_present_stepped(bool put_frame) {
+    const int64_t now = monotonic_ns();
+    if (put_frame) frame_shown();  // in the window now, on the screen from the next blank
+    pacer_stepped(x11.pacer, now, x11.vblank, frame_counts().completed, put_frame);
+    const bool stale = !x11.vblank.valid || now - x11.vblank.vblank_ns > VBLANK_REFRESH_NS;
+    const bool lost = x11.vblank_asked && now - x11.vblank_asked_ns > PRESENT_LOST_MS * 1000000;
+    if (put_frame && stale && (!x11.vblank_asked || lost)) ask_vblank();
 }
 
 namespace {
 
+// A blank's report: its time and the period, measured from an earlier report: over many refreshes,
+// since a server's blanks may come a millisecond early or late each (Xvfb's timer). A step that
+// disagrees with it by a quarter (another display, another mode) measures from the last report.
+void take_vblank(const XPresentCompleteNotifyEvent& complete) {
+    x11.vblank_asked = false;
+    const auto ust_ns = static_cast<int64_t>(complete.ust) * 1000;
+    const bool after = x11.vblank_msc != 0 && complete.msc > x11.vblank_msc && ust_ns > x11.vblank.vblank_ns;
+    if (!after) {
+        x11.anchor_ns = ust_ns;
+        x11.anchor_msc = complete.msc;
+    } else {
+        const int64_t step = (ust_ns - x11.vblank.vblank_ns) / static_cast<int64_t>(complete.msc - x11.vblank_msc);
+        const int64_t period = x11.vblank.period_ns;
+        if (period > 0 && (step * 4 < period * 3 || step * 4 > period * 5)) {
+            x11.anchor_ns = x11.vblank.vblank_ns;
+            x11.anchor_msc = x11.vblank_msc;
+        }
+        x11.vblank.period_ns = (ust_ns - x11.anchor_ns) / static_cast<int64_t>(complete.msc - x11.anchor_msc);
+    }
+    x11.vblank.vblank_ns = ust_ns;
+    x11.vblank_msc = complete.msc;
+    x11.vblank.valid = x11.vblank.period_ns > 0;
+    // The period needs a second report.
+    if (!x11.vblank.valid) ask_vblank();
+}
+
 void take_completion(const XPresentCompleteNotifyEvent& complete) {
     if (complete.window != x11.window) return;
     if (complete.kind == PresentCompleteKindNotifyMSC) {
-        if (complete.serial_number != x11.vblank_serial || !x11.vblank_awaited) return;
-        x11.vblank_awaited = false;
-        frame_shown();  // the blank after the put: the window has shown it
+        if (complete.serial_number == x11.vblank_serial) take_vblank(complete);
     } else if (complete.serial_number == x11.present_serial && x11.present_in_flight) {
         x11.present_in_flight = false;
         // A presentation the server skipped was never in the window.
@@ -160,14 +213,7 @@ int32_t x11_display_wait_ms() {
         frame_not_shown();
         return 0;
     }
-    if (x11.present_usable) {
-        if (!x11.vblank_awaited) return 0;
-        const int64_t left = x11.present_started_ms + PRESENT_LOST_MS - now;
-        if (left > 0) return static_cast<int32_t>(left);
-        x11.vblank_awaited = false;  // no blank reported (a window on no display): go ahead
-        frame_not_shown();
-        return 0;
-    }
+    if (x11.present_usable) return pacer_wait_ms(x11.pacer, monotonic_ns(), x11.vblank, frame_counts().completed);
     // Without the extension: a timer at the display's rate, so the retrace wait that follows the
     // frames shown keeps that rate too.
     const GraphicsContext* ctx = current_context;
