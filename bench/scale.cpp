@@ -2,7 +2,9 @@
 // factors 1 to 4 and the 1440 x 1080 of "fit" on a full-HD display. Beside them, a plain per-pixel
 // nearest-neighbour loop (what the scaler replaces) and the floor: writing the destination once.
 // Then a 320 x 200 picture at each row-writer level, alone and with a thread reading the result
-// after each frame as the display server does (the case that decides the real cost).
+// after each frame as the display server does. Alone, the destination stays in this core's cache,
+// where the packed levels' streaming stores (which go to memory) lose to ordinary ones; no real
+// destination stays there, so the shared case is the one that decides.
 //   bench_scale --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
