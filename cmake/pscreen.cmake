@@ -67,6 +67,7 @@ set(PSCREEN_CORE_SOURCES
     ${PSCREEN_ROOT}/present/display_format.cpp
     ${PSCREEN_ROOT}/present/display_modes.cpp
     ${PSCREEN_ROOT}/present/display_pacer.cpp
+    ${PSCREEN_ROOT}/present/frame_hold.cpp
     ${PSCREEN_ROOT}/present/line_compare.cpp
     ${PSCREEN_ROOT}/present/scale.cpp
     ${PSCREEN_ROOT}/present/scale_pixels.cpp

@@ -17,7 +17,12 @@ struct FrameRecord {
     uint64_t taken;       // number of the newest frame read by the presenting side
     uint64_t shown_upto;  // number of the newest frame the display showed
     bool taken_unshown;   // the frame taken last waits for the display
+    FramePace pace;
+    int32_t waiters;  // threads in frame_wait_shown
 };
+
+// Frames further apart than this are not one pace.
+constexpr int64_t PACE_GAP_US = 250000;
 
 std::mutex record_mutex;
 std::condition_variable shown_signal;
@@ -31,8 +36,15 @@ void frame_counts_reset() {
 }
 
 void frame_completed() {
+    const uint64_t now = ticks_us();
     std::lock_guard<std::mutex> hold(record_mutex);
     ++record.counts.completed;
+    FramePace& p = record.pace;
+    const int64_t gap = static_cast<int64_t>(now - p.completed_us);
+    // A running mean over a few frames: it follows a change of pace within a handful of them.
+    if (p.completed_us == 0 || gap > PACE_GAP_US) p.interval_us = 0;
+    else p.interval_us = p.interval_us == 0 ? gap : (p.interval_us * 3 + gap) / 4;
+    p.completed_us = now;
 }
 
 void frame_taken() {
@@ -75,6 +87,13 @@ bool frame_waiting() {
     return record.counts.completed != record.taken;
 }
 
+FramePace frame_pace() {
+    std::lock_guard<std::mutex> hold(record_mutex);
+    FramePace p = record.pace;
+    p.awaited = record.waiters > 0;
+    return p;
+}
+
 FrameCounts frame_counts() {
     std::lock_guard<std::mutex> hold(record_mutex);
     return record.counts;
@@ -84,8 +103,10 @@ bool frame_wait_shown(int64_t timeout_us) {
     std::unique_lock<std::mutex> hold(record_mutex);
     const uint64_t target = record.counts.completed;
     if (record.shown_upto >= target) return false;
+    ++record.waiters;
     shown_signal.wait_for(hold, std::chrono::microseconds(timeout_us),
                           [&] { return record.shown_upto >= target || record.counts.completed < target; });
+    --record.waiters;
     return true;
 }
 

@@ -29,6 +29,15 @@ void frame_shown();
 void frame_not_shown();
 // A finished frame that the presenting side has not read yet.
 bool frame_waiting();
+// The program's pace: when it finished its newest frame (ticks_us; 0 before the first), its usual
+// time between frames (0 while unknown: fewer than two frames, or a pause of a quarter second),
+// and whether it waits for that frame to be shown.
+struct FramePace {
+    uint64_t completed_us;
+    int64_t interval_us;
+    bool awaited;
+};
+FramePace frame_pace();
 FrameCounts frame_counts();
 // Waits until the display has shown the newest finished frame, at most timeout_us; false at once
 // when nothing waits to be shown, true after the frame was shown or the time ran out. Never call

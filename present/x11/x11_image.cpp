@@ -213,13 +213,13 @@ void present_step() {
     const bool paced = x11.present_usable && !x11.present_pixmap;
     // Nothing marked (a flip of an unchanged page) or nothing changed: the window shows the frame.
     if (marked_display_span().first < 0 || put_changes() == 0) {
+        // Not a step for the pacer: the display could still take a frame finished meanwhile.
         frame_taken();
         frame_shown();
-        if (paced) x11_present_stepped(false);
     } else if (x11.present_pixmap) {
         x11_present_pixmap();  // shown at its completion report
     } else if (paced) {
-        x11_present_stepped(true);
+        x11_present_put();
     } else {
         frame_shown();
         x11.last_put_ms = static_cast<int64_t>(ticks_ms());

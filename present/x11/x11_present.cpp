@@ -13,6 +13,7 @@
 #include <cstring>
 #include <utility>
 
+#include "present/frame_hold.h"
 #include "present/window_system.h"
 #include "present/x11/window_data_x11.h"
 #include "screen/frame_stats.h"
@@ -60,6 +61,19 @@ void ask_vblank() {
     XPresentNotifyMSC(x11.display, x11.window, ++x11.vblank_serial, 0, 1, 0);
     x11.vblank_asked = true;
     x11.vblank_asked_ns = monotonic_ns();
+}
+
+// With the display free for a frame that waited for this refresh: how long to keep it for the
+// program's next frame, due early in the refresh (0: put it now).
+int32_t hold_ms(int64_t now) {
+    const FramePace pace = frame_pace();
+    // A program that waits for this frame to be shown draws no other first.
+    if (pace.awaited || pace.completed_us == 0 || !frame_waiting()) return 0;
+    const int64_t offset = now - static_cast<int64_t>(ticks_us()) * 1000;  // ticks_us to this clock
+    const RefreshSpan refresh = pacer_refresh(x11.pacer, now, x11.vblank);
+    const int64_t until = frame_hold_until(refresh, now, static_cast<int64_t>(pace.completed_us) * 1000 + offset,
+                                           pace.interval_us * 1000);
+    return until == 0 ? 0 : static_cast<int32_t>((until - now + 999999) / 1000000);
 }
 
 bool setting_is(const char* value) {
@@ -140,13 +154,13 @@ void x11_present_pixmap() {
     x11.present_started_ms = static_cast<int64_t>(ticks_ms());
 }
 
-void x11_present_stepped(bool put_frame) {
+void x11_present_put() {
     const int64_t now = monotonic_ns();
-    if (put_frame) frame_shown();  // in the window now, on the screen from the next blank
-    pacer_stepped(x11.pacer, now, x11.vblank, frame_counts().completed, put_frame);
+    frame_shown();  // in the window now, on the screen from the next blank
+    pacer_stepped(x11.pacer, now, x11.vblank, frame_counts().completed, true);
     const bool stale = !x11.vblank.valid || now - x11.vblank.vblank_ns > VBLANK_REFRESH_NS;
     const bool lost = x11.vblank_asked && now - x11.vblank_asked_ns > PRESENT_LOST_MS * 1000000;
-    if (put_frame && stale && (!x11.vblank_asked || lost)) ask_vblank();
+    if (stale && (!x11.vblank_asked || lost)) ask_vblank();
 }
 
 namespace {
@@ -213,7 +227,11 @@ int32_t x11_display_wait_ms() {
         frame_not_shown();
         return 0;
     }
-    if (x11.present_usable) return pacer_wait_ms(x11.pacer, monotonic_ns(), x11.vblank, frame_counts().completed);
+    if (x11.present_usable) {
+        const int64_t now_ns = monotonic_ns();
+        const int32_t wait = pacer_wait_ms(x11.pacer, now_ns, x11.vblank, frame_counts().completed);
+        return wait > 0 ? wait : hold_ms(now_ns);
+    }
     // Without the extension: a timer at the display's rate, so the retrace wait that follows the
     // frames shown keeps that rate too.
     const GraphicsContext* ctx = current_context;

@@ -22,9 +22,9 @@ void x11_present_free_pixmap();
 void x11_present_note_change(int32_t x, int32_t y, int32_t width, int32_t height);
 // Hands the pixmap, placed at the picture's corner, to the server for the next vertical blank.
 void x11_present_pixmap();
-// A present step ran with the extension's clock; put_frame: it put a frame into the window (shown
-// from now on), which the next frame follows only in the next refresh.
-void x11_present_stepped(bool put_frame);
+// A frame was put into the window with the extension's clock: shown from now on, and followed by
+// the next only in the next refresh.
+void x11_present_put();
 // Takes a completion report of the extension; false for any other event.
 bool x11_present_event(XEvent& event);
 // The window layer's display_wait_ms hook: 0 when the display can take a frame now, else how long
