@@ -11,6 +11,7 @@
 #include "input/evdev_keys.h"
 #include "input/key_press.h"
 #include "input/key_translate.h"
+#include "screen/frame_stats.h"
 #include "screen/key_events.h"
 #include "screen/presentation.h"
 #include "screen/ticks.h"
@@ -328,9 +329,10 @@ void x11_wait_events(int32_t timeout_ms) {
 
 void x11_wake() {
     // A timer rather than at once: the program usually goes on drawing right after the lines it
-    // marked, and a present started now would hold each of those operations up.
+    // marked, and a present started now would hold each of those operations up. A finished frame
+    // (a flip) is drawn, and every moment it waits is a moment later on the screen.
     itimerspec delay{};
-    delay.it_value.tv_nsec = WAKE_DELAY_MS * 1000000L;
+    delay.it_value.tv_nsec = frame_waiting() ? 1 : WAKE_DELAY_MS * 1000000L;
     if (x11.wake_fd >= 0) timerfd_settime(x11.wake_fd, 0, &delay, nullptr);
 }
 
