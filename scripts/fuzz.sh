@@ -18,7 +18,10 @@ fuzz_one() {
     mkdir -p "$scratch/$name/new" "tests/fuzz/corpus/$name"
     # An input that runs for two minutes is a hang found, reported at once rather than after
     # libFuzzer's default twenty.
-    "$target" -max_total_time="$seconds" -timeout=120 -artifact_prefix="$scratch/$name/" -print_final_stats=1 \
+    # Leaks are judged as the AddressSanitizer stage judges them: libpulse's records of the sound
+    # thread, which an exit may outrun, are not ours (tests/lsan_suppressions.txt).
+    LSAN_OPTIONS="suppressions=$PWD/tests/lsan_suppressions.txt:print_suppressions=0" \
+        "$target" -max_total_time="$seconds" -timeout=120 -artifact_prefix="$scratch/$name/" -print_final_stats=1 \
         "$scratch/$name/new" "tests/fuzz/corpus/$name" >"$scratch/$name.log" 2>&1
 }
 
