@@ -106,7 +106,8 @@ void BM_ScalerShared(benchmark::State& state) {
             }
             const auto start = std::chrono::steady_clock::now();
             std::memcpy(copy.data(), destination, copy.size() * 4);
-            reader_ns += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+            reader_ns +=
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
             turn.store(0);
         }
     });
@@ -124,9 +125,8 @@ void BM_ScalerShared(benchmark::State& state) {
     state.SetLabel(std::string(scale_level_name(level)) + " " + std::to_string(w) + "x" + std::to_string(h));
 }
 
-// The floor for the same destinations: writing them once.
-void BM_WriteFloor320(benchmark::State& state) {
-    const int32_t w = 320 * static_cast<int32_t>(state.range(1)), h = static_cast<int32_t>(state.range(2));
+// Writing a destination of w x h once: the floor of any scaler filling it.
+void write_floor(benchmark::State& state, int32_t w, int32_t h) {
     std::vector<uint32_t> out(static_cast<size_t>(w) * h);
     uint8_t value = 0;
     for (auto _ : state) {
@@ -135,6 +135,11 @@ void BM_WriteFloor320(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     set_size(state, w, h);
+}
+
+// The floor for the same destinations.
+void BM_WriteFloor320(benchmark::State& state) {
+    write_floor(state, 320 * static_cast<int32_t>(state.range(1)), static_cast<int32_t>(state.range(2)));
 }
 
 // Every destination pixel looked up on its own, through the same rule.
@@ -154,15 +159,7 @@ void BM_PlainLoop(benchmark::State& state) {
 }
 
 void BM_WriteFloor(benchmark::State& state) {
-    const int32_t w = static_cast<int32_t>(state.range(0)), h = static_cast<int32_t>(state.range(1));
-    std::vector<uint32_t> out(static_cast<size_t>(w) * h);
-    uint8_t value = 0;
-    for (auto _ : state) {
-        std::memset(out.data(), ++value, out.size() * 4);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    set_size(state, w, h);
+    write_floor(state, static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
