@@ -19,7 +19,8 @@ inline constexpr int64_t HOLD_MARGIN_NS = 2000000;
 
 // 0: put the waiting frame now. Else the time (now_ns's clock) until which the thread waits for a
 // newer frame, putting the waiting one then if none came. completed_ns: when the waiting frame was
-// finished; interval_ns: the program's usual time between frames (0: unknown, no waiting).
+// finished; interval_ns: the program's usual time between frames (0: unknown, no waiting). Only a
+// program at most a third faster than the display is waited for.
 int64_t frame_hold_until(const RefreshSpan& refresh, int64_t now_ns, int64_t completed_ns, int64_t interval_ns);
 
 }  // namespace pscreen

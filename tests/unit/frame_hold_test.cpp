@@ -26,8 +26,10 @@ TEST(FrameHold, AWaitingFrameIsKeptOnlyForANextFrameDueInTime) {
     const Case cases[] = {
         {"the program runs a little faster: its next frame is due 0.6 ms in", 100 * MS, 100 * MS - 16050 * US,
          16667 * US, 100 * MS + 617 * US + HOLD_SLACK_NS},
-        {"at 80 frames a second the next is due 4 ms in", 100 * MS + 100 * US, 100 * MS - 8500 * US, 12500 * US,
+        {"at 70 frames a second the next is due 4 ms in", 100 * MS + 100 * US, 100 * MS - 10286 * US, 14286 * US,
          100 * MS + 4 * MS + HOLD_SLACK_NS},
+        {"at 80 frames a second, far faster than the display, nothing is held", 100 * MS + 100 * US,
+         100 * MS - 8500 * US, 12500 * US, 0},
         {"finished in this refresh: it did not wait", 100 * MS + 3 * MS, 100 * MS + MS, 12500 * US, 0},
         {"the next frame is due too late in the refresh to be put", 100 * MS, 100 * MS - MS, 16 * MS, 0},
         {"its due time has passed: the waiting frame goes", 100 * MS + 2 * MS, 100 * MS - 16 * MS, 16667 * US, 0},
