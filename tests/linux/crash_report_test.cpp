@@ -104,6 +104,14 @@ uint64_t blocked_signals(const std::string& task) {
     return 0;
 }
 
+// The thread's name, so that a failure says whose thread it is.
+std::string thread_name(const std::string& task) {
+    std::ifstream comm("/proc/self/task/" + task + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
 // A signal sent to the process goes to a thread that does not block it: were it one of the
 // library's, the program's handler would run there while its own thread went on.
 TEST(LibraryThreads, BlockEverySignalTheProgramMayHandle) {
@@ -119,7 +127,8 @@ TEST(LibraryThreads, BlockEverySignalTheProgramMayHandle) {
         ++others;
         const uint64_t blocked = blocked_signals(task);
         for (int number : {SIGABRT, SIGINT, SIGTERM, SIGUSR1, SIGCHLD})
-            EXPECT_TRUE(blocked >> (number - 1) & 1) << "thread " << task << " takes signal " << number;
+            EXPECT_TRUE(blocked >> (number - 1) & 1)
+                << "thread " << task << " (" << thread_name(task) << ") takes signal " << number;
     }
     EXPECT_GE(others, 1);
     screen_close();
