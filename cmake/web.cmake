@@ -83,7 +83,7 @@ if(PROJECT_IS_TOP_LEVEL)
                   capture_probe:${PSCREEN_ROOT}/tests/capture_probe.c pad_probe:${PSCREEN_ROOT}/tests/pad_probe.c
                   busy_loop:${PSCREEN_ROOT}/tests/web/busy_loop.c frame_probe:${PSCREEN_ROOT}/tests/frame_probe.cpp
                   sound_tone:${PSCREEN_ROOT}/tests/web/sound_tone.c
-                  aspect_probe:${PSCREEN_ROOT}/tests/web/aspect_probe.c)
+                  tall_pixels_probe:${PSCREEN_ROOT}/tests/web/tall_pixels_probe.c)
         string(REPLACE ":" ";" probe ${probe})
         list(GET probe 0 name)
         list(GET probe 1 source)

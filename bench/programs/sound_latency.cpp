@@ -38,12 +38,12 @@ std::atomic<bool> stop{false};
 int64_t now_us() { return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count(); }
 
 void record() {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, RATE, 1};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, RATE, 1};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.fragsize = PIECE * 2;
     int error = 0;
-    pa_simple* in = pa_simple_new(nullptr, "sound_latency", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "monitor", &spec,
+    pa_simple* in = pa_simple_new(nullptr, "sound_latency", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "monitor", &format,
                                   nullptr, &attr, &error);
     if (!in) {
         std::fprintf(stderr, "sound_latency: cannot record: %s\n", pa_strerror(error));

@@ -65,8 +65,8 @@ bool connect_context(PulseState* s, std::string& why) {
 }
 
 bool connect_stream(PulseState* s, int32_t buffer_frames, std::string& why) {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(MIX_RATE), static_cast<uint8_t>(MIX_CHANNELS)};
-    s->stream = pa_stream_new(s->context, "pscreen", &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_S16LE, static_cast<uint32_t>(MIX_RATE), static_cast<uint8_t>(MIX_CHANNELS)};
+    s->stream = pa_stream_new(s->context, "pscreen", &format, nullptr);
     if (!s->stream) return (why = pa_strerror(pa_context_errno(s->context))), false;
     pa_stream_set_state_callback(s->stream, stream_changed, s->loop);
     pa_stream_set_write_callback(s->stream, stream_writable, s->loop);

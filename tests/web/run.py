@@ -30,7 +30,7 @@ Chromium through the DevTools protocol and checks, on the real pages:
   sound     a 1000 Hz tone reaches the page's audio graph: the analyser beside its output finds
             it within 1 %
   aspect    ?aspect=4:3 (and SCREEN_ASPECT set by an embedding page's Module.preRun, through the
-            WebGL presenter): aspect_probe's 320 x 200 lines, one colour each, on a canvas of
+            WebGL presenter): tall_pixels_probe's 320 x 200 lines, one colour each, on a canvas of
             1280 x 960 CSS pixels whose screenshot shows every row as the page line the
             nearest-neighbour rule gives it (5, 5, 5, 5, 4 rows, as on the desktop); the pointer
             over a shown row reports the page line it shows; after a resize the rows at factor 3;
@@ -509,7 +509,7 @@ SCREENSHOT_ROWS = """(async (png) => {
     }
     return [c.width, c.height, rows];
 })"""
-# What aspect_probe gives page line y on its 320 x 200 x 8 screen and on its doubled 640 x 200 x 4.
+# What tall_pixels_probe gives page line y on its 320 x 200 x 8 screen and on its doubled 640 x 200 x 4.
 def aspect_colour(y, width=320):
     c = y % 16 if width == 640 else y
     return [c * 16, 255 - c * 16, c * 5 & 255] if width == 640 else [c, 255 - c, c * 5 & 255]
@@ -563,7 +563,7 @@ def check_aspect(page, url, query, embedder=False):
     added = page.call("Page.addScriptToEvaluateOnNewDocument", source=EMBEDDER_ASPECT) if embedder else None
     try:
         before = len(page.console_lines())
-        load(page, url + "aspect_probe.html" + query, "aspect")
+        load(page, url + "tall_pixels_probe.html" + query, "aspect")
     finally:
         if added:
             page.call("Page.removeScriptToEvaluateOnNewDocument", identifier=added["identifier"])
@@ -775,7 +775,7 @@ def main():
     for needed in ("cube.js", "charset.js", "mouse_paint.js", "e2e_keys.js", "mouse_probe.js", "key_events_probe.js",
                    "capture_probe.js", "pad_probe.js",
                    "busy_loop-async.js", "bgi_barchart.js",
-                   "frame_probe.js", "model_probe.js", "sound_tone.js", "aspect_probe.js"):
+                   "frame_probe.js", "model_probe.js", "sound_tone.js", "tall_pixels_probe.js"):
         if not os.path.exists(os.path.join(web, needed)):
             print(f"FAIL: {needed} is not in {web}")
             return 1

@@ -8,7 +8,7 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 native=${1:-build/default}
 [ -x "$native/tests/web_cube_frames" ] || { echo "FAIL: $native/tests/web_cube_frames is not built"; exit 1; }
 cmake --preset web >/dev/null
-cmake --build --preset web -j "$(nproc)" -- cube charset mouse_paint e2e_keys mouse_probe key_events_probe capture_probe pad_probe busy_loop-async bgi_barchart frame_probe model_probe sound_tone aspect_probe
+cmake --build --preset web -j "$(nproc)" -- cube charset mouse_paint e2e_keys mouse_probe key_events_probe capture_probe pad_probe busy_loop-async bgi_barchart frame_probe model_probe sound_tone tall_pixels_probe
 # A C-only project of its own, taking the source tree in, with its PNG round trip; its library is
 # built once more for it (about two minutes of one core).
 cmake -S tests/consumer/c_project -B build/web-c -G Ninja -DPSCREEN_FORM=subdirectory -DPSCREEN_SOURCE_DIR="$PWD" \
